@@ -1,0 +1,1 @@
+// Gives a layer with no sources yet something to archive.
