@@ -1,0 +1,23 @@
+#pragma once
+// One shared, seedable generator. Own algorithm and mapping so a seed gives the same draws on
+// every platform and standard library.
+#include <cstdint>
+
+namespace engine {
+
+class Random {
+ public:
+  static void Seed(std::uint64_t seed);
+  // Uniform in [min, maxExclusive); returns min when the range is empty.
+  static int Range(int min, int maxExclusive);
+  // Uniform in [min, max], both ends included.
+  static float Range(float min, float max);
+  // Uniform in [0, 1].
+  static float Value();
+  static std::uint64_t NextU64();
+
+ private:
+  static inline std::uint64_t s_[2] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull};
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+// Routines: timed behaviour written as C++20 coroutines owned by a component.
+//   Routine Blink(float period) { while (true) { Toggle(); co_await Seconds(period); } }
+//   blink_ = StartRoutine(Blink(0.2f));
+// A routine runs synchronously until its first wait; it is stopped with its component (disable,
+// deactivation, destroy). Awaiting another Routine runs it as a child and resumes when it ends.
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "engine/routine/coro.h"
+
+namespace engine {
+
+class Routine {
+ public:
+  struct promise_type;
+  using Handle = coro::coroutine_handle<promise_type>;
+
+  struct FinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    coro::coroutine_handle<> await_suspend(Handle h) noexcept {
+      auto next = h.promise().continuation;
+      return next ? next : coro::noop_coroutine();
+    }
+    void await_resume() const noexcept {}
+  };
+
+  struct promise_type {
+    coro::coroutine_handle<> continuation;
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+
+  Routine() = default;
+  explicit Routine(Handle h) : h_(h) {}
+  Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (h_) h_.destroy();
+      h_ = std::exchange(o.h_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() {
+    if (h_) h_.destroy();
+  }
+
+  // Awaiting a routine from inside a routine runs it as a child.
+  bool await_ready() const noexcept { return !h_ || h_.done(); }
+  coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> parent) noexcept {
+    h_.promise().continuation = parent;
+    return h_;
+  }
+  void await_resume() const noexcept {}
+
+  Handle Release() { return std::exchange(h_, {}); }
+  bool Valid() const { return static_cast<bool>(h_); }
+
+ private:
+  Handle h_;
+};
+
+// Identifies a started routine; stays safe to use after the routine ended.
+struct RoutineHandle {
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;
+  explicit operator bool() const { return generation != 0; }
+  bool operator==(const RoutineHandle&) const = default;
+};
+
+namespace detail {
+enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, GameTime, RealTime, Until };
+// Registers the current routine's wait; returns false when called outside a running routine.
+bool RegisterWait(coro::coroutine_handle<> leaf, WaitKind kind, double seconds, std::function<bool()>* pred);
+}  // namespace detail
+
+struct WaitAwaiter {
+  detail::WaitKind kind;
+  double seconds = 0.0;
+  std::function<bool()> pred;
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(coro::coroutine_handle<> h) {
+    return detail::RegisterWait(h, kind, seconds, kind == detail::WaitKind::Until ? &pred : nullptr);
+  }
+  void await_resume() const noexcept {}
+};
+
+// Resumes after the next frame's update.
+inline WaitAwaiter NextFrame() { return {detail::WaitKind::NextFrame}; }
+// Resumes after this frame has been rendered.
+inline WaitAwaiter EndOfFrame() { return {detail::WaitKind::EndOfFrame}; }
+// Waits in game time: stalls while the time scale is 0.
+inline WaitAwaiter Seconds(float s) { return {detail::WaitKind::GameTime, s}; }
+// Waits in real time, ignoring the time scale.
+inline WaitAwaiter RealSeconds(float s) { return {detail::WaitKind::RealTime, s}; }
+// Resumes on the first frame (after the current one) on which the predicate is true.
+inline WaitAwaiter Until(std::function<bool()> pred) { return {detail::WaitKind::Until, 0.0, std::move(pred)}; }
+
+}  // namespace engine

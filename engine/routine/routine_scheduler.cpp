@@ -1,0 +1,167 @@
+#include "engine/routine/routine_scheduler.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Exception(std::string("Routine threw: ") + e.what());
+  } catch (...) {
+    Log::Exception("Routine threw an unknown exception");
+  }
+}
+
+namespace detail {
+bool RegisterWait(coro::coroutine_handle<> leaf, WaitKind kind, double seconds, std::function<bool()>* pred) {
+  return RoutineScheduler::Instance().RegisterWait(leaf, kind, seconds, pred);
+}
+}  // namespace detail
+
+RoutineScheduler& RoutineScheduler::Instance() {
+  static RoutineScheduler s;
+  return s;
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, bool survivesDisable) {
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  std::uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(states_.size());
+    states_.emplace_back();
+  }
+  State& s = states_[index];
+  s.root = h;
+  s.leaf = h;
+  s.owner = owner;
+  s.kind = detail::WaitKind::None;
+  s.inUse = true;
+  s.stopRequested = false;
+  s.survivesDisable = survivesDisable;
+  s.generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
+  const RoutineHandle handle{index, s.generation};
+  ++running_;
+  if (owner) owner->routines_.push_back(handle);
+  Resume(index);
+  return handle;
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle h) const {
+  return h.index < states_.size() && states_[h.index].inUse && states_[h.index].generation == h.generation &&
+         !states_[h.index].stopRequested;
+}
+
+void RoutineScheduler::Stop(RoutineHandle h) {
+  if (!IsRunning(h)) return;
+  State& s = states_[h.index];
+  if (s.resuming) {
+    s.stopRequested = true;  // it is on the call stack: freed when it yields
+    return;
+  }
+  Release(h.index);
+}
+
+void RoutineScheduler::StopOwned(Component* owner, bool disableOnly) {
+  // Copy: Release edits the owner's list.
+  const auto handles = owner->routines_;
+  for (auto h : handles) {
+    if (!IsRunning(h)) continue;
+    if (disableOnly && states_[h.index].survivesDisable) continue;
+    Stop(h);
+  }
+}
+
+void RoutineScheduler::StopAll() {
+  for (std::uint32_t i = 0; i < states_.size(); ++i)
+    if (states_[i].inUse && !states_[i].resuming) Release(i);
+}
+
+void RoutineScheduler::Release(std::uint32_t index) {
+  State& s = states_[index];
+  if (!s.inUse) return;
+  Routine::Handle root = s.root;
+  Component* owner = s.owner;
+  const RoutineHandle handle{index, s.generation};
+  s.inUse = false;
+  s.root = {};
+  s.leaf = {};
+  s.pred = nullptr;
+  s.owner = nullptr;
+  s.kind = detail::WaitKind::None;
+  --running_;
+  free_.push_back(index);
+  if (owner) owner->ForgetRoutine(handle);
+  // Destroying the root frame destroys the child routines it is awaiting.
+  if (root) root.destroy();
+}
+
+bool RoutineScheduler::RegisterWait(coro::coroutine_handle<> leaf, detail::WaitKind kind, double seconds,
+                                    std::function<bool()>* pred) {
+  if (current_ < 0) {
+    Log::Error("A routine wait was awaited outside a started routine; use Component::StartRoutine");
+    return false;
+  }
+  State& s = states_[static_cast<std::size_t>(current_)];
+  s.leaf = leaf;
+  s.kind = kind;
+  const std::int64_t frame = Time::FrameCount();
+  s.earliestFrame = frame + 1;
+  switch (kind) {
+    case detail::WaitKind::EndOfFrame: s.earliestFrame = inEndOfFrame_ ? frame + 1 : frame; break;
+    case detail::WaitKind::GameTime: s.until = Time::GameTime() + seconds; break;
+    case detail::WaitKind::RealTime: s.until = Time::RealTime() + seconds; break;
+    case detail::WaitKind::Until: s.pred = std::move(*pred); break;
+    default: break;
+  }
+  return true;
+}
+
+void RoutineScheduler::Resume(std::uint32_t index) {
+  const std::int32_t saved = current_;
+  current_ = static_cast<std::int32_t>(index);
+  coro::coroutine_handle<> leaf = states_[index].leaf;
+  states_[index].kind = detail::WaitKind::None;
+  states_[index].resuming = true;
+  leaf.resume();
+  // states_ may have grown while the routine ran: index again.
+  State& s = states_[index];
+  s.resuming = false;
+  current_ = saved;
+  if (s.root.done() || s.stopRequested || s.kind == detail::WaitKind::None) Release(index);
+}
+
+bool RoutineScheduler::Ready(const State& s, bool endOfFrame) const {
+  if (!s.inUse || s.resuming || s.kind == detail::WaitKind::None) return false;
+  if (Time::FrameCount() < s.earliestFrame) return false;
+  constexpr double kEps = 1e-6;
+  switch (s.kind) {
+    case detail::WaitKind::EndOfFrame: return endOfFrame;
+    case detail::WaitKind::NextFrame: return !endOfFrame;
+    case detail::WaitKind::GameTime: return !endOfFrame && Time::GameTime() + kEps >= s.until;
+    case detail::WaitKind::RealTime: return !endOfFrame && Time::RealTime() + kEps >= s.until;
+    case detail::WaitKind::Until: return !endOfFrame && s.pred && s.pred();
+    default: return false;
+  }
+}
+
+void RoutineScheduler::RunPhase(bool endOfFrame) {
+  inEndOfFrame_ = endOfFrame;
+  const std::size_t n = states_.size();
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (Ready(states_[i], endOfFrame)) Resume(i);
+  }
+  inEndOfFrame_ = false;
+}
+
+void RoutineScheduler::RunFramePhase() { RunPhase(false); }
+void RoutineScheduler::RunEndOfFrame() { RunPhase(true); }
+
+}  // namespace engine

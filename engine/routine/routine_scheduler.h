@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/routine/routine.h"
+
+namespace engine {
+
+class Component;
+
+// Runs every routine of the process. Its phases are called by the engine's frame loop.
+class RoutineScheduler {
+ public:
+  static RoutineScheduler& Instance();
+
+  RoutineHandle Start(Component* owner, Routine routine, bool survivesDisable = false);
+  // Safe on a finished routine, on the running one (it stops at its next wait) and twice.
+  void Stop(RoutineHandle handle);
+  void StopOwned(Component* owner, bool disableOnly);
+  bool IsRunning(RoutineHandle handle) const;
+
+  void RunFramePhase();  // next-frame, timed and condition waits
+  void RunEndOfFrame();
+  std::size_t RunningCount() const { return running_; }
+  void StopAll();
+
+  // Engine internal.
+  bool RegisterWait(coro::coroutine_handle<> leaf, detail::WaitKind kind, double seconds,
+                    std::function<bool()>* pred);
+
+ private:
+  struct State {
+    Routine::Handle root;
+    coro::coroutine_handle<> leaf;
+    Component* owner = nullptr;
+    std::function<bool()> pred;
+    double until = 0.0;
+    std::int64_t earliestFrame = 0;
+    std::uint32_t generation = 0;
+    detail::WaitKind kind = detail::WaitKind::None;
+    bool inUse = false;
+    bool stopRequested = false;
+    bool resuming = false;
+    bool survivesDisable = false;
+  };
+  void Resume(std::uint32_t index);
+  void Release(std::uint32_t index);
+  bool Ready(const State& s, bool endOfFrame) const;
+  void RunPhase(bool endOfFrame);
+
+  std::vector<State> states_;
+  std::vector<std::uint32_t> free_;
+  std::int32_t current_ = -1;
+  std::size_t running_ = 0;
+  bool inEndOfFrame_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/prefab.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/world.h"
+#include "tests/support/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Spy : public Component {
+ public:
+  explicit Spy(std::string tag) : tag_(std::move(tag)) {}
+  void Awake() override { g_calls.push_back(tag_ + ".Awake"); }
+  void OnEnable() override { g_calls.push_back(tag_ + ".OnEnable"); }
+  void Start() override { g_calls.push_back(tag_ + ".Start"); }
+  void Update() override { ++updates; if (logUpdates) g_calls.push_back(tag_ + ".Update"); }
+  void OnDisable() override { g_calls.push_back(tag_ + ".OnDisable"); }
+  void OnDestroy() override { g_calls.push_back(tag_ + ".OnDestroy"); }
+  int updates = 0;
+  bool logUpdates = false;
+
+ private:
+  std::string tag_;
+};
+
+class Lifecycle : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    g_calls.clear();
+  }
+};
+
+TEST_F(Lifecycle, AddComponentWakesAtOnceAndStartsBeforeTheFirstUpdate) {
+  GameObject* g = GameObject::Create("A");
+  auto* s = g->AddComponent<Spy>("a");
+  s->logUpdates = true;
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  Frames(2);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}));
+}
+
+TEST_F(Lifecycle, TemplateWakesAsAWholeAfterItIsBuilt) {
+  Prefab p("Hero", [](GameObject& root) {
+    root.AddComponent<Spy>("root");
+    GameObject* child = GameObject::Create("Child", &root);
+    child->AddComponent<Spy>("child");
+    GameObject* hidden = GameObject::Create("Hidden", &root);
+    hidden->SetActive(false);
+    hidden->AddComponent<Spy>("hidden");
+    // Nothing may wake while the template is still half built.
+    EXPECT_TRUE(g_calls.empty());
+  });
+  GameObject* a = Instantiate(p);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable"}));
+  g_calls.clear();
+  a->Find("Hidden")->SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"hidden.Awake", "hidden.OnEnable"}));
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredToTheFrameEndAndRefsSeeIt) {
+  GameObject* g = GameObject::Create("A");
+  auto* s = g->AddComponent<Spy>("a");
+  ObjectRef<Spy> ref(s);
+  Frames(1);
+  g_calls.clear();
+  Destroy(g);
+  EXPECT_TRUE(ref);
+  EXPECT_EQ(GameObject::FindPath("A"), nullptr);  // pending objects are not found
+  EXPECT_TRUE(g_calls.empty());
+  Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(Lifecycle, DeactivatingAParentDisablesChildrenAndReactivatingEnablesThem) {
+  GameObject* parent = GameObject::Create("P");
+  GameObject* child = GameObject::Create("C", parent);
+  auto* s = child->AddComponent<Spy>("c");
+  Frames(1);
+  parent->SetActive(false);
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  Frames(3);
+  EXPECT_EQ(s->updates, 1);
+  parent->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(s->updates, 2);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.OnDisable", "c.OnEnable"}));
+}
+
+TEST_F(Lifecycle, ComponentDisabledBeforeStartStartsOnlyWhenEnabled) {
+  GameObject* g = GameObject::Create("A");
+  auto* s = g->AddComponent<Spy>("a");
+  s->SetEnabled(false);
+  Frames(2);
+  EXPECT_EQ(s->updates, 0);
+  s->SetEnabled(true);
+  Frames(1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable", "a.Start"}));
+  EXPECT_EQ(s->updates, 1);
+}
+
+class SelfDestroyer : public Component {
+ public:
+  void Update() override {
+    Destroy(gameObject());
+    GameObject::Create("Spawned")->AddComponent<Spy>("spawned");
+  }
+};
+
+TEST_F(Lifecycle, DestroyAndCreateDuringUpdateAreSafe) {
+  for (int i = 0; i < 5; ++i) GameObject::Create("D" + std::to_string(i))->AddComponent<SelfDestroyer>();
+  Frames(3);
+  EXPECT_EQ(World::Instance().Roots().size(), 5u);
+  for (auto& r : World::Instance().Roots()) EXPECT_EQ(r->Name(), "Spawned");
+}
+
+TEST_F(Lifecycle, LoadSceneKeepsSurvivorsAndFindsByPath) {
+  SceneManager::Instance().Register("One", [] {
+    GameObject* ui = GameObject::Create("Canvas");
+    GameObject::Create("Button", GameObject::Create("Main", ui))->AddComponent<Spy>("button");
+  });
+  SceneManager::Instance().Register("Two", [] { GameObject::Create("Room"); });
+  GameObject* keeper = GameObject::Create("Keeper");
+  keeper->DontDestroyOnLoad();
+  SceneManager::Instance().LoadNow("One");
+  ASSERT_NE(GameObject::FindPath("Canvas/Main/Button"), nullptr);
+  SceneManager::Instance().LoadScene("Two");
+  EXPECT_NE(GameObject::FindPath("Canvas"), nullptr);  // loads wait for the frame's end
+  Frames(1);
+  EXPECT_EQ(GameObject::FindPath("Canvas"), nullptr);
+  EXPECT_NE(GameObject::FindPath("Room"), nullptr);
+  EXPECT_NE(GameObject::FindPath("Keeper"), nullptr);
+  EXPECT_EQ(SceneManager::Instance().ActiveScene(), "Two");
+  SceneManager::Instance().LoadScene("Nope");
+  EXPECT_TRUE(Logged(LogType::Error, "no scene named Nope"));
+}
+
+TEST_F(Lifecycle, AsyncLoadReportsProgressThenLoads) {
+  SceneManager::Instance().Register("Big", [] { GameObject::Create("BigRoot"); });
+  auto op = SceneManager::Instance().LoadSceneAsync("Big", 4);
+  float last = -1.f;
+  int frames = 0;
+  while (!op->IsDone() && frames < 10) {
+    EXPECT_GE(op->Progress(), last);
+    last = op->Progress();
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_TRUE(op->IsDone());
+  EXPECT_EQ(frames, 4);
+  EXPECT_FLOAT_EQ(op->Progress(), 1.f);
+  EXPECT_NE(GameObject::FindPath("BigRoot"), nullptr);
+}
+
+TEST(TransformMath, WorldPoseFollowsParentAndSetParentKeepsIt) {
+  Engine::Instance().ResetForTests();
+  GameObject* p = GameObject::Create("P");
+  GameObject* c = GameObject::Create("C", p);
+  p->GetTransform().SetPosition({10, 0, 0});
+  p->GetTransform().SetEulerAngles({0, 90, 0});
+  c->GetTransform().SetLocalPosition({0, 0, 1});
+  const glm::vec3 w = c->GetTransform().Position();
+  EXPECT_NEAR(w.x, 11.f, 1e-5f);
+  EXPECT_NEAR(w.z, 0.f, 1e-5f);
+  const glm::vec3 fwd = p->GetTransform().Forward();
+  EXPECT_NEAR(fwd.x, 1.f, 1e-5f);  // a quarter turn right faces +X
+  c->GetTransform().SetParent(nullptr, true);
+  EXPECT_NEAR(glm::distance(c->GetTransform().Position(), w), 0.f, 1e-5f);
+  const glm::vec3 e = c->GetTransform().EulerAngles();
+  EXPECT_NEAR(e.y, 90.f, 1e-3f);
+  Engine::Instance().ResetForTests();
+}
+
+}  // namespace
+}  // namespace engine
