@@ -60,7 +60,8 @@ void TouchInput::Dispatch() {
   bool moved = false;
   for (const auto& t : Input::Touches()) {
     if (t.phase == TouchPhase::Began) OnFingerDown.Raise(t.fingerId, t.position);
-    if (t.phase == TouchPhase::Moved) {
+    // A finger lifted this frame still moved before it left the glass.
+    if (t.phase == TouchPhase::Moved || (t.phase == TouchPhase::Ended && t.deltaPosition != glm::vec2(0.f))) {
       drag += t.deltaPosition * scale;
       moved = true;
     }
