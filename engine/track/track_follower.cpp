@@ -35,7 +35,7 @@ void TrackFollower::OnDisable() { std::erase(live_, this); }
 
 bool TrackFollower::Bind() {
   TrackGenerator* g = generator_.Get();
-  if (g && !g->IsPendingDestroy()) {
+  if (g && !g->IsPendingDestroy() && !g->gameObject()->IsPendingDestroy()) {
     if (g->Epoch() != epoch_) {
       // The track was rebuilt under us: what we knew of our place is gone.
       epoch_ = g->Epoch();
