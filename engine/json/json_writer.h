@@ -76,8 +76,7 @@ namespace json_detail {
 
 template <class T>
 bool ToValue(const T& value, Json& out, const Site& site) {
-  if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, std::string> ||
-                std::is_same_v<T, Json>) {
+  if constexpr (std::is_integral_v<T> || std::is_same_v<T, std::string> || std::is_same_v<T, Json>) {
     out = value;
   } else if constexpr (std::is_convertible_v<T, std::string_view>) {
     out = std::string(std::string_view(value));

@@ -82,8 +82,9 @@ const T* Find(std::string_view key) {
 bool SameValue(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
   // Bitwise for floats: NaN equals its own bits, 0 and -0 differ.
-  if (const auto* fa = std::get_if<float>(&a))
+  if (const auto* fa = std::get_if<float>(&a)) {
     return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  }
   return a == b;
 }
 
