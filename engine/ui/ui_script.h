@@ -1,0 +1,27 @@
+#pragma once
+// What the headless runner's script does with the interface: tap an element by its path and
+// write the visible interface tree to the trace.
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine::ui {
+
+struct UiClickResult {
+  bool ok = false;
+  std::string error;  // why the click could not happen, for the script's failure message
+};
+
+// Taps the centre of the element at this object path, through the event system, as a finger
+// would. Fails when the element is missing, hidden, off screen, covered by another element,
+// not pressable, or while interface input is switched off.
+UiClickResult ClickPath(std::string_view path);
+
+// The visible interface: per element its name, screen rect, and text, image fill or button
+// state where it has one.
+nlohmann::json DumpTree();
+// Writes DumpTree() to the trace as a "ui_tree" event.
+void EmitTree();
+
+}  // namespace engine::ui
