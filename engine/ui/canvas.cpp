@@ -5,7 +5,6 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/world.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 
@@ -14,6 +13,32 @@ namespace engine::ui {
 void Canvas::Awake() {
   EventSystem::EnsureHooked();
   if (!gameObject()->GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+}
+
+namespace {
+// Live canvases, so finding them never walks the whole 3D scene.
+std::vector<ObjectRef<Canvas>>& Registry() {
+  static std::vector<ObjectRef<Canvas>> r;
+  return r;
+}
+
+// Sibling indices from the scene root down: compares hierarchy order.
+std::vector<int> HierarchyKey(const GameObject* g) {
+  std::vector<int> key;
+  for (; g; g = g->Parent()) key.push_back(g->SiblingIndex());
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+}  // namespace
+
+void Canvas::OnEnable() {
+  auto& r = Registry();
+  std::erase_if(r, [](const ObjectRef<Canvas>& c) { return !c; });
+  if (std::none_of(r.begin(), r.end(), [this](const ObjectRef<Canvas>& c) { return c.Get() == this; })) r.emplace_back(this);
+}
+
+void Canvas::OnDisable() {
+  std::erase_if(Registry(), [this](const ObjectRef<Canvas>& c) { return !c || c.Get() == this; });
 }
 
 void Canvas::SetReferenceResolution(glm::vec2 r) {
@@ -68,15 +93,6 @@ std::optional<glm::vec2> Canvas::WorldToCanvas(const glm::mat4& viewProjection, 
 
 namespace {
 
-void CollectCanvases(GameObject* g, std::vector<Canvas*>& out) {
-  if (!g->ActiveInHierarchy() || g->IsPendingDestroy()) return;
-  if (Canvas* c = g->GetComponent<Canvas>(); c && c->Enabled()) {
-    out.push_back(c);
-    return;  // canvases below a canvas are part of its layer
-  }
-  for (std::size_t i = 0; i < g->ChildCount(); ++i) CollectCanvases(g->Child(i), out);
-}
-
 void WalkChildren(GameObject* g, const RectGeometry& geom, const std::function<bool(const UiVisit&)>& fn) {
   for (std::size_t i = 0; i < g->ChildCount(); ++i) {
     GameObject* child = g->Child(i);
@@ -91,10 +107,21 @@ void WalkChildren(GameObject* g, const RectGeometry& geom, const std::function<b
 }  // namespace
 
 std::vector<Canvas*> Canvas::All() {
+  struct Entry {
+    Canvas* canvas;
+    std::vector<int> key;
+  };
+  std::vector<Entry> entries;
+  for (const auto& ref : Registry()) {
+    Canvas* c = ref.Get();
+    if (!c || !c->IsActiveAndEnabled() || c->gameObject()->IsPendingDestroy() || !c->IsRoot()) continue;
+    entries.push_back({c, HierarchyKey(c->gameObject())});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.canvas->SortOrder() != b.canvas->SortOrder() ? a.canvas->SortOrder() < b.canvas->SortOrder() : a.key < b.key;
+  });
   std::vector<Canvas*> out;
-  const auto& roots = World::Instance().Roots();
-  for (std::size_t i = 0; i < roots.size(); ++i) CollectCanvases(roots[i].get(), out);
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+  for (auto& e : entries) out.push_back(e.canvas);
   return out;
 }
 

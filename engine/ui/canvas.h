@@ -18,6 +18,8 @@ enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 class Canvas : public Component {
  public:
   void Awake() override;  // adds the RectTransform the canvas drives
+  void OnEnable() override;
+  void OnDisable() override;
 
   glm::vec2 ReferenceResolution() const { return referenceResolution_; }
   void SetReferenceResolution(glm::vec2 r);

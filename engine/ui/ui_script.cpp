@@ -97,4 +97,27 @@ nlohmann::json DumpTree() {
 
 void EmitTree() { Trace::Emit("ui_tree", {{"canvases", DumpTree()}}); }
 
+namespace {
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
+UiCommandResult RunUiCommand(std::string_view command) {
+  command = Trim(command);
+  if (command == "dump ui") {
+    EmitTree();
+    return {true, true, {}};
+  }
+  constexpr std::string_view kClick = "click";
+  if (command.substr(0, kClick.size()) != kClick || (command.size() > kClick.size() && command[kClick.size()] != ' '))
+    return {false, false, {}};
+  const std::string_view path = Trim(command.substr(kClick.size()));
+  if (path.empty()) return {true, false, "click: give the object path of the element, e.g. click Canvas/Main/Play"};
+  const UiClickResult r = ClickPath(path);
+  return {true, r.ok, r.error};
+}
+
 }  // namespace engine::ui

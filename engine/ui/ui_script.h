@@ -24,4 +24,13 @@ nlohmann::json DumpTree();
 // Writes DumpTree() to the trace as a "ui_tree" event.
 void EmitTree();
 
+struct UiCommandResult {
+  bool handled = false;  // false: not an interface command, the runner tries its own
+  bool ok = false;
+  std::string error;
+};
+// One interface command of a script line, after its time: "click <object path>" (the path
+// is the rest of the line, spaces allowed) or "dump ui".
+UiCommandResult RunUiCommand(std::string_view command);
+
 }  // namespace engine::ui

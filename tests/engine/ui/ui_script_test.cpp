@@ -80,5 +80,31 @@ TEST_F(UiScriptTest, DumpShowsTheVisibleTreeWithTextsAndButtonStates) {
   EXPECT_EQ(kids[2].at("button"), "disabled");
 }
 
+TEST_F(UiScriptTest, ScriptCommandsAreRecognisedAndRun) {
+  int clicks = 0;
+  ButtonAt("Play Button", canvasObj, {0, 0}, {400, 150}, &clicks);
+  const struct {
+    const char* line;
+    bool handled, ok;
+  } kCases[] = {
+      {"click Canvas/Play Button", true, true},  // names may hold spaces
+      {"  click   Canvas/Play Button \r\n", true, true},
+      {"click", true, false},
+      {"click Canvas/Missing", true, false},
+      {"dump ui", true, true},
+      {"clicker Canvas/Play Button", false, false},
+      {"swipe 100", false, false},
+  };
+  for (auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const UiCommandResult r = RunUiCommand(c.line);
+    EXPECT_EQ(r.handled, c.handled);
+    EXPECT_EQ(r.ok, c.ok);
+    EXPECT_EQ(r.error.empty(), c.ok || !c.handled);
+  }
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(TraceCount("ui_tree"), 1);
+}
+
 }  // namespace
 }  // namespace engine::ui
