@@ -24,6 +24,7 @@ struct Finger {
 struct State {
   bool enabled = true;
   std::vector<Finger> fingers;
+  std::vector<int> ignored;  // went down while input was off: never pressed anything
 };
 
 State& S() {
@@ -106,6 +107,8 @@ void EventSystem::SetEnabled(bool on) {
   if (on) return;
   std::vector<Finger> fingers = std::move(s.fingers);
   s.fingers.clear();
+  // Those fingers stay ignored until they lift, even if input comes back first.
+  for (const Finger& f : fingers) s.ignored.push_back(f.id);
   for (Finger& f : fingers) EndFinger(f, {f.id, f.lastPos, f.pressPos, {0.f, 0.f}}, false);
 }
 
@@ -132,32 +135,44 @@ bool EventSystem::Tap(glm::vec2 screen) {
 
 void EventSystem::Process() {
   State& s = S();
-  if (!s.enabled) return;
   for (const Touch& t : Input::Touches()) {
-    auto it = std::find_if(s.fingers.begin(), s.fingers.end(), [&](const Finger& f) { return f.id == t.fingerId; });
-    if (t.phase == TouchPhase::Began) {
-      if (it == s.fingers.end()) Began(t.fingerId, t.position);
+    const bool ending = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    if (auto ig = std::find(s.ignored.begin(), s.ignored.end(), t.fingerId); ig != s.ignored.end()) {
+      if (ending) s.ignored.erase(ig);
       continue;
     }
-    if (it == s.fingers.end()) continue;  // went down while input was off
+    auto it = std::find_if(s.fingers.begin(), s.fingers.end(), [&](const Finger& f) { return f.id == t.fingerId; });
+    if (!s.enabled) {
+      if (it == s.fingers.end() && !ending) s.ignored.push_back(t.fingerId);
+      continue;
+    }
+    if (it == s.fingers.end()) {
+      // A finger that went down and up within one frame never shows as Began: still a tap.
+      if (t.phase != TouchPhase::Began && !ending) continue;
+      Began(t.fingerId, t.position);
+      if (!ending) continue;
+      it = std::find_if(s.fingers.begin(), s.fingers.end(), [&](const Finger& f) { return f.id == t.fingerId; });
+      if (it == s.fingers.end()) continue;
+    }
     if (t.phase == TouchPhase::Moved) {
       // Handlers may switch input off (which clears the list): work on a copy.
       Finger f = *it;
       Moved(f, t.position);
       for (Finger& g : s.fingers)
         if (g.id == f.id) g = f;
-    } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+    } else if (ending) {
       Finger f = *it;
       s.fingers.erase(it);  // before the handlers run: a click may switch input off
       if (t.position != f.lastPos) Moved(f, t.position);
       EndFinger(f, {f.id, t.position, f.pressPos, {0.f, 0.f}}, t.phase == TouchPhase::Ended);
     }
-    if (!s.enabled) return;
   }
   // Fingers the input model dropped without an end (a reset) just go away.
-  std::erase_if(s.fingers, [](const Finger& f) {
-    return std::none_of(Input::Touches().begin(), Input::Touches().end(), [&](const Touch& t) { return t.fingerId == f.id; });
-  });
+  const auto gone = [](int id) {
+    return std::none_of(Input::Touches().begin(), Input::Touches().end(), [&](const Touch& t) { return t.fingerId == id; });
+  };
+  std::erase_if(s.fingers, [&](const Finger& f) { return gone(f.id); });
+  std::erase_if(s.ignored, gone);
 }
 
 void EventSystem::EnsureHooked() {
@@ -167,6 +182,7 @@ void EventSystem::EnsureHooked() {
 
 void EventSystem::Reset() {
   S().fingers.clear();
+  S().ignored.clear();
   S().enabled = true;
 }
 

@@ -11,6 +11,7 @@ namespace {
 struct Metrics {
   TextMetrics::Advance advance;
   TextMetrics::LineHeight lineHeight;
+  TextMetrics::LineHeight ascent;
 };
 Metrics& Installed() {
   static Metrics m;
@@ -27,7 +28,9 @@ bool TextMetrics::IsWide(char32_t c) {
          (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-void TextMetrics::Install(Advance advance, LineHeight lineHeight) { Installed() = {std::move(advance), std::move(lineHeight)}; }
+void TextMetrics::Install(Advance advance, LineHeight lineHeight, LineHeight ascent) {
+  Installed() = {std::move(advance), std::move(lineHeight), std::move(ascent)};
+}
 void TextMetrics::Reset() { Installed() = {}; }
 
 float TextMetrics::AdvanceOf(char32_t c, float size) {
@@ -37,6 +40,11 @@ float TextMetrics::AdvanceOf(char32_t c, float size) {
   if (IsWide(c)) return size;
   if ((c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z')) return 0.62f * size;
   return 0.55f * size;
+}
+
+float TextMetrics::AscentOf(float size) {
+  if (const auto& a = Installed().ascent) return a(size);
+  return 0.8f * size;
 }
 
 float TextMetrics::LineHeightOf(float size) {
@@ -201,10 +209,9 @@ void Text::Emit(UiDrawList& out, const RectGeometry& g) const {
   const TextLayout layout = LayoutIn(g.rect.size);
   const float scale = glm::length(glm::vec2(g.toScreen[0]));
   const glm::vec2 f = AnchorFactors(alignment_);
-  const glm::vec2 lo = g.rect.min, hi = g.rect.Max();
-  const float top = hi.y - (g.rect.size.y - layout.size.y) * (1.f - f.y);
-  // Baseline sits about four fifths of the font size below the line's top, centred in its height.
-  const float ascent = 0.8f * layout.fontSize + (layout.lineHeight - layout.fontSize) * 0.5f;
+  const glm::vec2 lo = g.rect.min;
+  const float top = g.rect.Max().y - (g.rect.size.y - layout.size.y) * (1.f - f.y);
+  const float ascent = TextMetrics::AscentOf(layout.fontSize) + (layout.lineHeight - layout.fontSize) * 0.5f;
   UiTextRun run;
   run.text = text_;
   run.fontSize = layout.fontSize * scale;
@@ -222,7 +229,6 @@ void Text::Emit(UiDrawList& out, const RectGeometry& g) const {
     const float y = top - static_cast<float>(i) * layout.lineHeight - ascent;
     run.lines.push_back(UiTextLine{l.text, g.ToScreen({x, y}), l.width * scale, l.glyphs});
   }
-  (void)hi;
   out.items.emplace_back(std::move(run));
 }
 

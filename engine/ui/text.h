@@ -17,10 +17,12 @@ class TextMetrics {
   using Advance = std::function<float(char32_t codepoint, float fontSize)>;
   // Distance between baselines at a font size.
   using LineHeight = std::function<float(float fontSize)>;
-  static void Install(Advance advance, LineHeight lineHeight);
+  // ascent: baseline below the top of a line's glyphs; empty keeps the estimate.
+  static void Install(Advance advance, LineHeight lineHeight, LineHeight ascent = {});
   static void Reset();  // back to the estimate
   static float AdvanceOf(char32_t c, float fontSize);
   static float LineHeightOf(float fontSize);
+  static float AscentOf(float fontSize);
   // Wide (East Asian) and emoji code points take a full em in the estimate.
   static bool IsWide(char32_t c);
 };

@@ -105,6 +105,24 @@ TEST_F(EventSystemTest, SwitchedOffNothingIsPressedAndPressesInFlightEnd) {
   Tap(at, at);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(TraceCount("ui_click"), 1);
+
+  // Pressed before a transition, lifted after it: the finger pressed nothing new.
+  Input::FingerDown(3, at);
+  Frames(1);
+  EventSystem::SetEnabled(false);
+  EventSystem::SetEnabled(true);
+  Input::FingerUp(3);
+  Frames(1);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventSystemTest, DownAndUpWithinOneFrameIsStillATap) {
+  int clicks = 0;
+  ButtonAt("B", canvasObj, {0, 0}, {200, 100}, &clicks);
+  Input::FingerDown(1, {540, 960});
+  Input::FingerUp(1);
+  Frames(2);
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(EventSystemTest, ListenersMaySwitchInputOffOrRemoveThemselves) {
@@ -132,9 +150,13 @@ TEST_F(EventSystemTest, ListenersMaySwitchInputOffOrRemoveThemselves) {
 
 TEST_F(EventSystemTest, FingerOverUiIsReportedForTheGame) {
   ImageAt("Panel", canvasObj, Anchor::LowerCenter, {0, 0}, {1080, 300});
+  // The game's own finger-down listeners already know, in the same frame.
+  std::vector<std::pair<int, bool>> seen;
+  Subscription sub = TouchInput::OnFingerDown.Subscribe([&](int id, glm::vec2) { seen.emplace_back(id, EventSystem::IsFingerOverUi(id)); });
   Input::FingerDown(1, {540, 100});
   Input::FingerDown(2, {540, 1500});
   Frames(1);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{1, true}, {2, false}}));
   EXPECT_TRUE(EventSystem::IsFingerOverUi(1));
   EXPECT_FALSE(EventSystem::IsFingerOverUi(2));
   EXPECT_TRUE(EventSystem::IsPointerOverUi({540, 100}));
