@@ -3,6 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/app/engine.h"
+#include "engine/app/script.h"
+#include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
@@ -118,6 +121,36 @@ UiCommandResult RunUiCommand(std::string_view command) {
   if (path.empty()) return {true, false, "click: give the object path of the element, e.g. click Canvas/Main/Play"};
   const UiClickResult r = ClickPath(path);
   return {true, r.ok, r.error};
+}
+
+void RegisterUiScriptCommands() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const auto join = [](const std::vector<std::string>& args) {
+    std::string path;
+    for (const auto& a : args) path += (path.empty() ? "" : " ") + a;
+    return path;
+  };
+  ScriptCommands::Register(
+      "click", "click <object path>",
+      [](const std::vector<std::string>& a) -> std::optional<std::string> {
+        if (a.empty()) return std::string("expected the object path of an element, e.g. click Canvas/Main/Play");
+        return std::nullopt;
+      },
+      [join](const std::vector<std::string>& a) {
+        const UiClickResult r = ClickPath(join(a));
+        if (r.ok) return;
+        Log::Error("script: " + r.error);
+        Engine::Instance().Quit(kScriptClickFailedExitCode);
+      });
+  ScriptCommands::Register(
+      "dump", "dump ui",
+      [](const std::vector<std::string>& a) -> std::optional<std::string> {
+        if (a.size() != 1 || a[0] != "ui") return std::string("expected 'dump ui'");
+        return std::nullopt;
+      },
+      [](const std::vector<std::string>&) { EmitTree(); });
 }
 
 }  // namespace engine::ui

@@ -33,4 +33,10 @@ struct UiCommandResult {
 // is the rest of the line, spaces allowed) or "dump ui".
 UiCommandResult RunUiCommand(std::string_view command);
 
+// Adds the script verbs "click <object path>" and "dump ui" to the headless runner's script.
+// A click that cannot happen logs the reason as an error and ends the run with exit code 3.
+// Call before the script is parsed; calling again does nothing.
+void RegisterUiScriptCommands();
+constexpr int kScriptClickFailedExitCode = 3;
+
 }  // namespace engine::ui

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/script.h"
 #include "engine/ui/ui_script.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -104,6 +105,29 @@ TEST_F(UiScriptTest, ScriptCommandsAreRecognisedAndRun) {
   }
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(TraceCount("ui_tree"), 1);
+}
+
+TEST_F(UiScriptTest, HeadlessScriptsClickAndDump) {
+  RegisterUiScriptCommands();
+  int clicks = 0;
+  ButtonAt("Play Button", canvasObj, {0, 0}, {400, 150}, &clicks);
+
+  const ScriptParseResult bad = ParseScript("at 1 dump everything\n", "s.txt");
+  EXPECT_NE(bad.error.find("s.txt:1: dump: expected 'dump ui'"), std::string::npos) << bad.error;
+  EXPECT_FALSE(ParseScript("at 1 click\n", "s.txt").Ok());
+
+  const ScriptParseResult ok = ParseScript("at 0.1 click Canvas/Play Button\nat 0.2 dump ui\nat 0.3 click Canvas/Gone\n", "s.txt");
+  ASSERT_TRUE(ok.Ok()) << ok.error;
+  ScriptPlayer player(ok.lines);
+  for (int i = 0; i < 30 && !Engine::Instance().QuitRequested(); ++i) {
+    player.Tick(Time::GameTime() + 1.0 / 60.0);
+    Frames(1);
+  }
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(TraceCount("ui_tree"), 1);
+  EXPECT_TRUE(Engine::Instance().QuitRequested());
+  EXPECT_EQ(Engine::Instance().ExitCode(), kScriptClickFailedExitCode);
+  EXPECT_TRUE(Logged(LogType::Error, "script: click 'Canvas/Gone': no such object"));
 }
 
 }  // namespace
