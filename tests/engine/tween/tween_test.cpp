@@ -267,15 +267,16 @@ TEST_F(TweenTest, TimeScaleZeroStallsGameTweensButNotRealTimeOnes) {
 
 TEST_F(TweenTest, DelayWaitsAndTheStartValueIsReadWhenItEnds) {
   int starts = 0;
-  Tween::LocalMoveX(T(), 10.f, 1.f).SetEase(Ease::Linear).SetDelay(0.5f).OnStart([&starts] { ++starts; });
+  // The delay ends inside a frame; the rest of that frame already counts for the move.
+  Tween::LocalMoveX(T(), 10.f, 1.f).SetEase(Ease::Linear).SetDelay(0.51f).OnStart([&starts] { ++starts; });
   Frames(15);
   EXPECT_EQ(starts, 0);
   EXPECT_EQ(T().LocalPosition().x, 0.f);
   T().SetLocalPosition({4.f, 0.f, 0.f});
   Frames(16);  // the delay is over and the tween started from x = 4
   EXPECT_EQ(starts, 1);
-  Frames(29);  // 1 s in all: half a second past the delay, whichever frame it ended in
-  EXPECT_NEAR(T().LocalPosition().x, 7.f, 1e-3f);
+  Frames(29);  // 1 s in all: 0.49 s past the delay
+  EXPECT_NEAR(T().LocalPosition().x, 4.f + 6.f * 0.49f, 1e-3f);
   Frames(40);
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(T().LocalPosition().x, 10.f);
@@ -339,11 +340,14 @@ TEST_F(TweenTest, LoopsEndWhereTheyMust) {
     EXPECT_EQ(v, c.expected);
     EXPECT_LE(maxSeen, 3.f);
   }
-  // A restart jumps back to the start value at each new cycle.
-  float v = 0.f;
-  Tween::Float(0.f, 1.f, 0.5f, [&v](float x) { v = x; }).SetEase(Ease::Linear).SetLoops(3);
-  Frames(33);
-  EXPECT_NEAR(v, 0.1f, 1e-3f);
+  // A tenth of a second into the second cycle: a restart is near its start, a ping-pong near its end.
+  for (LoopType type : {LoopType::Restart, LoopType::Yoyo}) {
+    float v = 0.f;
+    Tween t = Tween::Float(0.f, 1.f, 0.5f, [&v](float x) { v = x; }).SetEase(Ease::Linear).SetLoops(3, type);
+    Frames(36);
+    EXPECT_NEAR(v, type == LoopType::Restart ? 0.2f : 0.8f, 1e-3f);
+    t.Kill();
+  }
 }
 
 TEST_F(TweenTest, PingPongAndPunchStayTrueOverAnHourOfFrames) {
