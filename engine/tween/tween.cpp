@@ -109,6 +109,7 @@ class TweenSystem {
   }
 
   Tween New(Record*& out) {
+    ForgetIfRewound();
     std::uint32_t index;
     if (!free_.empty()) {
       index = free_.back();
@@ -298,7 +299,17 @@ class TweenSystem {
     }
   }
 
+  // Only a reset of the engine rewinds the frame count; tweens from before it belong to a world
+  // that is gone, and their setters may point into it.
+  void ForgetIfRewound() {
+    const std::int64_t frame = Time::FrameCount();
+    if (frame < lastFrame_)
+      for (std::uint32_t id : active_) records_[id].state = State::Dead;
+    lastFrame_ = frame;
+  }
+
   void Advance() {
+    ForgetIfRewound();
     const float gameDt = Time::DeltaTime();
     const float realDt = Time::UnscaledDeltaTime();
     // Tweens made by callbacks below join the list but first move in the next frame.
@@ -395,6 +406,7 @@ class TweenSystem {
   std::deque<Record> records_;  // a deque: growing it from a callback leaves references valid
   std::vector<std::uint32_t> active_;
   std::vector<std::uint32_t> free_;
+  std::int64_t lastFrame_ = 0;
 };
 
 namespace {
