@@ -172,7 +172,7 @@ class TweenSystem {
   int CountActive() const {
     int n = 0;
     for (std::uint32_t id : active_)
-      if (records_[id].state == State::Active) ++n;
+      if (records_[id].state == State::Active && TargetAlive(records_[id])) ++n;
     return n;
   }
 
@@ -369,6 +369,7 @@ class TweenSystem {
       if (r.loopType == LoopType::Yoyo && (r.cycle & 1)) p = 1.f - p;
     }
     Apply(r, Eased(r, p));
+    if (!StillRunning(r, gen)) return;  // a setter may kill its own tween or destroy the target
     if (r.onUpdate) {
       r.onUpdate();
       if (!StillRunning(r, gen)) return;
