@@ -695,8 +695,8 @@ bool Tween::IsActive() const {
 
 int Tween::KillTweens(const Object* target, bool complete) {
   if (!target) return 0;
-  return TweenSystem::Instance().KillWhere([target](const Record& r) { return r.hasTarget && r.target.Get() == target; },
-                                          complete);
+  const auto ofTarget = [target](const Record& r) { return r.hasTarget && r.target.Get() == target; };
+  return TweenSystem::Instance().KillWhere(ofTarget, complete);
 }
 
 int Tween::KillTweens(const Transform* transform, bool complete) {
