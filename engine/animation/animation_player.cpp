@@ -220,8 +220,7 @@ AnimationState* AnimationPlayer::CrossFade(const ClipPtr& clip, float fadeDurati
   layer.current = state;
   ++layer.generation;
   layer.onEnd = std::move(onEnd);
-  if (layer.targetWeight <= 0.f || (layerIndex > 0 && !anyVisible && layer.weight < 1.f && layer.weightRate == 0.f))
-    FadeLayerWeight(layerIndex, 1.f, fadeDuration);
+  if (layer.targetWeight <= 0.f) FadeLayerWeight(layerIndex, 1.f, fadeDuration);
   return state;
 }
 
@@ -358,7 +357,7 @@ void AnimationPlayer::OnEnable() {
 void AnimationPlayer::OnDisable() { UnregisterIK(); }
 
 void AnimationPlayer::LateUpdate() {
-  Advance(Time::DeltaTime());
+  Advance(unscaledTime_ ? Time::UnscaledDeltaTime() : Time::DeltaTime());
   Sample();
   DispatchEvents();
 }

@@ -114,8 +114,10 @@ class AnimationPlayer : public Component {
   // Starts `clip` on `layer` at once. Returns nullptr (and logs) for a missing clip or bad layer.
   AnimationState* Play(const ClipPtr& clip, int layer = 0, FadeMode mode = FadeMode::FromStart,
                        std::function<void()> onEnd = {});
-  // Fades `clip` in over `fadeDuration` while the layer's other clips fade out. Playing on a layer
-  // also fades that layer's weight back to 1 over the same time.
+  // Fades `clip` in over `fadeDuration` while the layer's other clips fade out at the same rate.
+  // A layer whose weight is at or fading to 0 fades back to 1 over the same time. `onEnd` replaces
+  // the layer's end callback: it runs once when a non-looping clip reaches its end, and at every
+  // loop end of a looping one, until the layer starts another clip.
   AnimationState* CrossFade(const ClipPtr& clip, float fadeDuration, int layer = 0,
                             FadeMode mode = FadeMode::FixedSpeed, std::function<void()> onEnd = {});
   // Plays on layer 0 and fades every higher layer out, so nothing masks the clip.
@@ -142,11 +144,13 @@ class AnimationPlayer : public Component {
   // Multiplies every clip's speed.
   float Speed() const { return speed_; }
   void SetSpeed(float speed);
+  // Real time instead of game time: previews and popups animate while the game is paused.
+  bool UnscaledTime() const { return unscaledTime_; }
+  void SetUnscaledTime(bool on) { unscaledTime_ = on; }
 
   // Bones found so far (a bone is found when a played clip or a mask first names it).
   int BoneCount() const { return static_cast<int>(bones_.size()); }
 
-  void Awake() override {}
   void LateUpdate() override;  // advances by the frame's game time, samples, fires events
   void OnEnable() override;
   void OnDisable() override;  // the pose holds; time stops until enabled again
@@ -217,6 +221,7 @@ class AnimationPlayer : public Component {
   std::vector<Accum> accum_;
   std::vector<Pose> pose_;
   float speed_ = 1.f;
+  bool unscaledTime_ = false;
   bool ikRegistered_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/time.h"
 #include "engine/scene/game_object.h"
 #include "tests/support/engine_fixture.h"
 
@@ -298,6 +299,22 @@ TEST_F(AnimationPlayerTest, NormalizedTimeOnAPausedClipGivesThatPose) {
   player->SetEnabled(true);
   Frames(1);
   EXPECT_NEAR(ArmX(), 8.f, 1e-5f);
+}
+
+TEST_F(AnimationPlayerTest, PausedGameStallsGameTimePlayersButNotRealTimeOnes) {
+  auto ramp = MakeClip("Ramp", 1.f, false, {{"Hips/Spine/Arm", 0.f, 1.f}});
+  GameObject* preview = GameObject::Create("Preview");
+  GameObject::Create("Arm", preview);
+  auto* previewPlayer = preview->AddComponent<AnimationPlayer>();
+  previewPlayer->SetUnscaledTime(true);
+  auto ramp2 = MakeClip("Ramp2", 1.f, false, {{"Arm", 0.f, 1.f}});
+  AnimationState* game = player->Play(ramp);
+  AnimationState* real = previewPlayer->Play(ramp2);
+  Time::SetTimeScale(0.f);
+  Frames(30);
+  EXPECT_EQ(game->Time(), 0.f);
+  EXPECT_NEAR(real->Time(), 0.5f, 1e-4f);
+  EXPECT_NEAR(preview->Find("Arm")->GetTransform().LocalPosition().x, 0.5f, 1e-4f);
 }
 
 TEST_F(AnimationPlayerTest, LoopingClipKeepsTimeOverAnHourOfFrames) {
