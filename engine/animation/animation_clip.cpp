@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include <fmt/format.h>
@@ -213,7 +214,10 @@ class ClipReader {
     }
     int param = 0;
     if (auto p = j.find("int"); p != j.end()) {
-      if (p->is_number_integer() && p->get<std::int64_t>() >= INT32_MIN && p->get<std::int64_t>() <= INT32_MAX) {
+      const bool fits = p->is_number_unsigned()  ? p->get<std::uint64_t>() <= INT32_MAX
+                        : p->is_number_integer() ? p->get<std::int64_t>() >= INT32_MIN && p->get<std::int64_t>() <= INT32_MAX
+                                                 : false;
+      if (fits) {
         param = static_cast<int>(p->get<std::int64_t>());
       } else {
         Warn(where + ".int must be a whole number; 0 is used");

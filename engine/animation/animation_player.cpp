@@ -155,16 +155,16 @@ int AnimationPlayer::Bind(const ClipPtr& clip) {
 }
 
 AnimationState* AnimationPlayer::StateFor(LayerData& layer, int layerIndex, const ClipPtr& clip, FadeMode mode) {
-  AnimationState* sameClip = nullptr;
+  AnimationState* sameClip = nullptr;  // the one to continue: current, else the most visible
   AnimationState* idleCopy = nullptr;
   AnimationState* faintest = nullptr;
   std::size_t copies = 0;
   for (auto& s : layer.states) {
     if (s->clip_ != clip) continue;
     ++copies;
-    if (!sameClip || s.get() == layer.current) sameClip = s.get();
-    const bool visible = s->weight_ > 0.f || s.get() == layer.current;
-    if (!visible && !idleCopy) idleCopy = s.get();
+    const bool isCurrent = s.get() == layer.current;
+    if (!sameClip || isCurrent || (sameClip != layer.current && s->weight_ > sameClip->weight_)) sameClip = s.get();
+    if (!isCurrent && s->weight_ <= 0.f && !idleCopy) idleCopy = s.get();
     if (!faintest || s->weight_ < faintest->weight_) faintest = s.get();
   }
   if (mode == FadeMode::FixedSpeed && sameClip) return sameClip;
@@ -447,18 +447,24 @@ void AnimationPlayer::Sample() {
       const Accum& a = accum_[i];
       Pose& p = pose_[i];
       if (a.wPosition > 0.f) {
-        p.position = glm::mix(p.position, a.position / a.wPosition, std::min(a.wPosition, 1.f) * layer.weight);
+        const float cover = std::min(a.wPosition, 1.f) * layer.weight;
+        const glm::vec3 v = a.position / a.wPosition;
+        p.position = cover >= 1.f ? v : glm::mix(p.position, v, cover);
         p.hasPosition = true;
       }
       if (a.wRotation > 0.f) {
         const float len = glm::length(a.rotation);
         if (len > 1e-6f) {
-          p.rotation = glm::slerp(p.rotation, a.rotation / len, std::min(a.wRotation, 1.f) * layer.weight);
+          const float cover = std::min(a.wRotation, 1.f) * layer.weight;
+          const glm::quat q = a.rotation / len;
+          p.rotation = cover >= 1.f ? q : glm::slerp(p.rotation, q, cover);
           p.hasRotation = true;
         }
       }
       if (a.wScale > 0.f) {
-        p.scale = glm::mix(p.scale, a.scale / a.wScale, std::min(a.wScale, 1.f) * layer.weight);
+        const float cover = std::min(a.wScale, 1.f) * layer.weight;
+        const glm::vec3 v = a.scale / a.wScale;
+        p.scale = cover >= 1.f ? v : glm::mix(p.scale, v, cover);
         p.hasScale = true;
       }
     }
@@ -492,18 +498,18 @@ void AnimationPlayer::DispatchEvents() {
     if (!s) continue;
     const unsigned gen = layer.generation;
     const float len = s->clip_->length;
-    if (s->clip_->loop) {
-      if (s->passesCrossed_ == 0) {
-        if (s->time_ > s->passStart_ && !DispatchRange(layer, *s, s->passStart_, s->time_, false, gen)) continue;
-        continue;
-      }
+    if (!s->clip_->loop) {
+      if (s->time_ > s->passStart_ && DispatchRange(layer, *s, s->passStart_, s->time_, s->endCrossed_, gen) &&
+          s->endCrossed_)
+        FireEnd(layer, *s, gen);
+    } else if (s->passesCrossed_ == 0) {
+      if (s->time_ > s->passStart_) DispatchRange(layer, *s, s->passStart_, s->time_, false, gen);
+    } else {
+      // The rest of this pass, any whole passes, then the start of the new one.
       bool alive = DispatchRange(layer, *s, s->passStart_, len, true, gen) && FireEnd(layer, *s, gen);
       for (int k = 1; alive && k < s->passesCrossed_; ++k)
         alive = DispatchRange(layer, *s, 0.f, len, true, gen) && FireEnd(layer, *s, gen);
       if (alive) DispatchRange(layer, *s, 0.f, s->time_, false, gen);
-    } else {
-      if (s->time_ > s->passStart_ && !DispatchRange(layer, *s, s->passStart_, s->time_, s->endCrossed_, gen)) continue;
-      if (s->endCrossed_) FireEnd(layer, *s, gen);
     }
     if (!IsActiveAndEnabled()) return;
   }
@@ -517,8 +523,7 @@ bool AnimationPlayer::DispatchRange(LayerData& layer, const AnimationState& stat
   if (layer.weight <= 0.f || state.weight_ <= 0.f) return true;
   for (std::size_t i = 0; i < clip.events.size(); ++i) {
     const float at = clip.events[i].normalizedTime * clip.length;
-    const bool inside = (at >= from && at < to) || (includeEnd && at >= to && at <= clip.length && at >= from);
-    if (!inside) continue;
+    if (at < from || at > to || (at == to && !includeEnd)) continue;
     Deliver(static_cast<std::size_t>(state.binding_), i);
     if (layer.generation != generation || !IsActiveAndEnabled()) return false;
   }

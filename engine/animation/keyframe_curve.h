@@ -85,8 +85,8 @@ class KeyframeCurve {
   }
 
  private:
-  // Rotation keys take the short way round; Hermite tangents are Catmull-Rom with flat ends so
-  // a looping clip whose last key repeats its first meets itself without a kink in speed.
+  // Rotation keys take the short way round. Hermite tangents are Catmull-Rom with flat ends, so a
+  // looping clip whose last key repeats its first meets itself smoothly (key the turning points).
   void Finish() {
     if constexpr (std::is_same_v<T, glm::quat>) {
       for (std::size_t i = 1; i < keys_.size(); ++i)
