@@ -8,6 +8,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/trace.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -221,6 +222,8 @@ AnimationState* AnimationPlayer::CrossFade(const ClipPtr& clip, float fadeDurati
   ++layer.generation;
   layer.onEnd = std::move(onEnd);
   if (layer.targetWeight <= 0.f) FadeLayerWeight(layerIndex, 1.f, fadeDuration);
+  if (Trace::Enabled())
+    Trace::Emit("animation", {{"object", OwnerName(*this)}, {"clip", clip->name}, {"layer", layerIndex}});
   return state;
 }
 

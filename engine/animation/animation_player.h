@@ -8,6 +8,10 @@
 // end-of-clip callbacks run right after that player's pose is written; clips they start take
 // effect from the next frame. The IK pass of every player runs after all players sampled (early
 // in the render phase), so a player that moves IK targets is done before the body it drives.
+// Every clip start is written to the trace as "animation" (object, clip, layer).
+//
+// A bone property (position, rotation or scale) that no clip keys is never written, so body
+// scalers and ragdolls may own it; one that clips stop driving is put back at its rest value once.
 #include <array>
 #include <functional>
 #include <memory>

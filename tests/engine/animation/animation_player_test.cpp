@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/time.h"
+#include "engine/core/trace.h"
 #include "engine/scene/game_object.h"
 #include "tests/support/engine_fixture.h"
 
@@ -96,6 +97,23 @@ TEST_F(AnimationPlayerTest, CrossFadeBlendsTwoPosesByTheirWeightsAtMidFade) {
   EXPECT_EQ(sb->Weight(), 1.f);
   EXPECT_NEAR(ArmX(), 10.f, 1e-5f);
   EXPECT_EQ(player->CurrentState(0), sb);
+}
+
+TEST_F(AnimationPlayerTest, EveryClipStartIsTraced) {
+  Trace::CaptureToMemory(true);
+  Trace::ClearCaptured();
+  player->CrossFade(MakeClip("Run", 1.f, true, {{"Hips", 0.f, 0.f}}), 0.25f);
+  player->Play(MakeClip("Hit", 1.f, false, {{"Hips/Spine", 0.f, 0.f}}), 1);
+  Trace::CaptureToMemory(false);
+  const auto& lines = Trace::Captured();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["event"], "animation");
+  EXPECT_EQ(lines[0]["object"], "Rig");
+  EXPECT_EQ(lines[0]["clip"], "Run");
+  EXPECT_EQ(lines[0]["layer"], 0);
+  EXPECT_EQ(lines[1]["clip"], "Hit");
+  EXPECT_EQ(lines[1]["layer"], 1);
+  Trace::ClearCaptured();
 }
 
 TEST_F(AnimationPlayerTest, FadeModesRestartOrContinue) {
