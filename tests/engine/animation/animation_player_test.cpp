@@ -196,6 +196,10 @@ TEST_F(AnimationPlayerTest, EndCallbackMayStartTheFollowUpClip) {
   Frames(31);
   ASSERT_NE(player->CurrentState(0), nullptr);
   EXPECT_EQ(player->CurrentState(0)->Name(), "Run");
+  // Speed changes find the state by its clip (the run speed follows the power bar).
+  EXPECT_EQ(player->FindState(*run), player->CurrentState(0));
+  EXPECT_EQ(player->FindState("Hit")->Name(), "Hit");
+  EXPECT_EQ(player->FindState("Swim"), nullptr);
   Frames(1);
   EXPECT_NEAR(ArmX(), 9.f, 1e-5f);
   Frames(125);  // a looping clip reports every loop end
