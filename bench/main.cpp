@@ -1,4 +1,3 @@
-// One entry point for every benchmark of bench/.
 #include <benchmark/benchmark.h>
 
 BENCHMARK_MAIN();

@@ -6,10 +6,10 @@
 #include <map>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/json/json_reader.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -30,22 +30,51 @@ void AnimationClip::AddEvent(float normalizedTime, std::string eventName, int in
 
 namespace {
 
-using nlohmann::json;
+// The document as written; checked and turned into curves below.
+using KeyRows = std::vector<std::vector<float>>;
 
-constexpr std::size_t kMaxDocumentBytes = 1 << 20;
-constexpr int kMaxDepth = 16;
+struct TrackDoc {
+  std::string path;
+  bool hasPath = false;
+  std::string interpolation;
+  KeyRows position, rotation, scale;
+  void Read(JsonReader& r) {
+    hasPath = r.Read("path", path);
+    r.Read("interpolation", interpolation);
+    r.Read("position", position);
+    r.Read("rotation", rotation);
+    r.Read("scale", scale);
+  }
+};
 
-bool IsFinite(const json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+struct EventDoc {
+  std::string name;
+  float normalizedTime = 0.f;
+  bool hasTime = false;
+  int intParameter = 0;
+  void Read(JsonReader& r) {
+    r.Read("name", name);
+    hasTime = r.Read("normalizedTime", normalizedTime);
+    r.Read("int", intParameter);
+  }
+};
 
-// One key row: [time, x, y, z].
-bool ReadKeyRow(const json& row, float& time, glm::vec3& v) {
-  if (!row.is_array() || row.size() != 4) return false;
-  for (const auto& n : row)
-    if (!IsFinite(n) || std::fabs(n.get<double>()) > 1e6) return false;
-  time = row[0].get<float>();
-  v = {row[1].get<float>(), row[2].get<float>(), row[3].get<float>()};
-  return true;
-}
+struct ClipDoc {
+  std::string name;
+  float length = 0.f;
+  bool loop = false;
+  std::string interpolation;
+  std::vector<TrackDoc> tracks;
+  std::vector<EventDoc> events;
+  void Read(JsonReader& r) {
+    r.Read("name", name);
+    r.Read("length", length);
+    r.Read("loop", loop);
+    r.Read("interpolation", interpolation);
+    r.Read("tracks", tracks);
+    r.Read("events", events);
+  }
+};
 
 std::optional<KeyInterpolation> InterpolationByName(std::string_view s) {
   if (s == "hermite") return KeyInterpolation::Hermite;
@@ -56,132 +85,82 @@ std::optional<KeyInterpolation> InterpolationByName(std::string_view s) {
 
 class ClipReader {
  public:
-  explicit ClipReader(std::string_view source) : source_(source) {}
+  explicit ClipReader(std::string_view source) : owner_(fmt::format("Animation clip {}", source)) {}
 
   std::optional<AnimationClip> Read(std::string_view text) {
-    if (text.size() > kMaxDocumentBytes) return Fail(fmt::format("is larger than {} bytes", kMaxDocumentBytes));
-    json doc;
-    try {
-      bool tooDeep = false;
-      doc = json::parse(
-          text,
-          [&](int depth, json::parse_event_t ev, json&) {
-            if ((ev == json::parse_event_t::object_start || ev == json::parse_event_t::array_start) &&
-                depth > kMaxDepth)
-              tooDeep = true;
-            return !tooDeep;
-          },
-          true);
-      if (tooDeep) return Fail(fmt::format("is nested deeper than {} levels", kMaxDepth));
-    } catch (const json::exception& e) {
-      return Fail(std::string("is not valid JSON: ") + e.what());
+    JsonParseResult doc = ParseJson(text, owner_);
+    if (!doc) {
+      Log::Error(doc.error + "; the clip is not loaded");
+      return std::nullopt;
     }
-    if (!doc.is_object()) return Fail("must be a JSON object");
+    if (!doc.value.is_object()) return Fail("must be a JSON object");
+    ClipDoc in;
+    ReadJsonDocument(doc.value, owner_, in);
+    if (in.name.empty()) return Fail("needs a non-empty string \"name\"");
+    if (!(in.length > 0.f && in.length < 3600.f)) return Fail("needs a \"length\" in seconds above 0");
 
     AnimationClip clip;
-    if (auto it = doc.find("name"); it != doc.end() && it->is_string() && !it->get<std::string>().empty()) {
-      clip.name = it->get<std::string>();
-    } else {
-      return Fail("needs a non-empty string \"name\"");
-    }
-    if (auto it = doc.find("length"); it != doc.end() && IsFinite(*it) && it->get<double>() > 0.0 &&
-                                      it->get<double>() < 3600.0) {
-      clip.length = it->get<float>();
-    } else {
-      return Fail("needs a \"length\" in seconds above 0");
-    }
-    if (auto it = doc.find("loop"); it != doc.end()) {
-      if (it->is_boolean()) {
-        clip.loop = it->get<bool>();
-      } else {
-        Warn("\"loop\" must be true or false; the clip does not loop");
-      }
-    }
-    KeyInterpolation defaultInterp = KeyInterpolation::Hermite;
-    if (auto it = doc.find("interpolation"); it != doc.end()) ReadInterpolation(*it, "interpolation", defaultInterp);
-
-    if (auto it = doc.find("tracks"); it != doc.end()) {
-      if (!it->is_array()) {
-        Warn("\"tracks\" must be a list; no bone is animated");
-      } else {
-        for (std::size_t i = 0; i < it->size(); ++i) ReadTrack((*it)[i], i, clip, defaultInterp);
-      }
-    }
-    if (auto it = doc.find("events"); it != doc.end()) {
-      if (!it->is_array()) {
-        Warn("\"events\" must be a list; the clip has no events");
-      } else {
-        for (std::size_t i = 0; i < it->size(); ++i) ReadEvent((*it)[i], i, clip);
-      }
-    }
+    clip.name = in.name;
+    clip.length = in.length;
+    clip.loop = in.loop;
+    const KeyInterpolation defaultInterp = Interpolation(in.interpolation, "interpolation", KeyInterpolation::Hermite);
+    for (std::size_t i = 0; i < in.tracks.size(); ++i) ReadTrack(in.tracks[i], i, clip, defaultInterp);
+    for (std::size_t i = 0; i < in.events.size(); ++i) ReadEvent(in.events[i], i, clip);
     if (clip.tracks.empty() && clip.events.empty()) return Fail("has no usable track or event");
     return clip;
   }
 
  private:
   std::optional<AnimationClip> Fail(const std::string& why) {
-    Log::Error(fmt::format("Animation clip {} {}; the clip is not loaded", source_, why));
+    Log::Error(fmt::format("{}: {}; the clip is not loaded", owner_, why));
     return std::nullopt;
   }
-  void Warn(const std::string& what) { Log::Warning(fmt::format("Animation clip {}: {}", source_, what)); }
+  void Warn(const std::string& what) { Log::Warning(fmt::format("{}: {}", owner_, what)); }
 
-  void ReadInterpolation(const json& j, std::string_view where, KeyInterpolation& out) {
-    std::optional<KeyInterpolation> v;
-    if (j.is_string()) v = InterpolationByName(j.get<std::string>());
-    if (v) {
-      out = *v;
-    } else {
-      Warn(fmt::format("{} must be \"hermite\", \"linear\" or \"step\"; keeping the default", where));
-    }
+  KeyInterpolation Interpolation(const std::string& name, std::string_view where, KeyInterpolation fallback) {
+    if (name.empty()) return fallback;
+    if (auto v = InterpolationByName(name)) return *v;
+    Warn(fmt::format("{} must be \"hermite\", \"linear\" or \"step\"; keeping the default", where));
+    return fallback;
   }
 
   template <class Curve, class Convert>
-  void ReadCurve(const json& track, const char* member, const std::string& where, float length, Curve& curve,
+  void ReadCurve(const KeyRows& rows, const char* member, const std::string& where, float length, Curve& curve,
                  Convert convert) {
-    auto it = track.find(member);
-    if (it == track.end()) return;
-    if (!it->is_array()) {
-      Warn(fmt::format("{}.{} must be a list of [time, x, y, z]; skipped", where, member));
-      return;
-    }
-    for (std::size_t k = 0; k < it->size(); ++k) {
-      float t;
-      glm::vec3 v;
-      if (!ReadKeyRow((*it)[k], t, v)) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const auto& row = rows[k];
+      const bool sane = row.size() == 4 && std::all_of(row.begin(), row.end(), [](float v) { return std::fabs(v) <= 1e6f; });
+      if (!sane) {
         Warn(fmt::format("{}.{}[{}] must be [time, x, y, z] of finite numbers; key skipped", where, member, k));
         continue;
       }
+      float t = row[0];
       if (t < 0.f || t > length) {
         Warn(fmt::format("{}.{}[{}] time {} lies outside 0..{}; clamped", where, member, k, t, length));
         t = std::clamp(t, 0.f, length);
       }
-      curve.AddKey(t, convert(v));
+      curve.AddKey(t, convert(glm::vec3(row[1], row[2], row[3])));
     }
   }
 
-  void ReadTrack(const json& j, std::size_t index, AnimationClip& clip, KeyInterpolation defaultInterp) {
+  void ReadTrack(const TrackDoc& in, std::size_t index, AnimationClip& clip, KeyInterpolation defaultInterp) {
     const std::string where = fmt::format("tracks[{}]", index);
-    if (!j.is_object()) {
-      Warn(where + " must be an object; skipped");
-      return;
-    }
-    auto p = j.find("path");
-    if (p == j.end() || !p->is_string()) {
+    if (!in.hasPath) {
       Warn(where + " needs a string \"path\" (\"\" for the object itself); skipped");
       return;
     }
     BoneTrack track;
-    track.path = p->get<std::string>();
-    KeyInterpolation interp = defaultInterp;
-    if (auto it = j.find("interpolation"); it != j.end()) ReadInterpolation(*it, where + ".interpolation", interp);
+    track.path = in.path;
+    const KeyInterpolation interp = Interpolation(in.interpolation, where + ".interpolation", defaultInterp);
     track.position.SetInterpolation(interp);
     track.rotation.SetInterpolation(interp);
     track.scale.SetInterpolation(interp);
     auto same = [](const glm::vec3& v) { return v; };
-    ReadCurve(j, "position", where, clip.length, track.position, same);
+    ReadCurve(in.position, "position", where, clip.length, track.position, same);
     // Rotations are authored as Euler degrees, the way scene tools show them.
-    ReadCurve(j, "rotation", where, clip.length, track.rotation, [](const glm::vec3& v) { return QuatFromEuler(v); });
-    ReadCurve(j, "scale", where, clip.length, track.scale, same);
+    ReadCurve(in.rotation, "rotation", where, clip.length, track.rotation,
+              [](const glm::vec3& v) { return QuatFromEuler(v); });
+    ReadCurve(in.scale, "scale", where, clip.length, track.scale, same);
     if (track.position.Empty() && track.rotation.Empty() && track.scale.Empty()) {
       Warn(where + " (" + track.path + ") has no keys; skipped");
       return;
@@ -195,38 +174,21 @@ class ClipReader {
     clip.tracks.push_back(std::move(track));
   }
 
-  void ReadEvent(const json& j, std::size_t index, AnimationClip& clip) {
+  void ReadEvent(const EventDoc& in, std::size_t index, AnimationClip& clip) {
     const std::string where = fmt::format("events[{}]", index);
-    if (!j.is_object()) {
-      Warn(where + " must be an object; skipped");
-      return;
-    }
-    auto n = j.find("name");
-    auto t = j.find("normalizedTime");
-    if (n == j.end() || !n->is_string() || n->get<std::string>().empty() || t == j.end() || !IsFinite(*t)) {
+    if (in.name.empty() || !in.hasTime) {
       Warn(where + " needs a \"name\" and a numeric \"normalizedTime\"; skipped");
       return;
     }
-    float time = t->get<float>();
+    float time = in.normalizedTime;
     if (time < 0.f || time > 1.f) {
       Warn(fmt::format("{} normalizedTime {} lies outside 0..1; clamped", where, time));
       time = std::clamp(time, 0.f, 1.f);
     }
-    int param = 0;
-    if (auto p = j.find("int"); p != j.end()) {
-      const bool fits = p->is_number_unsigned()  ? p->get<std::uint64_t>() <= INT32_MAX
-                        : p->is_number_integer() ? p->get<std::int64_t>() >= INT32_MIN && p->get<std::int64_t>() <= INT32_MAX
-                                                 : false;
-      if (fits) {
-        param = static_cast<int>(p->get<std::int64_t>());
-      } else {
-        Warn(where + ".int must be a whole number; 0 is used");
-      }
-    }
-    clip.AddEvent(time, n->get<std::string>(), param);
+    clip.AddEvent(time, in.name, in.intParameter);
   }
 
-  std::string source_;
+  std::string owner_;
 };
 
 bool IsPlainClipName(std::string_view name) {

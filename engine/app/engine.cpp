@@ -11,8 +11,9 @@
 namespace engine {
 
 Engine& Engine::Instance() {
-  static Engine e;
-  return e;
+  // Never destroyed: objects freed at exit would call back into a torn-down singleton.
+  static Engine* e = new Engine();
+  return *e;
 }
 
 int Engine::AddHook(FramePhase phase, Hook fn, int order) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/json/json_reader.h"
 #include "engine/scene/transform.h"
 #include "tests/support/engine_fixture.h"
 
@@ -63,7 +64,7 @@ TEST_F(AnimationClipTest, RejectsDocumentsThatCannotMakeAClip) {
     const char* message;
   };
   const Case kCases[] = {
-      {"not json", "{\"name\": ", "is not valid JSON"},
+      {"not json", "{\"name\": ", "not valid JSON"},
       {"not an object", "[1, 2]", "must be a JSON object"},
       {"no name", R"({"length": 1, "events": [{"name": "Land", "normalizedTime": 0}]})", "needs a non-empty string"},
       {"zero length", R"({"name": "A", "length": 0, "events": [{"name": "Land", "normalizedTime": 0}]})",
@@ -72,14 +73,14 @@ TEST_F(AnimationClipTest, RejectsDocumentsThatCannotMakeAClip) {
       {"nothing inside", R"({"name": "A", "length": 1, "tracks": [], "events": []})", "has no usable track or event"},
       {"deep nesting", std::string(R"({"name": "A", "length": 1, "x": )") + std::string(40, '[') +
                            std::string(40, ']') + "}",
-       "is nested deeper"},
-      {"too big", std::string(2 << 20, ' '), "is larger than"},
+       "JSON nested deeper"},
+      {"too big", std::string(kMaxJsonTextBytes + 1, ' '), "JSON text of"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     logs.clear();
     EXPECT_FALSE(ParseAnimationClip(c.json, "animations/A.json"));
-    EXPECT_TRUE(Logged(LogType::Error, std::string("Animation clip animations/A.json ") + c.message));
+    EXPECT_TRUE(Logged(LogType::Error, std::string("Animation clip animations/A.json: ") + c.message));
   }
 }
 
@@ -103,11 +104,14 @@ TEST_F(AnimationClipTest, SkipsBadMembersAndSaysWhich) {
   ASSERT_EQ(clip->events.size(), 1u);
   EXPECT_FLOAT_EQ(clip->events[0].normalizedTime, 1.f);
   EXPECT_EQ(clip->events[0].intParameter, 0);
-  for (const char* msg : {"\"loop\" must be true or false", "tracks[0].position[1] must be [time, x, y, z]",
-                          "tracks[0].position[2] must be", "tracks[0].position[3] time 3 lies outside 0..1",
-                          "tracks[1] needs a string \"path\"", "tracks[2] repeats the path \"Hips\"",
-                          "tracks[3] (Leg) has no keys", "events[0] normalizedTime 1.5 lies outside 0..1",
-                          "events[0].int must be a whole number", "events[1] needs a \"name\""}) {
+  for (const char* msg : {"walk: member 'loop' is a string, expected a boolean",
+                          "walk: tracks[0].position[1] must be [time, x, y, z]",
+                          "walk: member 'tracks[0].position[2][2]' is null, expected a number",
+                          "walk: tracks[0].position[3] time 3 lies outside 0..1", "walk: tracks[1] needs a string \"path\"",
+                          "walk: tracks[2] repeats the path \"Hips\"", "walk: tracks[3] (Leg) has no keys",
+                          "walk: events[0] normalizedTime 1.5 lies outside 0..1",
+                          "walk: member 'events[0].int' is 2.5, expected an integer",
+                          "walk: events[1] needs a \"name\""}) {
     EXPECT_TRUE(Logged(LogType::Warning, msg)) << msg;
   }
 }
