@@ -35,8 +35,10 @@ void SDKManager::ShowVideo(const std::string& adType, std::function<void(bool)> 
 }
 
 void SDKManager::ShowInterstitial(const std::string& adType) {
-  TraceAd("ShowInterstitial", adType, nullptr);
-  ADManager::Instance().OpenAd(adType);
+  // The callback only reports how it ended: nothing of the game waits for an interstitial.
+  ADManager::Instance().OpenAd(adType, [adType](ADResult result, const ADParam&) {
+    TraceAd("ShowInterstitial", adType, ADResultName(result));
+  });
 }
 
 void SDKManager::ShowBanner() {

@@ -1,5 +1,7 @@
 #pragma once
-// On every video-offer button: the button's group shows only while its placement can play.
+// On every video-offer button: the button's group shows only while its placement can play. Put it
+// outside that group (on the offer's holder or its screen): inside, hiding the group would also stop
+// it hearing the refresh that brings the group back.
 #include <string>
 
 #include "engine/core/event.h"
