@@ -6,7 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/event_system.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
 #include "game/ui/framework/gui_screen_manager.h"
@@ -25,6 +24,12 @@ void GUIPopupManager::Awake() {
 }
 
 void GUIPopupManager::Start() { OnPopupManagerReseted.Raise(); }
+
+void GUIPopupManager::OnDestroy() {
+  isInTransition_ = false;
+  SceneSingleton::OnDestroy();
+  GUIScreenManager::UpdateInputSwitch();
+}
 
 void GUIPopupManager::ShowPopupWithId(PopupId id, std::shared_ptr<PopupArgs> args) {
   // A popup whose delay still runs counts as up: two shows racing would leave the first one on
@@ -129,11 +134,7 @@ void GUIPopupManager::DequeuePopup() {
 void GUIPopupManager::SetIsInTransition(bool value) {
   if (value == isInTransition_) return;
   isInTransition_ = value;
-  if (auto* screens = GUIScreenManager::Instance()) {
-    screens->SetIsInTransition(value);
-  } else {
-    engine::ui::EventSystem::SetEnabled(!value);
-  }
+  GUIScreenManager::UpdateInputSwitch();
 }
 
 engine::Tween GUIPopupManager::FadeBackdrop(glm::vec4 to, float duration) {

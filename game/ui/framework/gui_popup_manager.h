@@ -48,6 +48,7 @@ class GUIPopupManager : public SceneSingleton<GUIPopupManager> {
 
   void Awake() override;  // registers, hides the backdrop, drops the advert test popup
   void Start() override;  // every popup of the scene has woken
+  void OnDestroy() override;  // a scene left mid-switch must not keep input off
 
   void ShowPopupWithId(PopupId id, std::shared_ptr<PopupArgs> args = {});
   void HidePopupWithId(PopupId id);
@@ -56,7 +57,8 @@ class GUIPopupManager : public SceneSingleton<GUIPopupManager> {
   void DequeuePopup();
 
   bool IsInTransition() const { return isInTransition_; }
-  // Switches the interface input through the screen manager; an equal value does nothing.
+  // Interface input is off while true (see GUIScreenManager::UpdateInputSwitch); an equal value
+  // does nothing.
   void SetIsInTransition(bool value);
 
  private:

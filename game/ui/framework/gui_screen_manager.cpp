@@ -6,6 +6,7 @@
 #include "engine/core/trace.h"
 #include "engine/ui/event_system.h"
 #include "game/sdk/trevik.h"
+#include "game/ui/framework/gui_popup_manager.h"
 
 namespace game {
 
@@ -15,6 +16,12 @@ void GUIScreenManager::Awake() {
 }
 
 void GUIScreenManager::Start() { ShowScreenWithId(mainScreen, GetScreenDelay(mainScreen)); }
+
+void GUIScreenManager::OnDestroy() {
+  isInTransition_ = false;
+  SceneSingleton::OnDestroy();
+  GUIScreenManager::UpdateInputSwitch();
+}
 
 GUIScreen* GUIScreenManager::FindScreen(ScreenId id) const {
   for (const auto& s : screens)
@@ -119,7 +126,14 @@ void GUIScreenManager::EnableParticlesCamera(bool enable) {
 void GUIScreenManager::SetIsInTransition(bool value) {
   if (value == isInTransition_) return;
   isInTransition_ = value;
-  engine::ui::EventSystem::SetEnabled(!value);
+  UpdateInputSwitch();
+}
+
+void GUIScreenManager::UpdateInputSwitch() {
+  const auto* screens = Instance();
+  const auto* popups = GUIPopupManager::Instance();
+  const bool busy = (screens && screens->IsInTransition()) || (popups && popups->IsInTransition());
+  engine::ui::EventSystem::SetEnabled(!busy);
 }
 
 }  // namespace game

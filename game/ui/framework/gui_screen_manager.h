@@ -39,6 +39,7 @@ class GUIScreenManager : public SceneSingleton<GUIScreenManager> {
 
   void Awake() override;  // registers, no screen current yet
   void Start() override;  // every screen of the scene has woken: the main screen shows
+  void OnDestroy() override;  // a scene left mid-switch must not keep input off
 
   void ShowScreenWithId(ScreenId id) { ShowScreenWithId(id, GetScreenDelay(id)); }
   void ShowScreenWithId(ScreenId id, float delay);
@@ -53,6 +54,9 @@ class GUIScreenManager : public SceneSingleton<GUIScreenManager> {
   bool IsInTransition() const { return isInTransition_; }
   // Interface input is off exactly while true; an equal value does nothing.
   void SetIsInTransition(bool value);
+  // Input is off while either this manager or the popup manager slides, so one ending never
+  // switches it on under the other.
+  static void UpdateInputSwitch();
 
  private:
   GUIScreen* FindScreen(ScreenId id) const;

@@ -228,5 +228,42 @@ TEST_F(PopupManagerTest, GameTimeWaitsStallWhilePausedButTheSlidesRun) {
   EXPECT_TRUE(engine::ui::EventSystem::Enabled());
 }
 
+TEST_F(PopupManagerTest, APopupAndAScreenSwitchShareTheInputSwitch) {
+  Build({{PopupId::Settings, 0.f, 0.2f}});
+  auto& world = engine::World::Instance();
+  world.BeginBuild();
+  auto* screens = engine::GameObject::Create("GUIScreenManager", canvasObj)->AddComponent<GUIScreenManager>();
+  for (ScreenId id : {ScreenId::Main, ScreenId::Congrat, ScreenId::Failed}) {
+    auto* obj = engine::GameObject::Create(ScreenIdName(id), canvasObj);
+    auto* screen = obj->AddComponent<GUIScreen>();
+    screen->id = id;
+    screen->delay = 0.5f;
+    screen->transitions.push_back(Slide(obj, 0.5f));
+    screens->screens.emplace_back(screen);
+  }
+  world.EndBuild();
+  Frames(1);
+  ASSERT_EQ(GUIScreenManager::CurrentScreenId, ScreenId::Main);
+
+  screens->ShowScreenWithId(ScreenId::Congrat);
+  manager->ShowPopupWithId(PopupId::Settings);
+  Advance(0.4);
+  // The popup has slid in, the screen switch still runs: input stays off, and requests still queue.
+  EXPECT_FALSE(manager->IsInTransition());
+  EXPECT_TRUE(screens->IsInTransition());
+  EXPECT_FALSE(engine::ui::EventSystem::Enabled());
+  screens->ShowScreenWithId(ScreenId::Failed);
+  EXPECT_EQ(screens->screensQueue.size(), 1u);
+
+  manager->CloseCurrentPopup();
+  Advance(0.6);
+  EXPECT_EQ(GUIScreenManager::CurrentScreenId, ScreenId::Congrat);
+  // The queued switch now hides Congrat, with input off again.
+  EXPECT_FALSE(engine::ui::EventSystem::Enabled());
+  Advance(1.2);
+  EXPECT_EQ(GUIScreenManager::CurrentScreenId, ScreenId::Failed);
+  EXPECT_TRUE(engine::ui::EventSystem::Enabled());
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -205,5 +205,17 @@ TEST_F(ScreenManagerTest, MissingScreensWarnAndChangeOnlyThePreviousIdAndTheNoti
   EXPECT_EQ(manager->GetScreenDelay(ScreenId::Boss), 0.f);
 }
 
+TEST_F(ScreenManagerTest, LeavingTheSceneMidSwitchGivesInputBack) {
+  Build({{ScreenId::Main, 0.f, 0.5f}, {ScreenId::Congrat, 0.3f, 0.4f}});
+  Frames(1);
+  manager->ShowScreenWithId(ScreenId::Congrat);
+  ASSERT_FALSE(engine::ui::EventSystem::Enabled());
+  engine::Destroy(manager->gameObject());
+  Frames(1);
+  EXPECT_EQ(GUIScreenManager::Instance(), nullptr);
+  EXPECT_TRUE(engine::ui::EventSystem::Enabled());
+  Advance(2.0);  // the hidden screen's pending completion finds no manager
+}
+
 }  // namespace
 }  // namespace game::testing
