@@ -91,18 +91,23 @@ void GUIPopupManager::ShowStep(engine::ObjectRef<GUIPopup> ref, std::shared_ptr<
 }
 
 void GUIPopupManager::HidePopupWithId(PopupId id) {
-  StopBackdrop();
   auto* popup = CurrentPopup();
+  // Already sliding out: its close is reported once, and a second hide would end the transition
+  // of whatever popup comes next.
+  if (popup && popup->Id() == id && hiding_) return;
+  StopBackdrop();
   if (!popup || popup->Id() != id) {
     OnPopupClosed.Raise(id);
     return;
   }
+  hiding_ = true;
   SetIsInTransition(true);
   engine::ObjectRef<GUIPopupManager> self(this);
   engine::ObjectRef<GUIPopup> ref(popup);
   popup->Hide(false, [self, ref] {
     auto* manager = self.Get();
     if (!manager) return;
+    manager->hiding_ = false;
     manager->SetIsInTransition(false);
     if (ref) ref->gameObject()->SetActive(false);
     manager->currentPopup_.Reset();

@@ -74,6 +74,7 @@ class GUIPopupManager : public SceneSingleton<GUIPopupManager> {
   std::string fadeMaterial_;
   bool isInTransition_ = false;
   bool showPending_ = false;
+  bool hiding_ = false;
   bool fadingOut_ = false;
   std::optional<PopupId> closeAfterFade_;
 };

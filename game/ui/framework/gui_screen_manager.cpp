@@ -99,6 +99,12 @@ void GUIScreenManager::ShowStep(engine::ObjectRef<GUIScreen> screen) {
 void GUIScreenManager::HideCurrentScreen() {
   auto* current = currentScreen_.Get();
   if (!current) return;
+  if (isInTransition_) {
+    // The running switch already hides it; a second hide would end that switch half-way.
+    engine::Log::Warning("GUIScreenManager: HideCurrentScreen during a screen switch is ignored; call it once the "
+                         "switch is over (OnScreenChanged)");
+    return;
+  }
   SetIsInTransition(true);
   engine::ObjectRef<GUIScreen> hidden(current);
   engine::ObjectRef<GUIScreenManager> self(this);

@@ -176,6 +176,23 @@ TEST_F(PopupManagerTest, ClosingWhatIsNotOpen) {
   EXPECT_FLOAT_EQ(fade->Color().a, 0.85f);
 }
 
+TEST_F(PopupManagerTest, ClosingTwiceWhileSlidingOutClosesOnce) {
+  Build({{PopupId::Settings, 0.f, 0.3f}, {PopupId::Rank, 0.f, 0.6f}});
+  manager->ShowPopupWithId(PopupId::Settings);
+  Advance(0.5);
+  manager->ShowPopupWithId(PopupId::Rank);
+  manager->CloseCurrentPopup();
+  Advance(0.1);
+  manager->CloseCurrentPopup();
+  Advance(0.4);
+  // Rank is sliding in: the second close must neither report again nor end Rank's transition.
+  EXPECT_EQ(manager->CurrentPopup(), popups[PopupId::Rank]);
+  EXPECT_TRUE(manager->IsInTransition());
+  Advance(0.5);
+  EXPECT_EQ(events, (std::vector<std::string>{"showed Settings", "closed Settings", "showed Rank"}));
+  EXPECT_TRUE(engine::ui::EventSystem::Enabled());
+}
+
 TEST_F(PopupManagerTest, TheAdvertTestPopupIsRemovedAtStartAndUnknownIdsAreDropped) {
   Build({{PopupId::VideoTestPopup, 0.f, 0.3f}, {PopupId::Settings, 0.f, 0.3f}});
   EXPECT_EQ(manager->popups.size(), 1u);

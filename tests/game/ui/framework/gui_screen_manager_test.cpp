@@ -187,6 +187,15 @@ TEST_F(ScreenManagerTest, AfterHideCurrentScreenItsIdCannotBeShownUntilAnotherWa
   manager->ShowScreenWithId(ScreenId::Main);
   Advance(1.0);
   EXPECT_EQ(GUIScreenManager::CurrentScreenId, ScreenId::Main);
+
+  // During a switch the screen is already on its way out: a second hide is refused.
+  manager->ShowScreenWithId(ScreenId::Congrat);
+  Frames(1);
+  manager->HideCurrentScreen();
+  EXPECT_TRUE(Logged(engine::LogType::Warning, "HideCurrentScreen during a screen switch is ignored"));
+  EXPECT_TRUE(manager->IsInTransition());
+  Advance(2.0);
+  EXPECT_EQ(manager->CurrentScreen(), screens[ScreenId::Congrat]);
 }
 
 TEST_F(ScreenManagerTest, MissingScreensWarnAndChangeOnlyThePreviousIdAndTheNotice) {
