@@ -77,7 +77,8 @@ void GUIPopupManager::ShowStep(engine::ObjectRef<GUIPopup> ref, std::shared_ptr<
   engine::ObjectRef<GUIPopupManager> self(this);
   popup->Show(std::move(args), false, [self] {
     ADManager::Instance().CloseAd("mini_video");
-    if (self) self->SetIsInTransition(false);
+    // Closed while still sliding in: the hide owns the transition now.
+    if (self && !self->hiding_) self->SetIsInTransition(false);
   });
   Trevik::trackScreen(PopupIdName(id));
   StopBackdrop();
