@@ -283,8 +283,11 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   rb->seenLayer_ = rb->gameObject()->Layer();
   rb->stillSteps_ = 0;
   rb->wasAwake_ = true;
-  bodies_.push_back(rb);
-  bodiesUnsorted_ = true;
+  // Sorted on insert: parents before children, then by age (a sort inside the step would allocate).
+  auto at = std::upper_bound(bodies_.begin(), bodies_.end(), rb, [](const Rigidbody* x, const Rigidbody* y) {
+    return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->serial_ < y->serial_;
+  });
+  bodies_.insert(at, rb);
   ApplyBodyParams(rb);
   AddBodyToWorld(rb);
   // Colliders below that were static (or on a body further up) now move with us.
@@ -517,14 +520,6 @@ void PhysicsWorld::TryBuild(Joint* j) {
   world_->addConstraint(j->constraint_, !j->enableCollision_);
 }
 
-void PhysicsWorld::SortBodies() {
-  if (!bodiesUnsorted_) return;
-  std::stable_sort(bodies_.begin(), bodies_.end(), [](const Rigidbody* x, const Rigidbody* y) {
-    return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->serial_ < y->serial_;
-  });
-  bodiesUnsorted_ = false;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Settings
 
@@ -636,7 +631,6 @@ void PhysicsWorld::Sync() {
     for (Collider* c : colliders_)
       if (c->object_) ReaddOwnObject(c);
   }
-  SortBodies();
   for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
   for (std::size_t i = 0; i < colliders_.size(); ++i)
     if (colliders_[i]->object_) SyncOwnObject(colliders_[i]);

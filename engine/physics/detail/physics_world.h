@@ -98,7 +98,6 @@ class PhysicsWorld {
   void ApplyBodyParams(Rigidbody* rb);
   void TryBuild(Joint* j);
   void RemoveConstraint(Joint* j);
-  void SortBodies();
 
   void SyncBody(Rigidbody* rb);
   void SyncOwnObject(Collider* c);
@@ -124,7 +123,6 @@ class PhysicsWorld {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;  // parents before children, so write-back keeps poses right
   std::vector<Joint*> joints_;
-  bool bodiesUnsorted_ = false;
   bool readdAll_ = false;
 
   std::vector<Pair> pairs_;  // touching now, sorted by (idA, idB)
