@@ -217,8 +217,21 @@ void PhysicsWorld::MakeOwnObject(Collider* c) {
   world_->addCollisionObject(o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
 }
 
+// Bullet leaves sleeping bodies hanging when what they rest on moves or disappears; wake them.
+void PhysicsWorld::WakeTouching(const btCollisionObject* o) {
+  const int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
+    if (other && other->getUserIndex() == kBodyTag && !other->isActive())
+      const_cast<btCollisionObject*>(other)->activate(true);
+  }
+}
+
 void PhysicsWorld::DestroyOwnObject(Collider* c) {
   if (!c->object_) return;
+  if (!c->isTrigger_) WakeTouching(c->object_);
   world_->removeCollisionObject(c->object_);
   delete c->object_;
   c->object_ = nullptr;
@@ -336,6 +349,7 @@ void PhysicsWorld::RemoveBodyFromWorld(Rigidbody* rb) {
   // Constraints go before their bodies; the joints rebuild from their saved frames.
   for (Joint* j : joints_)
     if (j->constraint_ && (j->builtA_ == rb->body_ || j->builtB_ == rb->body_)) RemoveConstraint(j);
+  WakeTouching(rb->body_);
   world_->removeRigidBody(rb->body_);
 }
 
@@ -402,6 +416,7 @@ void PhysicsWorld::BodyParamsChanged(Rigidbody* rb) {
 
 // Own-object colliders only; a body's colliders are rebuilt with the body's shape.
 void PhysicsWorld::RebuildColliderShape(Collider* c) {
+  if (!c->isTrigger_) WakeTouching(c->object_);
   c->seenScale_ = AbsScale(*c->transform());
   c->shapeDirty_ = false;
   btCollisionShape* old = c->shape_;
@@ -589,6 +604,7 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
     AddBodyToWorld(rb);
   }
   if (t->Version() != rb->seenVersion_) {
+    if (!b->isActive()) WakeTouching(b);
     const btTransform pose = Pose(t->Position(), t->Rotation());
     b->setWorldTransform(pose);
     // Kinematic bodies keep the old interpolation pose so Bullet derives their velocity from the move.
@@ -621,6 +637,7 @@ void PhysicsWorld::SyncOwnObject(Collider* c) {
       o->setWorldTransform(ColliderPose(c));
       world_->updateSingleAabb(o);
     }
+    if (!c->attached_ && !c->isTrigger_) WakeTouching(o);
   }
   if (Rigidbody* rb = c->attached_) {
     const bool awake = rb->body_ && rb->body_->isActive();

@@ -90,6 +90,7 @@ class PhysicsWorld {
   void Detach(Collider* c);
   void MakeOwnObject(Collider* c);
   void DestroyOwnObject(Collider* c);
+  void WakeTouching(const btCollisionObject* o);
   void RebuildColliderShape(Collider* c);
   void RebuildBodyShape(Rigidbody* rb);
   void AddBodyToWorld(Rigidbody* rb);

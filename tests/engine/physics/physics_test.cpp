@@ -372,6 +372,38 @@ TEST_F(PhysicsTest, TimeScaleZeroPausesTheSimulation) {
   EXPECT_LT(box->transform()->Position().y, before.y);
 }
 
+TEST_F(PhysicsTest, SleepingBodiesWakeWhenWhatTheyRestOnGoesAway) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* shelf)> pull;
+    float restY = 0.5f;  // on the ground
+  };
+  const Case kCases[] = {
+      {"static shelf destroyed", [](GameObject* shelf) { Destroy(shelf); }},
+      {"static shelf disabled", [](GameObject* shelf) { shelf->GetComponent<BoxCollider>()->SetEnabled(false); }},
+      {"static shelf moved away", [](GameObject* shelf) { shelf->GetTransform().SetPosition({30.f, 2.f, 0.f}); }},
+      {"static shelf made thinner", [](GameObject* shelf) { shelf->GetComponent<BoxCollider>()->SetSize({3.f, 0.2f, 3.f}); },
+       2.6f},
+      {"kinematic shelf removed", [](GameObject* shelf) { shelf->GetComponent<Rigidbody>()->SetEnabled(false); shelf->GetComponent<BoxCollider>()->SetEnabled(false); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Engine::Instance().ResetForTests();
+    Ground();
+    GameObject* shelf = GameObject::Create("Shelf");
+    shelf->GetTransform().SetPosition({0.f, 2.f, 0.f});
+    shelf->AddComponent<BoxCollider>(glm::vec3(3.f, 1.f, 3.f));
+    if (std::string(c.name).starts_with("kinematic")) shelf->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Rigidbody* box = Box("Box", {0.f, 3.f, 0.f});
+    Advance(5.0);
+    ASSERT_TRUE(box->IsSleeping());
+    ASSERT_NEAR(box->transform()->Position().y, 3.f, 0.05f);
+    c.pull(shelf);
+    Advance(3.0);
+    EXPECT_NEAR(box->transform()->Position().y, c.restY, 0.05f) << "it fell";
+  }
+}
+
 TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirOwnRule) {
   struct Case {
     ForceMode mode;
