@@ -32,6 +32,7 @@ constexpr double kSeconds = 60.0;
 // A wall far from the hero is one solid box; near it, forty kinematic bricks that burst when reached.
 class Wall : public engine::Component {
  public:
+  float streamAhead = kStreamRadius;  // how far ahead bricks exist as bodies
   void Awake() override {
     solid_ = gameObject()->AddComponent<BoxCollider>(glm::vec3(kBricksX * 1.2f, kBricksY * 0.8f, 0.5f));
   }
@@ -41,7 +42,7 @@ class Wall : public engine::Component {
       Recycle();
       return;
     }
-    if (bricks_.empty() && z - heroZ < kStreamRadius) BuildBricks();
+    if (bricks_.empty() && z - heroZ < streamAhead) BuildBricks();
     if (!released_ && !bricks_.empty() && z - heroZ < 1.f) Release();
   }
 
@@ -163,7 +164,9 @@ double Percentile(std::vector<double> v, double q) {
 
 // The smash scenario of a level: streamed brick walls burst by a running capsule, a punched ragdoll and
 // 200 pickups, for 60 simulated seconds. Timings and allocations cover the physics step only.
+// Argument 1 streams walls in within 30 units; 0 keeps every wall's bricks in the world for comparison.
 void BM_PhysicsSmashLevel(benchmark::State& state) {
+  const bool streaming = state.range(0) != 0;
   auto& eng = engine::Engine::Instance();
   std::vector<double> stepMs;
   std::uint64_t allocSteps = 0, allocTotal = 0, steadySteps = 0;
@@ -186,6 +189,7 @@ void BM_PhysicsSmashLevel(benchmark::State& state) {
       GameObject* w = GameObject::Create("Wall");
       w->GetTransform().SetPosition({0.f, kBricksY * 0.4f, 10.f + i * kWallSpacing});
       director->walls.push_back(w->AddComponent<Wall>());
+      if (!streaming) director->walls.back()->streamAhead = 1e9f;
     }
     for (int i = 0; i < kTriggers; ++i) {
       GameObject* t = GameObject::Create("Pickup");
@@ -238,6 +242,6 @@ void BM_PhysicsSmashLevel(benchmark::State& state) {
       steadySteps ? 100.0 * static_cast<double>(steadySteps - allocSteps) / static_cast<double>(steadySteps) : 0.0;
   state.counters["bodies_max"] = maxBodies;
 }
-BENCHMARK(BM_PhysicsSmashLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsSmashLevel)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
