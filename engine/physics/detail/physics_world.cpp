@@ -77,6 +77,11 @@ std::string NameOf(const Component* c) {
 
 }  // namespace
 
+// Parents before children, then by age; the keys are unique, so the order is the same every run.
+bool PhysicsWorld::BodyOrder(const Rigidbody* x, const Rigidbody* y) {
+  return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->serial_ < y->serial_;
+}
+
 PhysicsWorld& PhysicsWorld::Instance() {
   // Never destroyed: colliders freed during exit still unregister from it.
   static PhysicsWorld* w = new PhysicsWorld;
@@ -297,10 +302,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   rb->stillSteps_ = 0;
   rb->wasAwake_ = true;
   // Sorted on insert: parents before children, then by age (a sort inside the step would allocate).
-  auto at = std::upper_bound(bodies_.begin(), bodies_.end(), rb, [](const Rigidbody* x, const Rigidbody* y) {
-    return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->serial_ < y->serial_;
-  });
-  bodies_.insert(at, rb);
+  bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), rb, BodyOrder), rb);
   ApplyBodyParams(rb);
   AddBodyToWorld(rb);
   // Colliders below that were static (or on a body further up) now move with us.
@@ -631,6 +633,11 @@ void PhysicsWorld::SyncOwnObject(Collider* c) {
   }
   if (t->Version() != c->seenVersion_ || c->shapeDirty_) {
     c->seenVersion_ = t->Version();
+    if (FindBody(c) != c->attached_) {  // moved under another body, or out from under its own
+      Detach(c);
+      Attach(c);
+      return;
+    }
     if (c->shapeDirty_ || AbsScale(*t) != c->seenScale_) {
       RebuildColliderShape(c);
     } else {
@@ -655,6 +662,15 @@ void PhysicsWorld::Sync() {
     for (Collider* c : colliders_)
       if (c->object_) ReaddOwnObject(c);
   }
+  // Re-parented bodies change depth; write-back must still reach parents before children.
+  bool reorder = false;
+  for (Rigidbody* rb : bodies_) {
+    int depth = 0;
+    for (GameObject* g = rb->gameObject()->Parent(); g; g = g->Parent()) ++depth;
+    reorder |= depth != rb->depth_;
+    rb->depth_ = depth;
+  }
+  if (reorder) std::sort(bodies_.begin(), bodies_.end(), BodyOrder);
   for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
   for (std::size_t i = 0; i < colliders_.size(); ++i)
     if (colliders_[i]->object_) SyncOwnObject(colliders_[i]);

@@ -108,6 +108,7 @@ class PhysicsWorld {
   void DispatchEvents();
   void Deliver(EventKind kind, Collider* self, Collider* other, const Collision* c, const ObjectRef<Collider>& otherRef);
   bool ShapeMoved(Rigidbody* rb) const;
+  static bool BodyOrder(const Rigidbody* x, const Rigidbody* y);
   Pair* FindPair(std::uint64_t idA, std::uint64_t idB);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -323,6 +323,24 @@ TEST_F(PhysicsTest, SizeAndTransformChangesTakeEffectAtOnce) {
   EXPECT_FALSE(near({0.8f, 0.f, 0.f})) << "a disabled collider is gone";
 }
 
+TEST_F(PhysicsTest, ColliderMovedUnderABodyTravelsWithIt) {
+  Rigidbody* carrier = Box("Carrier", {0.f, 0.f, 0.f});
+  carrier->SetUseGravity(false);
+  GameObject* tag = GameObject::Create("Tag");
+  tag->GetTransform().SetPosition({0.f, 0.f, 5.f});
+  tag->AddComponent<SphereCollider>(0.3f)->SetIsTrigger(true);
+  Frames(2);
+  EXPECT_EQ(tag->GetComponent<SphereCollider>()->AttachedRigidbody(), nullptr);
+  tag->GetTransform().SetParent(carrier->transform());
+  Frames(2);
+  EXPECT_EQ(tag->GetComponent<SphereCollider>()->AttachedRigidbody(), carrier);
+  carrier->SetVelocity({10.f, 0.f, 0.f});
+  Advance(1.0);
+  EXPECT_EQ(Names(Physics::OverlapSphere({0.f, 0.f, 5.f}, 0.1f)), std::vector<std::string>{});
+  EXPECT_EQ(Names(Physics::OverlapSphere(tag->GetTransform().Position(), 0.1f)), std::vector<std::string>{"Tag"});
+  EXPECT_GT(tag->GetTransform().Position().x, 8.f);
+}
+
 TEST_F(PhysicsTest, IgnoredLayerPairsNeitherCollideNorTrigger) {
   const int stuff = Layers::NameToLayer("LevelStuff");
   Ground();
