@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
 
@@ -36,6 +37,13 @@ bool StartSession(const AppOptions& o, const std::string& dataDir) {
   g_sceneToTrace = engine::SceneManager::OnSceneLoaded.Subscribe(
       [](const std::string& name) { engine::Trace::Emit("scene_loaded", {{"scene", name}}); });
   engine::Random::Seed(o.seed);
+  engine::Prefs::Open(dataDir);
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    auto& eng = engine::Engine::Instance();
+    eng.AddHook(engine::FramePhase::EndOfFrame, [] { engine::Prefs::Tick(engine::Time::UnscaledDeltaTime()); });
+  }
   content::RegisterScenes(content::SessionSettings{dataDir, o.configFile, o.channelFile, o.headless});
 
   std::string first = o.scene;
@@ -50,8 +58,11 @@ bool StartSession(const AppOptions& o, const std::string& dataDir) {
 }
 
 void EndSession() {
+  // Quit handlers first, then the scene's own teardown, and only then the final commit, so
+  // whatever either of them stores is saved.
   engine::Engine::Instance().Shutdown();
   engine::World::Instance().ClearScene(true);
+  engine::Prefs::Shutdown();
   engine::Trace::Emit("session_end", {{"frames", engine::Time::FrameCount()}});
   g_sceneToTrace.Reset();
   g_logToTrace.Reset();
