@@ -55,6 +55,7 @@ class Collider : public Component {
   int seenLayer_ = 0;
   bool registered_ = false;
   bool shapeDirty_ = false;
+  bool fresh_ = false;
 };
 
 class BoxCollider : public Collider {

@@ -216,10 +216,29 @@ void PhysicsWorld::MakeOwnObject(Collider* c) {
   o->setUserPointer(c);
   o->setUserIndex(kColliderTag);
   o->setWorldTransform(ColliderPose(c));
-  const bool awake = c->attached_ && c->attached_->body_ && c->attached_->body_->isActive();
+  const bool awake = !c->attached_ || (c->attached_->body_ && c->attached_->body_->isActive());
   o->forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
   c->object_ = o;
   world_->addCollisionObject(o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  if (!c->attached_) Freshen(c);
+}
+
+// A static object that appears or moves stays awake for one step, so it meets sleeping bodies it now
+// overlaps (a trigger switched on around the idle hero); then it sleeps and costs nothing.
+void PhysicsWorld::Freshen(Collider* c) {
+  c->object_->forceActivationState(ACTIVE_TAG);
+  if (!c->fresh_) {
+    c->fresh_ = true;
+    fresh_.push_back(c);
+  }
+}
+
+void PhysicsWorld::SettleFresh() {
+  for (Collider* c : fresh_) {
+    c->fresh_ = false;
+    if (c->object_ && !c->attached_) c->object_->forceActivationState(ISLAND_SLEEPING);
+  }
+  fresh_.clear();
 }
 
 // Bullet leaves sleeping bodies hanging when what they rest on moves or disappears; wake them.
@@ -236,6 +255,10 @@ void PhysicsWorld::WakeTouching(const btCollisionObject* o) {
 
 void PhysicsWorld::DestroyOwnObject(Collider* c) {
   if (!c->object_) return;
+  if (c->fresh_) {
+    c->fresh_ = false;
+    std::erase(fresh_, c);
+  }
   if (!c->isTrigger_) WakeTouching(c->object_);
   world_->removeCollisionObject(c->object_);
   delete c->object_;
@@ -427,6 +450,7 @@ void PhysicsWorld::RebuildColliderShape(Collider* c) {
   world_->getPairCache()->cleanProxyFromPairs(c->object_->getBroadphaseHandle(), dispatcher_.get());
   c->object_->setWorldTransform(ColliderPose(c));
   world_->updateSingleAabb(c->object_);
+  if (!c->attached_) Freshen(c);
   delete old;
 }
 
@@ -644,7 +668,10 @@ void PhysicsWorld::SyncOwnObject(Collider* c) {
       o->setWorldTransform(ColliderPose(c));
       world_->updateSingleAabb(o);
     }
-    if (!c->attached_ && !c->isTrigger_) WakeTouching(o);
+    if (!c->attached_) {
+      if (!c->isTrigger_) WakeTouching(o);
+      Freshen(c);
+    }
   }
   if (Rigidbody* rb = c->attached_) {
     const bool awake = rb->body_ && rb->body_->isActive();
@@ -693,6 +720,7 @@ void PhysicsWorld::Step(float dt) {
   }
   world_->stepSimulation(dt, 2, dt);
   ++steps_;
+  SettleFresh();
   WriteBack();
   CollectContacts();
   DispatchEvents();

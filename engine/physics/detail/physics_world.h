@@ -91,6 +91,8 @@ class PhysicsWorld {
   void MakeOwnObject(Collider* c);
   void DestroyOwnObject(Collider* c);
   void WakeTouching(const btCollisionObject* o);
+  void Freshen(Collider* c);
+  void SettleFresh();
   void RebuildColliderShape(Collider* c);
   void RebuildBodyShape(Rigidbody* rb);
   void AddBodyToWorld(Rigidbody* rb);
@@ -125,6 +127,7 @@ class PhysicsWorld {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;  // parents before children, so write-back keeps poses right
   std::vector<Joint*> joints_;
+  std::vector<Collider*> fresh_;  // static objects awake for their first step
   bool readdAll_ = false;
 
   std::vector<Pair> pairs_;  // touching now, sorted by (idA, idB)

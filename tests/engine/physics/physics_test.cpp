@@ -193,6 +193,26 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitAsACapsulePassesThrough) {
   }
 }
 
+TEST_F(PhysicsTest, ATriggerSwitchedOnAroundASleepingBodyReportsIt) {
+  Ground();
+  Rigidbody* box = Box("Box", {0.f, 0.5f, 0.f});
+  auto* spy = box->gameObject()->AddComponent<ContactSpy>();
+  Advance(4.0);
+  ASSERT_TRUE(box->IsSleeping());
+  GameObject* zone = GameObject::Create("Zone");
+  zone->GetTransform().SetPosition({20.f, 1.f, 0.f});
+  zone->AddComponent<BoxCollider>(glm::vec3(3.f))->SetIsTrigger(true);
+  Advance(0.5);
+  zone->GetTransform().SetPosition({0.f, 1.f, 0.f});  // moved over the sleeping box
+  Advance(0.5);
+  EXPECT_EQ(spy->log, (std::vector<std::string>{"hit:Ground", "enter:Zone"}));
+  zone->SetActive(false);
+  zone->SetActive(true);  // off and on again: a fresh enter
+  Advance(0.5);
+  EXPECT_EQ(spy->log, (std::vector<std::string>{"hit:Ground", "enter:Zone", "exit:Zone", "enter:Zone"}));
+  EXPECT_TRUE(box->IsSleeping()) << "triggers never wake what they report";
+}
+
 TEST_F(PhysicsTest, ABodyAsleepInsideATriggerStaysInside) {
   Ground();
   GameObject* zone = GameObject::Create("Zone");
