@@ -96,6 +96,12 @@ PhysicsWorld::PhysicsWorld() {
   querySphere_ = std::make_unique<btSphereShape>(1.f);
   queryObject_ = std::make_unique<btCollisionObject>();
   queryObject_->setCollisionShape(querySphere_.get());
+  // Room for a busy level up front, so the step's own lists do not grow during play.
+  pairs_.reserve(1024);
+  found_.reserve(1024);
+  merged_.reserve(1024);
+  events_.reserve(128);
+  fresh_.reserve(256);
   CreateBulletWorld();
   Engine::Instance().AddHook(FramePhase::Physics, [] { PhysicsWorld::Instance().Step(Time::FixedDeltaTime()); });
 }
