@@ -2,7 +2,6 @@
 // Shapes that collide. A collider under a Rigidbody (on its object or a child without a body of
 // its own) moves with that body; any other collider is static and follows its transform when moved.
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 #include "engine/scene/component.h"

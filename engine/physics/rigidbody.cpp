@@ -65,9 +65,7 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
 }
 
 glm::vec3 Rigidbody::Velocity() const { return body_ ? ToGlm(body_->getLinearVelocity()) : glm::vec3(0.f); }
-glm::vec3 Rigidbody::AngularVelocity() const {
-  return body_ ? ToGlm(body_->getAngularVelocity()) : glm::vec3(0.f);
-}
+glm::vec3 Rigidbody::AngularVelocity() const { return body_ ? ToGlm(body_->getAngularVelocity()) : glm::vec3(0.f); }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
   if (!body_ || isKinematic_ || !CheckFinite(v, "SetVelocity", this)) return;

@@ -2,10 +2,9 @@
 // A simulated body. Dynamic bodies write their pose back to the transform after each step;
 // kinematic bodies follow their transform and push dynamic ones out of the way.
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "engine/physics/collision.h"
 #include "engine/scene/component.h"

@@ -71,9 +71,7 @@ class LineCollector : public btIDebugDraw {
   int mode_ = DBG_DrawWireframe;
 };
 
-std::string NameOf(const Component* c) {
-  return c && c->gameObject() ? c->gameObject()->Path() : std::string("?");
-}
+std::string NameOf(const Component* c) { return c && c->gameObject() ? c->gameObject()->Path() : std::string("?"); }
 
 }  // namespace
 
@@ -111,7 +109,8 @@ void PhysicsWorld::CreateBulletWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
   world_->setForceUpdateAllAabbs(false);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -566,8 +565,8 @@ void PhysicsWorld::TryBuild(Joint* j) {
     j->framesKnown_ = true;
   }
   btRigidBody* bodyB = other ? other->body_ : nullptr;
-  j->constraint_ = j->CreateConstraint(*a->body_, bodyB, Pose(j->frameAPos_, j->frameARot_),
-                                       Pose(j->frameBPos_, j->frameBRot_));
+  j->constraint_ =
+      j->CreateConstraint(*a->body_, bodyB, Pose(j->frameAPos_, j->frameARot_), Pose(j->frameBPos_, j->frameBRot_));
   if (!j->constraint_) return;
   j->builtA_ = a->body_;
   j->builtB_ = bodyB;
@@ -955,7 +954,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!o || o->getUserIndex() == 0) return false;
-    if (o->getUserIndex() == 1) return Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, includeTriggers);
+    if (o->getUserIndex() == 1)
+      return Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, includeTriggers);
     return true;  // a body: its colliders are checked one by one below
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
@@ -981,7 +981,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!o || o->getUserIndex() == 0) return false;
-    if (o->getUserIndex() == 1) return Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, includeTriggers);
+    if (o->getUserIndex() == 1)
+      return Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, includeTriggers);
     return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {

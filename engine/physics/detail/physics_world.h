@@ -37,8 +37,8 @@ class PhysicsWorld {
 
   int OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out, unsigned mask,
                     bool includeTriggers);
-  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-               unsigned mask, bool includeTriggers);
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance, unsigned mask,
+               bool includeTriggers);
 
   glm::vec3 Gravity() const { return gravity_; }
   void SetGravity(const glm::vec3& g);
@@ -108,7 +108,8 @@ class PhysicsWorld {
   void CollectContacts();
   void FillCollision(const Pair& p, Collision& forA, Collision& forB) const;
   void DispatchEvents();
-  void Deliver(EventKind kind, Collider* self, Collider* other, const Collision* c, const ObjectRef<Collider>& otherRef);
+  void Deliver(EventKind kind, Collider* self, Collider* other, const Collision* c,
+               const ObjectRef<Collider>& otherRef);
   bool ShapeMoved(Rigidbody* rb) const;
   static bool BodyOrder(const Rigidbody* x, const Rigidbody* y);
   Pair* FindPair(std::uint64_t idA, std::uint64_t idB);

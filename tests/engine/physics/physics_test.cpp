@@ -1,3 +1,5 @@
+#include "engine/physics/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/time.h"
-#include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
 #include "tests/support/engine_fixture.h"
 
@@ -122,7 +123,7 @@ struct TriggerCase {
   bool disableGateInside = false;   // the gate is disabled while the runner is inside
   bool pauseInside = false;         // the runner stands still inside long enough to fall asleep
   bool runnerIsTrigger = false;
-  bool noBody = false;              // neither side has a body: nothing to report
+  bool noBody = false;  // neither side has a body: nothing to report
 };
 
 TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitAsACapsulePassesThrough) {
@@ -419,10 +420,20 @@ TEST_F(PhysicsTest, SleepingBodiesWakeWhenWhatTheyRestOnGoesAway) {
   const Case kCases[] = {
       {"static shelf destroyed", [](GameObject* shelf) { Destroy(shelf); }},
       {"static shelf disabled", [](GameObject* shelf) { shelf->GetComponent<BoxCollider>()->SetEnabled(false); }},
-      {"static shelf moved away", [](GameObject* shelf) { shelf->GetTransform().SetPosition({30.f, 2.f, 0.f}); }},
-      {"static shelf made thinner", [](GameObject* shelf) { shelf->GetComponent<BoxCollider>()->SetSize({3.f, 0.2f, 3.f}); },
+      {"static shelf moved away",
+       [](GameObject* shelf) {
+         shelf->GetTransform().SetPosition({30.f, 2.f, 0.f});
+       }},
+      {"static shelf made thinner",
+       [](GameObject* shelf) {
+         shelf->GetComponent<BoxCollider>()->SetSize({3.f, 0.2f, 3.f});
+       },
        2.6f},
-      {"kinematic shelf removed", [](GameObject* shelf) { shelf->GetComponent<Rigidbody>()->SetEnabled(false); shelf->GetComponent<BoxCollider>()->SetEnabled(false); }},
+      {"kinematic shelf removed",
+       [](GameObject* shelf) {
+         shelf->GetComponent<Rigidbody>()->SetEnabled(false);
+         shelf->GetComponent<BoxCollider>()->SetEnabled(false);
+       }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -472,7 +483,8 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsFastSmallBodiesAtThinWalls) {
     CollisionDetectionMode mode;
     bool passesThrough;
   };
-  for (const Case& c : {Case{CollisionDetectionMode::Discrete, true}, Case{CollisionDetectionMode::Continuous, false}}) {
+  for (const Case& c :
+       {Case{CollisionDetectionMode::Discrete, true}, Case{CollisionDetectionMode::Continuous, false}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     Engine::Instance().ResetForTests();
     GameObject* wall = GameObject::Create("Wall");
