@@ -637,6 +637,53 @@ TEST_F(PhysicsTest, SameSceneAndInputsGiveTheSameSimulation) {
   for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "body " << i;
 }
 
+TEST_F(PhysicsTest, JointLimitsHoldAnArmAgainstGravity) {
+  // An arm of length 2 hinged to the world at its inner end, starting level along +X.
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*)> addJoint;
+    glm::vec3 restsAt;  // where the arm's centre ends up
+  };
+  const float c30 = std::cos(glm::radians(30.f)), s30 = std::sin(glm::radians(30.f));
+  const float c40 = std::cos(glm::radians(40.f)), s40 = std::sin(glm::radians(40.f));
+  const Case kCases[] = {
+      {"free hinge hangs straight down",
+       [](GameObject* g) { g->AddComponent<HingeJoint>()->SetAxis({0.f, 0.f, 1.f}); }, {0.f, -1.f, 0.f}},
+      {"hinge limited to 30 degrees",
+       [](GameObject* g) {
+         auto* h = g->AddComponent<HingeJoint>();
+         h->SetAxis({0.f, 0.f, 1.f});
+         h->SetLimits(true, -30.f, 30.f);
+       },
+       {c30, -s30, 0.f}},
+      {"character joint: the second swing limit is the one about axis x swing axis",
+       [](GameObject* g) {
+         auto* j = g->AddComponent<CharacterJoint>();
+         j->SetAxis({1.f, 0.f, 0.f});
+         j->SetSwingAxis({0.f, 1.f, 0.f});
+         j->SetSwingLimits(10.f, 40.f);
+       },
+       {c40, -s40, 0.f}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Engine::Instance().ResetForTests();
+    GameObject* arm = GameObject::Create("Arm");
+    arm->GetTransform().SetPosition({1.f, 0.f, 0.f});
+    arm->AddComponent<BoxCollider>(glm::vec3(2.f, 0.2f, 0.2f));
+    auto* rb = arm->AddComponent<Rigidbody>();
+    rb->SetDrag(2.f);
+    rb->SetAngularDrag(2.f);
+    c.addJoint(arm);
+    arm->GetComponent<Joint>()->SetAnchor({-1.f, 0.f, 0.f});
+    Advance(6.0);
+    const glm::vec3 p = arm->GetTransform().Position();
+    EXPECT_NEAR(p.x, c.restsAt.x, 0.06f);
+    EXPECT_NEAR(p.y, c.restsAt.y, 0.06f);
+    EXPECT_NEAR(p.z, c.restsAt.z, 0.06f);
+  }
+}
+
 TEST_F(PhysicsTest, DisablingABodyLeavesItsCollidersStaticAndTheJointWaits) {
   Ground();
   Rigidbody* a = Box("A", {0.f, 3.f, 0.f});
