@@ -230,5 +230,35 @@ TEST_F(PhysicsTest, IgnoredLayerPairsNeitherCollideNorTrigger) {
   EXPECT_TRUE(spy->log.empty()) << "and passed the zone unseen";
 }
 
+TEST_F(PhysicsTest, MeshCollidersCarryBodiesAndAnswerQueries) {
+  // A 20 x 20 floor of two triangles, and a convex box hull dropped on it.
+  const std::vector<glm::vec3> quad = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+  GameObject* floor = GameObject::Create("Floor");
+  floor->AddComponent<MeshCollider>(quad, std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2});
+  std::vector<glm::vec3> cube;
+  for (int i = 0; i < 8; ++i) cube.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+  GameObject* crate = GameObject::Create("Crate");
+  crate->GetTransform().SetPosition({2.f, 3.f, 0.f});
+  crate->AddComponent<MeshCollider>(cube, std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 0}, true);
+  auto* rb = crate->AddComponent<Rigidbody>();
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-3.f, 5.f, 1.f}, {0.f, -1.f, 0.f}, hit));
+  EXPECT_EQ(hit.collider->gameObject()->Name(), "Floor");
+  EXPECT_NEAR(hit.distance, 5.f, 1e-3f);
+  floor->GetTransform().SetLocalScale({1.f, 1.f, 0.1f});
+  EXPECT_FALSE(Physics::Raycast({-3.f, 5.f, 2.f}, {0.f, -1.f, 0.f}, hit)) << "scaled to 1 unit deep";
+
+  floor->GetTransform().SetLocalScale(glm::vec3(1.f));
+  Advance(4.0);
+  EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.05f);
+  EXPECT_TRUE(rb->IsSleeping());
+
+  crate->GetComponent<MeshCollider>()->SetMesh(cube, {0, 1, 9});
+  Advance(1.0);
+  EXPECT_TRUE(Logged(LogType::Error, "MeshCollider on Crate has an index past the last vertex"));
+  EXPECT_LT(crate->GetTransform().Position().y, -1.f) << "a broken mesh collides with nothing";
+}
+
 }  // namespace
 }  // namespace engine
