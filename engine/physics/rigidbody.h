@@ -22,6 +22,19 @@ enum class CollisionDetectionMode {
   Continuous,  // swept tests for small fast bodies that would tunnel through thin walls
 };
 
+// Axes a body may not move along or turn about (world axes), combined as bits.
+enum RigidbodyConstraints : unsigned {
+  kFreezeNone = 0,
+  kFreezePositionX = 1u << 0,
+  kFreezePositionY = 1u << 1,
+  kFreezePositionZ = 1u << 2,
+  kFreezeRotationX = 1u << 3,
+  kFreezeRotationY = 1u << 4,
+  kFreezeRotationZ = 1u << 5,
+  kFreezePosition = kFreezePositionX | kFreezePositionY | kFreezePositionZ,
+  kFreezeRotation = kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ,
+};
+
 class Rigidbody : public Component {
  public:
   ~Rigidbody() override;
@@ -38,7 +51,9 @@ class Rigidbody : public Component {
   bool IsKinematic() const { return isKinematic_; }
   // Switching to dynamic starts from rest; forces added right after the switch apply.
   void SetIsKinematic(bool kinematic);
-  bool FreezeRotation() const { return freezeRotation_; }
+  unsigned Constraints() const { return constraints_; }
+  void SetConstraints(unsigned constraints);
+  bool FreezeRotation() const { return (constraints_ & kFreezeRotation) == kFreezeRotation; }
   void SetFreezeRotation(bool freeze);
   CollisionDetectionMode CollisionDetection() const { return detection_; }
   void SetCollisionDetection(CollisionDetectionMode mode);
@@ -79,7 +94,7 @@ class Rigidbody : public Component {
   float angularDrag_ = 0.05f;
   bool useGravity_ = true;
   bool isKinematic_ = false;
-  bool freezeRotation_ = false;
+  unsigned constraints_ = kFreezeNone;
   CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
 
   // Owned by PhysicsWorld while registered.

@@ -401,7 +401,9 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody* rb) {
   const float lin = std::clamp(1.f - std::exp(-std::max(rb->drag_, 0.f)), 0.f, 1.f);
   const float ang = std::clamp(1.f - std::exp(-std::max(rb->angularDrag_, 0.f)), 0.f, 1.f);
   b->setDamping(lin, ang);
-  b->setAngularFactor(rb->freezeRotation_ ? 0.f : 1.f);
+  auto free = [rb](unsigned bit) { return (rb->constraints_ & bit) ? 0.f : 1.f; };
+  b->setLinearFactor(btVector3(free(kFreezePositionX), free(kFreezePositionY), free(kFreezePositionZ)));
+  b->setAngularFactor(btVector3(free(kFreezeRotationX), free(kFreezeRotationY), free(kFreezeRotationZ)));
   if (rb->useGravity_) {
     b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     b->setGravity(rb->isKinematic_ ? btVector3(0, 0, 0) : ToBt(gravity_));

@@ -157,5 +157,35 @@ TEST_F(PhysicsTest, TimeScaleZeroPausesTheSimulation) {
   EXPECT_LT(box->transform()->Position().y, before.y);
 }
 
+TEST_F(PhysicsTest, ConstraintsFreezeTheChosenAxes) {
+  struct Case {
+    const char* name;
+    unsigned constraints;
+    bool movesX, fallsY, spinsY, spinsZ;
+  };
+  const Case kCases[] = {
+      {"free", kFreezeNone, true, true, true, true},
+      {"position x frozen", kFreezePositionX, false, true, true, true},
+      {"position y frozen", kFreezePositionY, true, false, true, true},
+      {"rotation frozen", kFreezeRotation, true, true, false, false},
+      {"only yaw allowed", kFreezeRotationX | kFreezeRotationZ, true, true, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Engine::Instance().ResetForTests();
+    Rigidbody* rb = Box("Box", {0.f, 10.f, 0.f});
+    rb->SetConstraints(c.constraints);
+    rb->AddForce({5.f, 0.f, 0.f}, ForceMode::VelocityChange);
+    rb->AddTorque({0.f, 3.f, 3.f}, ForceMode::VelocityChange);
+    Advance(0.5);
+    const glm::vec3 p = rb->transform()->Position();
+    const glm::vec3 w = rb->AngularVelocity();
+    EXPECT_EQ(p.x > 1.f, c.movesX);
+    EXPECT_EQ(p.y < 9.f, c.fallsY);
+    EXPECT_EQ(std::abs(w.y) > 1.f, c.spinsY);
+    EXPECT_EQ(std::abs(w.z) > 1.f, c.spinsZ);
+  }
+}
+
 }  // namespace
 }  // namespace engine
