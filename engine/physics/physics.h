@@ -20,7 +20,8 @@ class Physics {
   static glm::vec3 Gravity();
   static void SetGravity(const glm::vec3& g);
 
-  // The layer collision matrix: colliders on ignored layer pairs neither touch nor trigger.
+  // The layer collision matrix: colliders on ignored layer pairs neither touch nor trigger. The solid
+  // colliders of a body count with the layer of the body's object; every other collider with its own.
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layerA, int layerB);
 
@@ -34,7 +35,7 @@ class Physics {
   static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = 1e6f,
                       unsigned layerMask = kAllLayers, bool includeTriggers = true);
 
-  // Debug drawing of the colliders (the window shows it on F4).
+  // Wireframes of every collider, for the window's debug overlay; the flag is the overlay's switch.
   struct DebugLine {
     glm::vec3 from{0.f}, to{0.f}, color{1.f};
   };

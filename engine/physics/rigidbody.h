@@ -86,8 +86,6 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
-  void ApplyDamping();
-  void ApplyMassProps();
 
   float mass_ = 1.f;
   float drag_ = 0.f;
