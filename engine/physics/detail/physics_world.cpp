@@ -287,13 +287,20 @@ void PhysicsWorld::Unregister(Collider* c, bool notify) {
   });
   Detach(c);
   std::erase(colliders_, c);
+  // A side that is being freed is not told; the side that lives on hears that the other left.
+  auto dying = [](const Collider* x) {
+    for (const GameObject* g = x->gameObject(); g; g = g->Parent())
+      if (g->IsPendingDestroy()) return true;
+    return false;
+  };
   for (auto& [a, b] : exits) {
     Collider* ca = a.Get();
     Collider* cb = b.Get();
-    if (ca && cb) {
-      Deliver(EventKind::TriggerExit, ca, cb, nullptr, b);
-      if (a.Get() && b.Get()) Deliver(EventKind::TriggerExit, cb, ca, nullptr, a);
-    }
+    if (!ca || !cb) continue;
+    if (!dying(ca)) Deliver(EventKind::TriggerExit, ca, cb, nullptr, b);
+    ca = a.Get();
+    cb = b.Get();
+    if (ca && cb && !dying(cb)) Deliver(EventKind::TriggerExit, cb, ca, nullptr, a);
   }
 }
 

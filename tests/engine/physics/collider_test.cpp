@@ -42,6 +42,8 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitAsACapsulePassesThrough) {
     gate->GetTransform().SetPosition({0.f, 1.f, 0.f});
     gate->AddComponent<BoxCollider>(glm::vec3(4.f, 2.f, 0.5f))->SetIsTrigger(true);
     auto* gateSpy = gate->AddComponent<ContactSpy>();
+    auto gateLog = std::make_shared<std::vector<std::string>>();
+    gateSpy->mirror = gateLog;
     if (tc.destroyGateOnEnter) gateSpy->onEnter = [gate](Collider*) { Destroy(gate); };
 
     GameObject* runner = GameObject::Create("Runner");
@@ -85,8 +87,9 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitAsACapsulePassesThrough) {
     }
     if (tc.destroyGateOnEnter) {
       EXPECT_FALSE(gateSpyRef) << "the gate is gone";
+      EXPECT_EQ(*gateLog, (std::vector<std::string>{"enter:" + other})) << "a dying object is not told";
     } else {
-      EXPECT_EQ(gateSpy->log, (std::vector<std::string>{"enter:" + other, "exit:" + other}));
+      EXPECT_EQ(*gateLog, (std::vector<std::string>{"enter:" + other, "exit:" + other}));
     }
   }
 }

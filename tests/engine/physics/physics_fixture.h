@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,20 @@ namespace engine::physics_testing {
 class ContactSpy : public Component {
  public:
   void OnTriggerEnter(Collider* other) override {
-    log.push_back("enter:" + other->gameObject()->Name());
+    Note("enter:" + other->gameObject()->Name());
     if (onEnter) onEnter(other);
   }
-  void OnTriggerExit(Collider* other) override { log.push_back("exit:" + other->gameObject()->Name()); }
+  void OnTriggerExit(Collider* other) override { Note("exit:" + other->gameObject()->Name()); }
   void OnCollisionEnter(const Collision& c) override {
-    log.push_back("hit:" + c.gameObject->Name());
+    Note("hit:" + c.gameObject->Name());
     last = c;
   }
+  void Note(const std::string& line) {
+    log.push_back(line);
+    if (mirror) mirror->push_back(line);
+  }
   std::vector<std::string> log;
+  std::shared_ptr<std::vector<std::string>> mirror;  // outlives the spy when its object is destroyed
   Collision last;
   std::function<void(Collider*)> onEnter;
 };
