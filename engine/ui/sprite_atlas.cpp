@@ -274,6 +274,16 @@ const Sprite* SpriteAtlas::Find(std::string_view name) {
   return entries_[it->second].sprite;
 }
 
+std::vector<std::uint8_t> SpriteAtlas::PixelsTopRowFirst() {
+  EnsureBuilt();
+  std::vector<std::uint8_t> out(pixels_.size());
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row), row,
+                out.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height_ - 1 - y) * row));
+  return out;
+}
+
 void SpriteAtlas::Build() {
   dirty_ = false;
   // Shelf packing, tallest first: good enough for a few dozen icons.
