@@ -187,5 +187,23 @@ TEST_F(PhysicsTest, ConstraintsFreezeTheChosenAxes) {
   }
 }
 
+TEST_F(PhysicsTest, DragSlowsBodiesByItsRatePerSecond) {
+  const float kDrags[] = {0.f, 1.f, 5.f};
+  for (float drag : kDrags) {
+    SCOPED_TRACE(drag);
+    Engine::Instance().ResetForTests();
+    Rigidbody* rb = Box("Box", {0.f, 0.f, 0.f});
+    rb->SetUseGravity(false);
+    rb->SetDrag(drag);
+    rb->SetAngularDrag(drag);
+    rb->SetVelocity({10.f, 0.f, 0.f});
+    rb->SetAngularVelocity({0.f, 10.f, 0.f});
+    Frames(50, 0.02f);  // one second
+    const float expected = 10.f * std::exp(-drag);
+    EXPECT_NEAR(rb->Velocity().x, expected, 0.02f * 10.f + 0.01f);
+    EXPECT_NEAR(rb->AngularVelocity().y, expected, 0.02f * 10.f + 0.01f);
+  }
+}
+
 }  // namespace
 }  // namespace engine
