@@ -80,6 +80,18 @@ TEST_F(BootTest, AnSdkThatNeverStartsKeepsTheBootSceneShowing) {
   EXPECT_LT(Fills().back(), 0.01f);
 }
 
+TEST_F(BootTest, TheBarImageShowsTheFill) {
+  StartSdk(1.f);
+  engine::SceneManager::Instance().LoadNow("Boot");
+  Advance(0.5);
+  auto* canvas = engine::GameObject::FindPath("Boot/LoadingCanvas");
+  ASSERT_NE(canvas, nullptr);
+  auto* screen = canvas->GetComponent<LoadingScreen>();
+  ASSERT_NE(screen->loading.Get(), nullptr);
+  EXPECT_NEAR(screen->Fill(), 0.5f, 0.05f);
+  EXPECT_FLOAT_EQ(screen->loading->FillAmount(), screen->Fill());
+}
+
 TEST_F(BootTest, ErrorsAfterBootBecomeOneExceptionEventEach) {
   StartSdk(0.f);
   engine::SceneManager::Instance().LoadNow("Boot");
