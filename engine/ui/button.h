@@ -50,8 +50,9 @@ class Button : public Component, public PointerHandler {
   glm::vec4 disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
   float pressedScale = 0.95f;
 
-  // Clicks from code (scripts, tests): does what a tap would do, minus hit testing. False when
-  // the button is inactive, disabled or not interactable.
+  // Clicks from code (tests, game logic): a click without hit testing and whether or not input
+  // is switched off. False when the button is inactive, disabled or not interactable. Scripts
+  // use ClickPath, which taps like a finger.
   bool Press();
 
   void OnEnable() override { UpdateLook(); }

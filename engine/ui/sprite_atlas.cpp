@@ -48,12 +48,12 @@ std::vector<glm::vec2> StarPoints(glm::vec2 c, float outer, float inner) {
 
 glm::vec4 Darker(glm::vec4 c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-struct ShapeSpec {
+struct ShapeFormat {
   int w, h;
   glm::vec4 border;
 };
 
-ShapeSpec SpecOf(SpriteShape s) {
+ShapeFormat FormatOf(SpriteShape s) {
   switch (s) {
     case SpriteShape::Solid: return {8, 8, {2, 2, 2, 2}};
     case SpriteShape::Panel: return {96, 96, {36, 36, 36, 36}};
@@ -238,7 +238,7 @@ void SpriteAtlas::Add(std::string name, int width, int height, glm::vec4 border,
 }
 
 void SpriteAtlas::AddShape(std::string name, SpriteShape shape, glm::vec4 primary, glm::vec4 secondary) {
-  const ShapeSpec s = SpecOf(shape);
+  const ShapeFormat s = FormatOf(shape);
   Add(std::move(name), s.w, s.h, s.border, [shape, primary, secondary](SpritePainter& p) { PaintShape(p, shape, primary, secondary); });
 }
 
@@ -272,6 +272,16 @@ const Sprite* SpriteAtlas::Find(std::string_view name) {
   if (it == index_.end()) return nullptr;
   EnsureBuilt();
   return entries_[it->second].sprite;
+}
+
+std::vector<std::uint8_t> SpriteAtlas::PixelsTopRowFirst() {
+  EnsureBuilt();
+  std::vector<std::uint8_t> out(pixels_.size());
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row), row,
+                out.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height_ - 1 - y) * row));
+  return out;
 }
 
 void SpriteAtlas::Build() {

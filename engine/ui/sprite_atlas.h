@@ -19,6 +19,8 @@ struct Sprite {
   glm::vec4 uv{0.f};        // u0, v0, u1, v1
   glm::vec4 border{0.f};    // nine-slice border in sprite pixels: left, bottom, right, top
   glm::vec2 Size() const { return {static_cast<float>(pixels.z), static_cast<float>(pixels.w)}; }
+  // The same region for textures stored top row first (v0 at the top edge).
+  glm::vec4 UvTopRowFirst() const { return {uv.x, 1.f - uv.w, uv.z, 1.f - uv.y}; }
 };
 
 // A small RGBA canvas with antialiased shapes; coordinates in pixels, origin bottom-left.
@@ -72,6 +74,8 @@ class SpriteAtlas {
   int Height() { return EnsureBuilt(), height_; }
   // RGBA8 rows from the bottom up, ready for upload.
   const std::vector<std::uint8_t>& Pixels() { return EnsureBuilt(), pixels_; }
+  // The same image top row first, for textures that store it that way (see UvTopRowFirst).
+  std::vector<std::uint8_t> PixelsTopRowFirst();
   // Bumps at every rebuild, so the renderer knows to upload again.
   unsigned Version() const { return version_; }
   std::size_t SpriteCount() const { return sprites_.size(); }

@@ -12,6 +12,7 @@ struct Metrics {
   TextMetrics::Advance advance;
   TextMetrics::LineHeight lineHeight;
   TextMetrics::LineHeight ascent;
+  unsigned version = 0;
 };
 Metrics& Installed() {
   static Metrics m;
@@ -29,9 +30,11 @@ bool TextMetrics::IsWide(char32_t c) {
 }
 
 void TextMetrics::Install(Advance advance, LineHeight lineHeight, LineHeight ascent) {
-  Installed() = {std::move(advance), std::move(lineHeight), std::move(ascent)};
+  const unsigned v = Installed().version + 1;
+  Installed() = {std::move(advance), std::move(lineHeight), std::move(ascent), v};
 }
-void TextMetrics::Reset() { Installed() = {}; }
+void TextMetrics::Reset() { Install({}, {}, {}); }
+unsigned TextMetrics::Version() { return Installed().version; }
 
 float TextMetrics::AdvanceOf(char32_t c, float size) {
   if (const auto& a = Installed().advance) return a(c, size);
@@ -147,7 +150,6 @@ void WrapParagraph(const std::vector<char32_t>& para, float width, float size, b
       if (TextMetrics::IsWide(c)) breakAt = cur.size();
       wrapped = true;
     }
-    if (wrap && wrapped && cur.empty() && c == U' ') continue;
     cur.push_back(c);
     curW += adv;
     if (c == U' ' || TextMetrics::IsWide(c)) breakAt = cur.size();
@@ -199,6 +201,23 @@ void Text::SetBestFit(bool on, float minSize, float maxSize) {
   settings_.maxSize = maxSize;
 }
 
+const TextLayout& Text::LayoutIn(glm::vec2 box) const {
+  // Best fit lays the text out once per candidate size: worth keeping while nothing changes.
+  const bool same = cache_.valid && cache_.box == box && cache_.text == text_ && cache_.metrics == TextMetrics::Version() &&
+                    cache_.settings.fontSize == settings_.fontSize && cache_.settings.wrap == settings_.wrap &&
+                    cache_.settings.bestFit == settings_.bestFit && cache_.settings.minSize == settings_.minSize &&
+                    cache_.settings.maxSize == settings_.maxSize && cache_.settings.lineSpacing == settings_.lineSpacing;
+  if (!same) {
+    cache_.layout = LayoutText(text_, box, settings_);
+    cache_.box = box;
+    cache_.text = text_;
+    cache_.settings = settings_;
+    cache_.metrics = TextMetrics::Version();
+    cache_.valid = true;
+  }
+  return cache_.layout;
+}
+
 TextLayout Text::Layout() const {
   const auto* rt = gameObject()->GetComponent<RectTransform>();
   return LayoutIn(rt ? rt->Size() : glm::vec2(0.f));
@@ -206,7 +225,7 @@ TextLayout Text::Layout() const {
 
 void Text::Emit(UiDrawList& out, const RectGeometry& g) const {
   if (text_.empty() || DrawColor().a <= 0.f) return;
-  const TextLayout layout = LayoutIn(g.rect.size);
+  const TextLayout& layout = LayoutIn(g.rect.size);
   const float scale = glm::length(glm::vec2(g.toScreen[0]));
   const glm::vec2 f = AnchorFactors(alignment_);
   const glm::vec2 lo = g.rect.min;

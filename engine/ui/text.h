@@ -23,6 +23,8 @@ class TextMetrics {
   static float AdvanceOf(char32_t c, float fontSize);
   static float LineHeightOf(float fontSize);
   static float AscentOf(float fontSize);
+  // Bumps at every Install or Reset, so cached layouts know to redo themselves.
+  static unsigned Version();
   // Wide (East Asian) and emoji code points take a full em in the estimate.
   static bool IsWide(char32_t c);
 };
@@ -42,7 +44,7 @@ struct TextLayout {
   float fontSize = 0.f;  // the size used, after best fit
   float lineHeight = 0.f;
   glm::vec2 size{0.f};  // widest line, total height
-  int glyphCount = 0;   // visible code points (breaks excluded)
+  int glyphCount = 0;   // code points shown (line breaks and trimmed spaces excluded)
 };
 
 struct TextSettings {
@@ -81,7 +83,7 @@ class Text : public Graphic {
 
   // Layout in the element's current rect.
   TextLayout Layout() const;
-  TextLayout LayoutIn(glm::vec2 box) const { return LayoutText(text_, box, settings_); }
+  const TextLayout& LayoutIn(glm::vec2 box) const;
 
   void Emit(UiDrawList& out, const RectGeometry& geometry) const override;
 
@@ -91,6 +93,15 @@ class Text : public Graphic {
   Anchor alignment_ = Anchor::UpperLeft;
   glm::vec4 outlineColor_{0.f};
   float outlineWidth_ = 0.f;
+  struct Cache {
+    bool valid = false;
+    glm::vec2 box{0.f};
+    std::string text;
+    TextSettings settings;
+    unsigned metrics = 0;
+    TextLayout layout;
+  };
+  mutable Cache cache_;
 };
 
 }  // namespace engine::ui

@@ -32,6 +32,7 @@ class SceneSingleton : public BaseBehaviour {
   void Awake() override { SetInstance(static_cast<T*>(this)); }
 
   // Whichever object of T goes, the slot empties: with a duplicate around, nobody is registered.
+  // Deriving classes that override it call it too.
   void OnDestroy() override {
     instance_ = nullptr;
     registered_ = nullptr;
@@ -48,7 +49,7 @@ class SceneSingleton : public BaseBehaviour {
 
  private:
   static inline T* instance_ = nullptr;
-  // The same object seen as its base, comparable after T's part is gone.
+  // The same object seen as its base, still comparable while the base destructor runs.
   static inline SceneSingleton* registered_ = nullptr;
 };
 

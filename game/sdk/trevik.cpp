@@ -31,12 +31,13 @@ void LoadMessages(const std::string& language) {
   g_messages.clear();
   g_messagesLoaded = true;
   // Only plain language tags name a file: the setting comes from outside.
-  const bool plain = !language.empty() && language.size() <= 16 &&
-                     std::all_of(language.begin(), language.end(), [](char c) {
-                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
-                     });
+  const bool plain =
+      !language.empty() && language.size() <= 16 && std::all_of(language.begin(), language.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+      });
   if (!plain) {
-    engine::Log::Warning("Trevik: language '" + language + "' is not a language tag such as zh or en; texts use their built-in form");
+    engine::Log::Warning("Trevik: language '" + language +
+                         "' is not a language tag such as zh or en; texts use their built-in form");
     return;
   }
   const std::string rel = "i18n/" + language + ".json";
@@ -151,6 +152,12 @@ void Trevik::revokeGdprConsent() {
 void Trevik::SetLanguage(const std::string& language) {
   language_ = language;
   LoadMessages(language);
+}
+
+void Trevik::SetMessagesForTests(const std::map<std::string, std::string>& messages) {
+  g_messages.clear();
+  g_messages.insert(messages.begin(), messages.end());
+  g_messagesLoaded = true;
 }
 
 bool Trevik::hasLocalizedMessage(std::string_view key) {

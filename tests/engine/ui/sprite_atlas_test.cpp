@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ui/sprite_atlas.h"
 #include "tests/support/engine_fixture.h"
 
@@ -44,6 +46,15 @@ TEST_F(SpriteAtlasTest, NamedSpritesPackIntoOneTextureWithoutOverlap) {
   EXPECT_NEAR(centre[1], 128, 1);
   EXPECT_EQ(centre[3], 255);
   EXPECT_EQ(px(bolt->pixels.x, bolt->pixels.y)[3], 0);
+
+  // Flipped for top-row-first textures, the uv still lands on the same texel.
+  const std::vector<std::uint8_t> flipped = atlas.PixelsTopRowFirst();
+  const glm::vec4 uv = bolt->UvTopRowFirst();
+  const int fx = static_cast<int>(uv.x * static_cast<float>(w)) + bolt->pixels.z / 2;
+  const int fy = static_cast<int>(std::lround(uv.y * static_cast<float>(h))) + bolt->pixels.w / 2;
+  const std::uint8_t* same = &flipped[static_cast<std::size_t>((fy * w + fx) * 4)];
+  const std::uint8_t* mirror = px(bolt->pixels.x + bolt->pixels.z / 2, bolt->pixels.y + bolt->pixels.w - 1 - bolt->pixels.w / 2);
+  EXPECT_EQ(std::vector<int>(same, same + 4), std::vector<int>(mirror, mirror + 4));
 }
 
 TEST_F(SpriteAtlasTest, AddingSpritesRepaintsAndKeepsOldPointers) {
