@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/ui_tweens.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
 #include "game/ui/framework/gui_screen_manager.h"
@@ -146,14 +147,7 @@ void GUIPopupManager::SetIsInTransition(bool value) {
 engine::Tween GUIPopupManager::FadeBackdrop(glm::vec4 to, float duration) {
   auto* image = fade.Get();
   if (!image) return {};
-  engine::ObjectRef<engine::ui::Image> ref(image);
-  return engine::Tween::Color([ref] { return ref ? ref->Color() : glm::vec4(0.f); },
-                              [ref](glm::vec4 c) {
-                                if (ref) ref->SetColor(c);
-                              },
-                              to, duration)
-      .SetTarget(image)
-      .SetRealTime();
+  return engine::ui::TweenColor(image, to, duration).SetRealTime();
 }
 
 void GUIPopupManager::FadeOutBackdrop(float duration, std::optional<PopupId> closed) {

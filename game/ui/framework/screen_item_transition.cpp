@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/tween/tween.h"
+#include "engine/ui/ui_tweens.h"
 #include "game/core/tweens_manager.h"
 
 namespace game {
@@ -18,18 +19,20 @@ namespace {
 void Slide(const ScreenItemTransition& t, engine::ui::RectTransform* rect, bool show) {
   engine::Tween::KillTweens(rect);
   const glm::vec3 target = show ? t.endPosition : t.startPosition;
-  engine::ObjectRef<engine::ui::RectTransform> ref(rect);
-  auto get = [ref] { return ref ? ref->AnchoredPosition() : glm::vec2(0.f); };
-  auto set = [ref](glm::vec2 p) {
-    if (ref) ref->SetAnchoredPosition(p);
-  };
-  auto move = engine::Tween::Vector2(get, set, glm::vec2(target), t.time).SetTarget(rect).SetRealTime();
+  auto move = engine::ui::TweenAnchoredPosition(rect, glm::vec2(target), t.time).SetRealTime();
   std::function<void()> punchAfter;
   if (show && t.usePunch) {
+    engine::ObjectRef<engine::ui::RectTransform> ref(rect);
     const glm::vec2 punch(t.punch);
     const float punchTime = t.punchTime;
-    punchAfter = [ref, get, set, punch, punchTime] {
-      if (ref) engine::Tween::Punch(get, set, punch, punchTime).SetTarget(ref.Get()).SetRealTime();
+    punchAfter = [ref, punch, punchTime] {
+      auto* rt = ref.Get();
+      if (!rt) return;
+      // Bound to the element, so the raw pointer never outlives it.
+      engine::Tween::Punch([rt] { return rt->AnchoredPosition(); }, [rt](glm::vec2 p) { rt->SetAnchoredPosition(p); },
+                           punch, punchTime)
+          .SetTarget(rt)
+          .SetRealTime();
     };
   }
   if (auto* tweens = TweensManager::Instance()) {
