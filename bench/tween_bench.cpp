@@ -33,7 +33,9 @@ void StartTweens(engine::GameObject* root, int count) {
         Tween::LocalMove(o->transform(), {1.f, 2.f, 3.f}, 0.7f).SetLoops(-1, engine::LoopType::Yoyo);
         break;
       case 1:
-        Tween::LocalMoveX(o->transform(), 4.f, 0.5f).SetEase(engine::Ease::OutCubic).SetLoops(-1, engine::LoopType::Yoyo);
+        Tween::LocalMoveX(o->transform(), 4.f, 0.5f)
+            .SetEase(engine::Ease::OutCubic)
+            .SetLoops(-1, engine::LoopType::Yoyo);
         break;
       case 2:
         Tween::Scale(o->transform(), 1.15f, 0.3f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);

@@ -7,6 +7,7 @@
 #include "engine/routine/routine_scheduler.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
+#include "engine/tween/tween.h"
 
 namespace engine {
 
@@ -78,6 +79,7 @@ void Engine::Shutdown() {
 void Engine::ResetForTests() {
   World::Instance().ClearScene(true);
   RoutineScheduler::Instance().StopAll();
+  Tween::KillAll();
   fixedAccumulator_ = 0.0;
   quitRequested_ = false;
   exitCode_ = 0;

@@ -57,6 +57,16 @@ const std::string& TrackGenerator::OwnerName() const {
   return gameObject() ? gameObject()->Name() : template_.name;
 }
 
+void TrackGenerator::SetTemplate(TrackTemplate tpl) {
+  DropAllNow();
+  template_ = std::move(tpl);
+  layout_ = sequence_ = inSequence_ = 0;
+  state_ = State::Idle;
+  ready_ = false;
+  exhausted_ = false;
+  ++epoch_;
+}
+
 std::uint64_t TrackGenerator::NextRandom() {
   // xoroshiro128+: our own stream, so placers drawing from the shared generator while segments
   // start cannot change which segments a seed builds.

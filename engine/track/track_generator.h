@@ -67,7 +67,8 @@ class TrackGenerator : public Component {
   float keepBehind = 60.f;     // kept behind the last follower before segments are removed
   int clearPerFrame = 4;       // segments removed per frame by Clear()
 
-  void SetTemplate(TrackTemplate tpl) { template_ = std::move(tpl); }
+  // Drops any track built from the old template.
+  void SetTemplate(TrackTemplate tpl);
   const TrackTemplate& Template() const { return template_; }
 
   // Starts a fresh track: the first segment now, the rest of the initial build one per frame.

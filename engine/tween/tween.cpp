@@ -109,6 +109,7 @@ class TweenSystem {
   }
 
   Tween New(Record*& out) {
+    ForgetIfRewound();
     std::uint32_t index;
     if (!free_.empty()) {
       index = free_.back();
@@ -171,7 +172,7 @@ class TweenSystem {
   int CountActive() const {
     int n = 0;
     for (std::uint32_t id : active_)
-      if (records_[id].state == State::Active) ++n;
+      if (records_[id].state == State::Active && TargetAlive(records_[id])) ++n;
     return n;
   }
 
@@ -298,7 +299,17 @@ class TweenSystem {
     }
   }
 
+  // Only a reset of the engine rewinds the frame count; tweens from before it belong to a world
+  // that is gone, and their setters may point into it.
+  void ForgetIfRewound() {
+    const std::int64_t frame = Time::FrameCount();
+    if (frame < lastFrame_)
+      for (std::uint32_t id : active_) records_[id].state = State::Dead;
+    lastFrame_ = frame;
+  }
+
   void Advance() {
+    ForgetIfRewound();
     const float gameDt = Time::DeltaTime();
     const float realDt = Time::UnscaledDeltaTime();
     // Tweens made by callbacks below join the list but first move in the next frame.
@@ -358,6 +369,7 @@ class TweenSystem {
       if (r.loopType == LoopType::Yoyo && (r.cycle & 1)) p = 1.f - p;
     }
     Apply(r, Eased(r, p));
+    if (!StillRunning(r, gen)) return;  // a setter may kill its own tween or destroy the target
     if (r.onUpdate) {
       r.onUpdate();
       if (!StillRunning(r, gen)) return;
@@ -395,6 +407,7 @@ class TweenSystem {
   std::deque<Record> records_;  // a deque: growing it from a callback leaves references valid
   std::vector<std::uint32_t> active_;
   std::vector<std::uint32_t> free_;
+  std::int64_t lastFrame_ = 0;
 };
 
 namespace {
@@ -682,8 +695,8 @@ bool Tween::IsActive() const {
 
 int Tween::KillTweens(const Object* target, bool complete) {
   if (!target) return 0;
-  return TweenSystem::Instance().KillWhere([target](const Record& r) { return r.hasTarget && r.target.Get() == target; },
-                                          complete);
+  const auto ofTarget = [target](const Record& r) { return r.hasTarget && r.target.Get() == target; };
+  return TweenSystem::Instance().KillWhere(ofTarget, complete);
 }
 
 int Tween::KillTweens(const Transform* transform, bool complete) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,31 @@ TEST_F(TrackGeneratorTest, GoToSequenceMakesTheNextSegmentsComeFromIt) {
   EXPECT_TRUE(g->Finished());
 }
 
+// Like the level-finish trigger: when its segment starts, it switches the track to the finale.
+class FinaleSwitch : public Component {
+ public:
+  void Start() override {
+    TrackGenerator* g = gameObject()->GetComponent<TrackSegment>()->Generator();
+    for (std::size_t i = 0; i < g->Sequences().size(); ++i) {
+      if (g->Sequences()[i].name == "Walls") {
+        g->Sequences()[i].enabled = true;
+        g->GoToSequence(static_cast<int>(i));
+      }
+    }
+  }
+};
+
+TEST_F(TrackGeneratorTest, ASegmentSwitchingSequenceWhenItStartsIsInTimeForTheNextSegment) {
+  TrackSegmentTemplate finish = Segment("finish");
+  finish.prefab = Prefab("finish", [](GameObject& root) { root.AddComponent<FinaleSwitch>(); });
+  auto* g = Make(OneLayout({Sequence("Road", {Segment("r"), finish, Segment("r"), Segment("r")}),
+                            Sequence("Walls", {Segment("w")}, false)}));
+  g->initialSegments = 10;
+  g->StartGeneration();
+  ASSERT_GE(FramesUntilReady(g), 0);
+  EXPECT_EQ(Names(*g), (std::vector<std::string>{"Road/r", "Road/finish", "Walls/w"}));
+}
+
 TEST_F(TrackGeneratorTest, GoToSequenceRevivesAFinishedTrack) {
   auto* g = Make(OneLayout({Sequence("Road", {Segment("road")}), Sequence("Boss", {Segment("boss")}, false)}));
   g->StartGeneration();
@@ -302,6 +328,29 @@ TEST_F(TrackGeneratorTest, KeepsTrackAheadOfTheFollowerAndTrimsBehindTheLastOne)
   EXPECT_LE(segs.front()->StartDistance(), camera->Distance() - 40.f + 20.f);
   EXPECT_LE(most, 12u);
   EXPECT_EQ(g->gameObject()->ChildCount(), segs.size());
+}
+
+TEST_F(TrackGeneratorTest, DebugLinesTraceTheBuiltRoad) {
+  auto* g = Make(OneLayout({Sequence("Road", {Segment("a", {30.f, 40.f, 2.f}), Segment("b", {30.f, -40.f, 0.f})})}));
+  std::vector<glm::vec3> lines;
+  TrackGenerator::CollectDebugLines(lines);
+  EXPECT_TRUE(lines.empty()) << "nothing before a track is built";
+  g->StartGeneration();
+  Frames(2);
+  TrackGenerator::CollectDebugLines(lines, 1.f);
+  ASSERT_EQ(lines.size() % 2, 0u);
+  // The centre line comes first: a chain of one-unit steps from start to end on the path.
+  const int steps = static_cast<int>(std::ceil(g->Path().Length()));
+  ASSERT_GE(lines.size(), static_cast<std::size_t>(2 * steps));
+  for (int i = 0; i < steps; ++i) {
+    const glm::vec3 a = lines[static_cast<std::size_t>(2 * i)];
+    const glm::vec3 b = lines[static_cast<std::size_t>(2 * i + 1)];
+    if (i > 0) {
+      EXPECT_EQ(a, lines[static_cast<std::size_t>(2 * i - 1)]);
+    }
+    EXPECT_LT(glm::length(g->WorldPose(g->ProjectWorld(b)).position - b), 1e-2f);
+  }
+  EXPECT_LT(glm::length(lines[static_cast<std::size_t>(2 * steps - 1)] - g->Path().EndPosition()), 1e-3f);
 }
 
 TEST_F(TrackGeneratorTest, BadSetupIsLoggedAndSkipped) {

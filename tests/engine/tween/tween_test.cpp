@@ -469,6 +469,24 @@ TEST_F(TweenTest, AStaleHandleNeverReachesTheTweenThatReusedItsSlot) {
   EXPECT_FALSE(Tween().IsActive());
 }
 
+TEST_F(TweenTest, AnEngineResetForgetsTheTweensOfTheWorldBeforeIt) {
+  for (bool createAfterReset : {true, false}) {
+    SCOPED_TRACE(createAfterReset ? "a tween created after the reset" : "frames only");
+    int oldCalls = 0;
+    Tween old = Tween::Float(0.f, 1.f, 1.f, [&oldCalls](float) { ++oldCalls; });
+    Frames(5);
+    const int before = oldCalls;
+    Engine::Instance().ResetForTests();
+    float v = 0.f;
+    Tween fresh;
+    if (createAfterReset) fresh = Tween::Float(0.f, 1.f, 0.1f, [&v](float x) { v = x; });
+    Frames(10);
+    EXPECT_EQ(oldCalls, before);
+    EXPECT_FALSE(old.IsActive());
+    EXPECT_EQ(v, createAfterReset ? 1.f : 0.f);
+  }
+}
+
 TEST_F(TweenTest, BadArgumentsAreLoggedAndGiveNone) {
   Transform* none = nullptr;
   Tween a = Tween::Move(none, {1.f, 1.f, 1.f}, 1.f).SetEase(Ease::OutBack).OnComplete([] {});
