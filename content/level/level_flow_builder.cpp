@@ -116,16 +116,29 @@ CameraTable LoadCameraTable() {
 }
 
 void RegisterLevelScriptCommands() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  // "dump" is shared with other systems ("dump ui"): keep whatever was registered before and hand
+  // it every other subject. Registering again is harmless, and restores "dump level" if another
+  // system replaced the verb since.
+  engine::ScriptCommands::Command previous;
+  if (const auto* p = engine::ScriptCommands::Find("dump")) {
+    if (p->validate && !p->validate({"level"})) return;
+    previous = *p;
+  }
+  const std::string usage = previous.usage.empty() ? "dump level" : previous.usage + " | dump level";
   engine::ScriptCommands::Register(
-      "dump", "dump level",
-      [](const std::vector<std::string>& args) -> std::optional<std::string> {
+      "dump", usage,
+      [previous](const std::vector<std::string>& args) -> std::optional<std::string> {
         if (args.size() == 1 && args[0] == "level") return std::nullopt;
-        return std::string("usage: dump level");
+        if (previous.validate) return previous.validate(args);
+        return std::string("expected 'dump level'");
       },
-      DumpLevel);
+      [previous](const std::vector<std::string>& args) {
+        if (args.size() == 1 && args[0] == "level") {
+          DumpLevel(args);
+        } else if (previous.run) {
+          previous.run(args);
+        }
+      });
 }
 
 void BuildLevelFlow(engine::GameObject& mainRoot) {

@@ -17,7 +17,8 @@ namespace content {
 // Adds the "LevelManager" and "GameCamera" objects under mainRoot; they wake with the scene.
 void BuildLevelFlow(engine::GameObject& mainRoot);
 
-// "dump level": the current LevelData as a trace line. Call before a script is parsed.
+// "dump level": the current LevelData as a trace line. Call before a script is parsed and after
+// any other system that registers a "dump" of its own.
 void RegisterLevelScriptCommands();
 
 // The shipped tables (assets/level/). A missing or broken file is logged and gives a small

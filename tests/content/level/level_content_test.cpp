@@ -6,7 +6,9 @@
 
 #include "content/level/level_flow_builder.h"
 #include "content/level/level_templates.h"
+#include "engine/app/script.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/ui_script.h"
 #include "engine/scene/world.h"
 #include "engine/track/track_follower.h"
 #include "game/level/level_manager.h"
@@ -144,6 +146,29 @@ TEST_F(LevelContentTest, MainSceneLoadsLevelAndLaysFinaleAfterFinishLine) {
     EXPECT_TRUE(finaleLaid);
     EXPECT_TRUE(logs.empty()) << logs.front().second;
   }
+}
+
+TEST_F(LevelContentTest, DumpLevelSharesTheDumpVerb) {
+  engine::ui::RegisterUiScriptCommands();
+  RegisterLevelScriptCommands();
+  const auto parsed = engine::ParseScript("at 1 dump level\nat 2 dump ui\n", "t.script");
+  EXPECT_TRUE(parsed.Ok()) << parsed.error;
+  EXPECT_FALSE(engine::ParseScript("at 1 dump levels\n", "t.script").Ok());
+
+  const auto* dump = engine::ScriptCommands::Find("dump");
+  ASSERT_NE(dump, nullptr);
+  dump->run({"level"});
+  ASSERT_EQ(Traced("level_dump").size(), 1u);
+  EXPECT_EQ(Traced("level_dump")[0]["loaded"], false);
+
+  auto* root = engine::GameObject::Create("Main");
+  BuildLevelFlow(*root);
+  Advance(1.0);
+  dump->run({"level"});
+  const auto line = Traced("level_dump").back();
+  EXPECT_EQ(line["loaded"], true);
+  EXPECT_EQ(line["levelState"], "NotStarted");
+  EXPECT_EQ(line["CurrentPower"], 30.f);
 }
 
 }  // namespace
