@@ -59,6 +59,34 @@ const std::map<std::string, SegmentSpec>& RunSegments() {
           Obstacle(ob::FracturedWallStone, 32)}},
         {"Fence", {36.f, 0.f, -2.f},
          {Food(kLeft, 8), Food(kRight, 14), Gem(kMid, 18), Obstacle(ob::FracturedWallFence, 28)}},
+        // Tool and key walls are passed by choice, not by power: their bubbles and buttons come with them.
+        {"ToolWall", {40.f, 0.f, 0.f},
+         {Food(kLeft, 8), Food(kRight, 14), Gem(kMid, 20), Obstacle(ob::BrickWall, 32)}},
+        {"KeyDoor", {40.f, 10.f, 0.f}, {Gem(kLeft, 10), Gem(kRight, 16), Obstacle(ob::OneDoorWall, 30)}},
+        {"ButtonDoor", {40.f, -10.f, 0.f}, {Gem(kMid, 10), Obstacle(ob::OneDoorWallSingle, 30)}},
+        {"Blocks", {44.f, 15.f, 0.f},
+         {Obstacle(ob::SimpleCubeSmall, 12, kLeft), Obstacle(ob::SimpleCubeMedium, 20, kRight),
+          Obstacle(ob::WoodenBoxes, 28), Gem(kLeft, 32), Obstacle(ob::RandomBoxes, 38)}},
+        // Half walls close one side; the food waits on the open side.
+        {"HalfWalls", {48.f, 0.f, 0.f},
+         {Obstacle(ob::FracturedWallBrickHalf, 12, -2.5f), Food(kRight, 12), Obstacle(ob::FracturedWallGlassHalf, 22, 2.5f),
+          Food(kLeft, 22), Obstacle(ob::FracturedWallStoneHalf, 32, -2.5f), Food(kRight, 32),
+          Obstacle(ob::RandomFracturedHalf, 42, 2.5f), Food(kLeft, 42)}},
+        {"RichWalls", {44.f, 0.f, 0.f},
+         {Food(kLeft, 8), Food(kLeft, 13), Food(kLeft, 18), Obstacle(ob::FracturedWallMoneyHalf, 13, 2.5f),
+          Obstacle(ob::FracturedWallMoney, 36)}},
+        {"GoldWall", {44.f, -12.f, 0.f},
+         {Food(kRight, 10, true), Obstacle(ob::FracturedWallGoldHalf, 20, -2.5f), Food(kRight, 20, true),
+          Obstacle(ob::FracturedWallGold, 36)}},
+        {"BrickGuess", {48.f, 0.f, 0.f},
+         {Food(kMid, 4), Food(kMid, 8), Food(kMid, 12), Obstacle(ob::FracturedWallBrick, 20), Food(kLeft, 28, true),
+          Food(kRight, 32, true), Obstacle(ob::GuessWall, 42)}},
+        {"Civilians", {36.f, 0.f, 0.f},
+         {Enemy(ob::EnemyCivilian, 10, -4.2f), Enemy(ob::EnemyCivilian, 16, 4.2f), Enemy(ob::EnemyCivilian, 24, -4.2f),
+          Gem(kMid, 12), Gem(kMid, 18), Gem(kMid, 24)}},
+        {"BonusRush", {48.f, 0.f, 0.f},
+         {Obstacle(ob::BonusJumper, 8), Gem(kMid, 16), Food(kRight, 24), Obstacle(ob::RandomFracuredHalfBonus, 24, -2.5f),
+          Food(kRight, 28), Food(kRight, 32), Obstacle(ob::RandomFracuredFullBonus, 40)}},
     };
     std::map<std::string, SegmentSpec> byName;
     for (auto& s : list) byName.emplace(s.name, std::move(s));
@@ -70,15 +98,16 @@ const std::map<std::string, SegmentSpec>& RunSegments() {
 // Eight runs, easiest first; every flow plays them in its own order and shape.
 const std::array<std::vector<std::string>, 8>& Runs() {
   static const std::array<std::vector<std::string>, 8> runs = {{
-      {"FoodWall", "FoodEnemy", "BoxesCurve", "DoubleFoodWall", "Climb", "FoodWall"},
-      {"FoodEnemy", "StoneWall", "Treadmill", "BarrelsCurveLeft", "DeathWall", "FoodWall"},
-      {"Jumper", "FoodWall", "CrabPack", "DeathWall", "Fence", "DoubleFoodWall"},
-      {"FoodWall", "Fence", "FoodEnemy", "BoxesCurve", "StoneWall", "CrabPack", "DoubleFoodWall"},
-      {"FoodWall", "Climb", "DeathWall", "FoodEnemy", "Treadmill", "StoneWall", "BarrelsCurveLeft",
+      {"FoodWall", "Civilians", "FoodEnemy", "Blocks", "DoubleFoodWall", "ToolWall"},
+      {"FoodEnemy", "StoneWall", "KeyDoor", "Treadmill", "BarrelsCurveLeft", "DeathWall", "FoodWall"},
+      {"Jumper", "HalfWalls", "FoodWall", "CrabPack", "DeathWall", "Fence", "DoubleFoodWall"},
+      {"FoodWall", "Fence", "FoodEnemy", "BoxesCurve", "StoneWall", "ButtonDoor", "CrabPack", "DoubleFoodWall"},
+      {"FoodWall", "Climb", "DeathWall", "FoodEnemy", "Treadmill", "StoneWall", "BarrelsCurveLeft", "RichWalls",
        "DoubleFoodWall"},
-      {"DoubleFoodWall", "CrabPack", "Jumper", "DeathWall", "FoodWall", "Fence"},
-      {"StoneWall", "BoxesCurve", "FoodEnemy", "Fence", "Treadmill", "DeathWall", "FoodWall"},
-      {"FoodEnemy", "FoodWall", "DoubleFoodWall", "DeathWall", "CrabPack", "StoneWall", "Climb", "DeathWall"},
+      {"DoubleFoodWall", "CrabPack", "Jumper", "DeathWall", "FoodWall", "Fence", "GoldWall"},
+      {"StoneWall", "BoxesCurve", "FoodEnemy", "Fence", "Treadmill", "DeathWall", "FoodWall", "BrickGuess", "Blocks"},
+      {"FoodEnemy", "FoodWall", "DoubleFoodWall", "DeathWall", "CrabPack", "StoneWall", "Climb", "DeathWall",
+       "BonusRush", "Civilians"},
   }};
   return runs;
 }
