@@ -35,7 +35,10 @@ void Mesh::RecalculateNormals() {
     Vertex a = vertices[indices[i]], b = vertices[indices[i + 1]], c = vertices[indices[i + 2]];
     glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
     const float len = glm::length(n);
-    n = len > 1e-12f ? -n / len : glm::vec3(0, 1, 0);
+    const float scale = glm::dot(b.position - a.position, b.position - a.position) +
+                        glm::dot(c.position - a.position, c.position - a.position);
+    if (len <= 1e-5f * scale) continue;  // pole slivers have no face to light
+    n = -n / len;
     a.normal = b.normal = c.normal = n;
     for (const Vertex& v : {a, b, c}) {
       idx.push_back(static_cast<std::uint32_t>(out.size()));

@@ -155,8 +155,9 @@ void Upload(Texture& t) {
 
 void Bind(int unit, Texture* t) {
   Texture* tex = t ? t : Texture::White().get();
-  Upload(*tex);
+  // Select the unit first: uploading binds the texture to whichever unit is active.
   glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+  Upload(*tex);
   glBindTexture(GL_TEXTURE_2D, tex->glName);
 }
 
