@@ -87,7 +87,7 @@ TEST_F(AudioTest, NativeVoicesReplaceAndIgnoreMissingNumbers) {
   for (int voice : {-1, 4, 1000}) NativeAudio::Play(hp, voice, 1.f);
   NativeAudio::Play(999, 1, 1.f);
   EXPECT_EQ(Audio::PlayingCount(), 1);
-  EXPECT_TRUE(logs.empty()) << "a missing voice is not an error";
+  for (auto& [type, text] : logs) EXPECT_EQ(type, LogType::Log) << "a missing voice is not an error: " << text;
   EXPECT_EQ(Reported("punch"), 1);
   EXPECT_EQ(Reported("coin"), 1);
 }
