@@ -7,12 +7,14 @@
 #include "engine/routine/routine_scheduler.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
+#include "engine/tween/tween.h"
 
 namespace engine {
 
 Engine& Engine::Instance() {
-  static Engine e;
-  return e;
+  // Never destroyed: objects freed at exit would call back into a torn-down singleton.
+  static Engine* e = new Engine();
+  return *e;
 }
 
 int Engine::AddHook(FramePhase phase, Hook fn, int order) {
@@ -77,6 +79,7 @@ void Engine::Shutdown() {
 void Engine::ResetForTests() {
   World::Instance().ClearScene(true);
   RoutineScheduler::Instance().StopAll();
+  Tween::KillAll();
   fixedAccumulator_ = 0.0;
   quitRequested_ = false;
   exitCode_ = 0;

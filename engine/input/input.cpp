@@ -14,6 +14,9 @@ void Input::BeginFrame() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {0.f, 0.f};
   }
+  // An up for a finger that only began this frame waits for the next one, so a quick tap is seen
+  // as a touch that began and then ended.
+  std::vector<Pending> carry;
   for (const auto& p : pending_) {
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == p.id; });
     switch (p.kind) {
@@ -29,11 +32,16 @@ void Input::BeginFrame() {
         if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
         break;
       case Pending::Up:
-        if (it != touches_.end()) it->phase = TouchPhase::Ended;
+        if (it == touches_.end()) break;
+        if (it->phase == TouchPhase::Began) {
+          carry.push_back(p);
+        } else {
+          it->phase = TouchPhase::Ended;
+        }
         break;
     }
   }
-  pending_.clear();
+  pending_ = std::move(carry);
   backPressed_ = backQueued_;
   backQueued_ = false;
 }
@@ -52,7 +60,8 @@ void TouchInput::Dispatch() {
   bool moved = false;
   for (const auto& t : Input::Touches()) {
     if (t.phase == TouchPhase::Began) OnFingerDown.Raise(t.fingerId, t.position);
-    if (t.phase == TouchPhase::Moved) {
+    // A finger lifted this frame still moved before it left the glass.
+    if (t.phase == TouchPhase::Moved || (t.phase == TouchPhase::Ended && t.deltaPosition != glm::vec2(0.f))) {
       drag += t.deltaPosition * scale;
       moved = true;
     }

@@ -23,8 +23,9 @@ bool RegisterWait(coro::coroutine_handle<> leaf, WaitKind kind, double seconds, 
 }  // namespace detail
 
 RoutineScheduler& RoutineScheduler::Instance() {
-  static RoutineScheduler s;
-  return s;
+  // Never destroyed: objects freed at exit would call back into a torn-down singleton.
+  static RoutineScheduler* s = new RoutineScheduler();
+  return *s;
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, bool survivesDisable) {

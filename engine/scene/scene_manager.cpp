@@ -9,8 +9,9 @@
 namespace engine {
 
 SceneManager& SceneManager::Instance() {
-  static SceneManager s;
-  return s;
+  // Never destroyed: objects freed at exit would call back into a torn-down singleton.
+  static SceneManager* s = new SceneManager();
+  return *s;
 }
 
 void SceneManager::Register(const std::string& name, Builder build) { builders_[name] = std::move(build); }

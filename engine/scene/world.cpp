@@ -9,8 +9,9 @@
 namespace engine {
 
 World& World::Instance() {
-  static World w;
-  return w;
+  // Never destroyed: objects freed at exit would call back into a torn-down singleton.
+  static World* w = new World();
+  return *w;
 }
 
 void World::AddRoot(std::unique_ptr<GameObject> obj) { roots_.push_back(std::move(obj)); }

@@ -1,0 +1,69 @@
+#include "app/app_options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <regex>
+
+namespace app {
+namespace {
+bool ParseSize(const std::string& text, int& w, int& h) {
+  static const std::regex re(R"(^([0-9]{2,5})x([0-9]{2,5})$)");
+  std::smatch m;
+  if (!std::regex_match(text, m, re)) return false;
+  w = std::stoi(m[1]);
+  h = std::stoi(m[2]);
+  return w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
+}
+}  // namespace
+
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
+  CLI::App cli{"Bulk Run - a runner game. Without --headless it opens a portrait window."};
+  cli.set_version_flag("--version", std::string("bulkrun 0.1.0"));
+  std::string screen = "1080x1920";
+  std::string window = "540x960";
+  std::int64_t frames = -1;
+  double seconds = -1.0;
+  cli.add_flag("--headless", o.headless, "Run without a window, GL or audio device");
+  cli.add_option("--dt", o.dt, "Fixed frame time of a headless run (seconds)")->check(CLI::Range(0.0001, 0.25));
+  cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::Range(std::int64_t{0}, std::int64_t{1} << 40));
+  cli.add_option("--seconds", seconds, "Stop after S seconds of game time")->check(CLI::Range(0.0, 1e7));
+  cli.add_option("--seed", o.seed, "Seed of the shared random generator");
+  cli.add_option("--data-dir", o.dataDir, "Directory of the save, logs and analytics");
+  cli.add_option("--config", o.configFile, "Remote configuration document (JSON)");
+  cli.add_option("--channel", o.channelFile, "Channel settings (JSON): advert readiness and results");
+  cli.add_option("--script", o.scriptFile, "Scripted input (headless)")->check(CLI::ExistingFile);
+  cli.add_option("--trace", o.traceFile, "JSON-lines trace of the run; - for stdout");
+  cli.add_option("--screen", screen, "Virtual screen of a headless run, WxH");
+  cli.add_option("--window", window, "Window size, WxH");
+  cli.add_flag("--fullscreen", o.fullscreen, "Start full screen (F11 toggles)");
+  cli.add_option("--screenshot", o.screenshotFile, "Write a PNG of the screen, then quit");
+  cli.add_option("--screenshot-at", o.screenshotAt, "Seconds into the run for --screenshot")->check(CLI::Range(0.0, 1e6));
+  cli.add_option("--scene", o.scene, "Scene to start in (default: the game's boot scene)");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  if (!ParseSize(screen, o.screenW, o.screenH)) {
+    std::cerr << "--screen: expected WxH such as 1080x1920, got " << screen << "\n";
+    return 2;
+  }
+  if (!ParseSize(window, o.windowW, o.windowH)) {
+    std::cerr << "--window: expected WxH such as 540x960, got " << window << "\n";
+    return 2;
+  }
+  if (frames >= 0) o.frames = frames;
+  if (seconds >= 0.0) o.seconds = seconds;
+  return std::nullopt;
+}
+
+std::string MakeTempDataDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "bulkrun-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return {};
+  return tmpl;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+  bool headless = false;
+  float dt = 1.f / 60.f;
+  std::optional<std::int64_t> frames;
+  std::optional<double> seconds;
+  std::uint64_t seed = 1;
+  std::string dataDir;  // empty: the player's data dir (window) or a fresh temporary one (headless)
+  std::string configFile;
+  std::string channelFile;
+  std::string scriptFile;
+  std::string traceFile;
+  int screenW = 1080;
+  int screenH = 1920;
+  int windowW = 540;
+  int windowH = 960;
+  bool fullscreen = false;
+  std::string screenshotFile;
+  double screenshotAt = 1.0;
+  std::string scene;  // empty: the first registered of Boot, Demo
+};
+
+// Parses argv; on --help/--version or a bad argument it returns the exit code to stop with.
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out);
+
+// Makes a fresh temporary directory for a headless run's data.
+std::string MakeTempDataDir();
+
+}  // namespace app

@@ -1,0 +1,112 @@
+#include "app/headless_runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "content/scenes/register_scenes.h"
+#include "engine/app/engine.h"
+#include "engine/app/script.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/trace.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/world.h"
+#include "engine/ui/ui_script.h"
+
+namespace app {
+namespace {
+engine::Subscription g_logToTrace;
+engine::Subscription g_sceneToTrace;
+}  // namespace
+
+bool StartSession(const AppOptions& o, const std::string& dataDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  engine::Log::OpenFile(dataDir + "/bulkrun.log");
+  if (!o.traceFile.empty() && !engine::Trace::Open(o.traceFile)) {
+    std::cerr << "--trace: cannot write " << o.traceFile << "\n";
+    return false;
+  }
+  g_logToTrace = engine::Log::OnMessage.Subscribe([](const std::string& m, const std::string&, engine::LogType t) {
+    engine::Trace::Emit("log", {{"type", engine::LogTypeName(t)}, {"message", m}});
+  });
+  g_sceneToTrace = engine::SceneManager::OnSceneLoaded.Subscribe(
+      [](const std::string& name) { engine::Trace::Emit("scene_loaded", {{"scene", name}}); });
+  engine::Random::Seed(o.seed);
+  engine::Prefs::Open(dataDir);
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    auto& eng = engine::Engine::Instance();
+    eng.AddHook(engine::FramePhase::EndOfFrame, [] { engine::Prefs::Tick(engine::Time::UnscaledDeltaTime()); });
+  }
+  content::RegisterScenes(content::SessionSettings{dataDir, o.configFile, o.channelFile, o.headless});
+
+  std::string first = o.scene;
+  if (first.empty()) first = content::FirstScene();
+  if (!engine::SceneManager::Instance().Has(first)) {
+    std::cerr << "--scene: no scene named " << first << "\n";
+    return false;
+  }
+  engine::Trace::Emit("session_start", {{"seed", o.seed}, {"scene", first}, {"headless", o.headless}});
+  engine::SceneManager::Instance().LoadNow(first);
+  return true;
+}
+
+void EndSession() {
+  // Quit handlers first, then the scene's own teardown, and only then the final commit, so
+  // whatever either of them stores is saved.
+  engine::Engine::Instance().Shutdown();
+  engine::World::Instance().ClearScene(true);
+  engine::Prefs::Shutdown();
+  engine::Trace::Emit("session_end", {{"frames", engine::Time::FrameCount()}});
+  g_sceneToTrace.Reset();
+  g_logToTrace.Reset();
+  engine::Trace::Close();
+  engine::Log::OpenFile("");
+}
+
+int RunHeadless(const AppOptions& o) {
+  std::string dataDir = o.dataDir.empty() ? MakeTempDataDir() : o.dataDir;
+  if (dataDir.empty()) {
+    std::cerr << "cannot create a temporary data directory\n";
+    return 1;
+  }
+  std::vector<engine::ScriptLine> script;
+  engine::ui::RegisterUiScriptCommands();
+  if (!o.scriptFile.empty()) {
+    std::ifstream in(o.scriptFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto parsed = engine::ParseScript(ss.str(), o.scriptFile);
+    if (!parsed.Ok()) {
+      std::cerr << parsed.error << "\n";
+      return 2;
+    }
+    script = std::move(parsed.lines);
+  }
+  engine::Input::SetScreenSize({static_cast<float>(o.screenW), static_cast<float>(o.screenH)});
+  if (!StartSession(o, dataDir)) return 2;
+
+  engine::ScriptPlayer player(std::move(script));
+  auto& eng = engine::Engine::Instance();
+  // Without a limit or a quit command a headless run stops after a minute of game time.
+  const double seconds = o.seconds ? *o.seconds : (o.frames ? 1e18 : 60.0);
+  const std::int64_t frames = o.frames ? *o.frames : INT64_MAX;
+  while (!eng.QuitRequested() && engine::Time::FrameCount() < frames && engine::Time::GameTime() + 1e-9 < seconds) {
+    player.Tick(engine::Time::GameTime() + static_cast<double>(o.dt) * engine::Time::TimeScale());
+    eng.Frame(o.dt);
+    // A frozen game clock (time scale 0) must not hang a run that is bounded in game seconds.
+    if (engine::Time::TimeScale() == 0.f && engine::Time::RealTime() > seconds * 4 + 10) break;
+  }
+  const int code = eng.ExitCode();
+  EndSession();
+  return code;
+}
+
+}  // namespace app
