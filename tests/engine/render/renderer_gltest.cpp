@@ -167,8 +167,11 @@ TEST_F(RenderTest, ThousandsOfRenderersBatchIntoFewDrawCalls) {
     r->PropertyBlock().SetColor("_Color", {static_cast<float>(i % 7) / 7.f, 0.5f, 0.5f, 1});
     r->transform()->SetPosition({static_cast<float>(i % 40) * 0.1f - 2.f, static_cast<float>(i / 40) * 0.05f, 2});
   }
+  for (int i = 0; i < 50; ++i)  // behind the camera
+    GameObject::Create("Behind")->AddComponent<MeshRenderer>(cube, a)->transform()->SetPosition({0, 1, -20});
   Render();
   EXPECT_EQ(Renderer::Stats().meshRenderers, 2000);
+  EXPECT_EQ(Renderer::Stats().culled, 50);
   EXPECT_LE(Renderer::Stats().drawCalls, 6) << "sky + 4 (mesh, material) runs";
 }
 
