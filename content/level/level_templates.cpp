@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "content/level/level_visuals.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/track/track_generator.h"
@@ -20,6 +21,7 @@ namespace ob = obstacle_kind;
 constexpr float kLeft = -3.f;
 constexpr float kMid = 0.f;
 constexpr float kRight = 3.f;
+constexpr float kLeadIn = 24.f;
 
 SlotSpec Food(float x, float z, bool big = false) { return {K::PowerFood, x, z, 0, big}; }
 SlotSpec Gem(float x, float z) { return {K::Gem, x, z}; }
@@ -182,12 +184,6 @@ class FinishSequenceSwitch : public engine::Component, public engine::TrackSegme
   }
 };
 
-void AddBox(engine::GameObject& parent, const char* name, glm::vec3 pos, glm::vec3 size) {
-  engine::GameObject* g = engine::GameObject::Create(name, &parent);
-  g->GetTransform().SetLocalPosition(pos);
-  g->GetTransform().SetLocalScale(size);
-}
-
 }  // namespace
 
 std::vector<LayoutSpec> FlowLayouts(game::FlowType flow, int finishWalls) {
@@ -218,24 +214,28 @@ engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentSpec& spec) {
   tpl.piece = spec.piece;
   tpl.prefab = engine::Prefab(spec.name, [spec](engine::GameObject& root) {
     const float len = spec.piece.length;
-    // Road pieces are laid as short slabs so they follow the bend.
+    // Short straight slabs, so the road follows the bend.
     constexpr float kSlab = 4.f;
     const int slabs = std::max(1, static_cast<int>(len / kSlab));
-    for (int i = 0; i < slabs; ++i) {
-      const float z = (static_cast<float>(i) + 0.5f) * len / static_cast<float>(slabs);
-      const float l = len / static_cast<float>(slabs) + 0.05f;
-      AddBox(root, "Road", {0.f, -0.3f, z}, {kRoadWidth, 0.6f, l});
-      AddBox(root, "KerbLeft", {-kRoadWidth * 0.5f - 0.25f, 0.f, z}, {0.5f, 0.6f, l});
-      AddBox(root, "KerbRight", {kRoadWidth * 0.5f + 0.25f, 0.f, z}, {0.5f, 0.6f, l});
-    }
+    const float slab = len / static_cast<float>(slabs);
+    for (int i = 0; i < slabs; ++i)
+      AddMeshChild(root, "Road", RoadSlabMesh(slab + 0.05f), {0.f, 0.f, static_cast<float>(i) * slab});
+    // The first piece of a track reaches back behind its start, so the waiting camera sees road.
+    if (spec.name == "Start") AddMeshChild(root, "RoadBehind", RoadSlabMesh(kLeadIn), {0.f, 0.f, -kLeadIn});
     for (const SlotSpec& s : spec.slots) {
       std::string name = "Slot" + std::string(TrackSlotKindText(s.kind));
       engine::GameObject* g = engine::GameObject::Create(std::move(name), &root);
       g->GetTransform().SetLocalPosition({s.x, 0.f, s.z});
       auto* slot = g->AddComponent<TrackSlot>(s.kind, s.obstacleType, s.big, s.index);
-      if (s.kind == TrackSlotKind::FinishLine) {
-        AddBox(*g, "CheckeredBand", {0.f, 0.02f, 0.f}, {kRoadWidth, 0.05f, 2.f});
-        g->AddComponent<FinishSequenceSwitch>();
+      switch (s.kind) {
+        case TrackSlotKind::FinishLine:
+          AddMeshChild(*g, "CheckeredBand", FinishBandMesh());
+          g->AddComponent<FinishSequenceSwitch>();
+          break;
+        case TrackSlotKind::WrestlingTable: AddMeshChild(*g, "Table", WrestlingTableMesh()); break;
+        case TrackSlotKind::BonusSafe: AddMeshChild(*g, "Safe", BonusSafeMesh()); break;
+        case TrackSlotKind::BossArena: AddMeshChild(*g, "Stage", BossArenaMesh()); break;
+        default: break;
       }
       TrackSlots::Furnish(*g, *slot);
     }

@@ -12,8 +12,6 @@
 
 namespace content {
 
-inline constexpr float kRoadWidth = 10.f;
-
 struct SlotSpec {
   TrackSlotKind kind = TrackSlotKind::Obstacle;
   float x = 0.f;  // to the right of the centre line
