@@ -7,6 +7,7 @@
 #include "content/level/level_flow_builder.h"
 #include "content/level/level_templates.h"
 #include "engine/app/script.h"
+#include "engine/core/random.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui_script.h"
 #include "engine/scene/world.h"
@@ -177,6 +178,26 @@ TEST_F(LevelContentTest, MainSceneLoadsLevelAndLaysFinaleAfterFinishLine) {
     EXPECT_TRUE(finaleLaid);
     EXPECT_TRUE(logs.empty()) << logs.front().second;
   }
+}
+
+TEST_F(LevelContentTest, SameSeedGivesSameLoadTrace) {
+  auto run = [&] {
+    engine::Engine::Instance().ResetForTests();
+    engine::Random::Seed(77);
+    engine::Trace::ClearCaptured();
+    engine::Prefs::UseMemory();
+    game::PlayerManager::SetPlayerLevel(13);
+    BuildLevelFlow(*engine::GameObject::Create("Main"));
+    Advance(2.0);
+    std::vector<nlohmann::json> lines;
+    for (const auto& l : engine::Trace::Captured())
+      if (l["event"] != "log") lines.push_back(l);
+    return lines;
+  };
+  const auto first = run();
+  const auto second = run();
+  EXPECT_FALSE(Traced("level_loaded").empty());
+  EXPECT_EQ(first, second);
 }
 
 TEST_F(LevelContentTest, DumpLevelSharesTheDumpVerb) {

@@ -55,6 +55,11 @@ TEST_F(GameCameraTest, StartsAtBeforeStartAndReportsTransits) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]["view"], "BeforeStart");
   EXPECT_EQ(lines[1]["view"], "StartPos");
+
+  cam->EnableMainCamera(false);
+  EXPECT_FALSE(cam->MainCamera()->Enabled());
+  cam->EnableMainCamera(true);
+  EXPECT_TRUE(cam->MainCamera()->Enabled());
 }
 
 TEST_F(GameCameraTest, NewTransitCancelsRunningOneAndStartsFromCurrentPose) {
