@@ -1,5 +1,6 @@
 #include "content/scenes/main_scene.h"
 
+#include "content/level/level_flow_builder.h"
 #include "content/ui/ui_framework.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
@@ -32,6 +33,8 @@ void BuildMainScene() {
   engine::GameObject::Create("PlayerManager", managers)->AddComponent<game::PlayerManager>();
   AddCurves(*engine::GameObject::Create("CurvesManager", managers)->AddComponent<game::CurvesManager>());
   engine::GameObject::Create("TweensManager", managers)->AddComponent<game::TweensManager>();
+
+  BuildLevelFlow(*root);
 
   engine::GameObject* canvas = engine::GameObject::Create("Canvas", root);
   canvas->AddComponent<engine::ui::Canvas>();
