@@ -25,12 +25,12 @@ bool CheckFinite(const glm::vec3& v, const char* what, const Rigidbody* rb) {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-  if (body_) PhysicsWorld::Instance().Unregister(this);
+  if (body_) PhysicsWorld::Instance().Unregister(this, false);
 }
 
 void Rigidbody::OnEnable() { PhysicsWorld::Instance().Register(this); }
 void Rigidbody::OnDisable() {
-  if (body_) PhysicsWorld::Instance().Unregister(this);
+  if (body_) PhysicsWorld::Instance().Unregister(this, true);
 }
 
 void Rigidbody::SetMass(float mass) {

@@ -301,7 +301,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   RebuildBodyShape(rb);
 }
 
-void PhysicsWorld::Unregister(Rigidbody* rb) {
+void PhysicsWorld::Unregister(Rigidbody* rb, bool reattach) {
   if (!rb->body_) return;
   RemoveBodyFromWorld(rb);
   std::vector<Collider*> mine = rb->colliders_;
@@ -321,7 +321,9 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
   delete rb->empty_;
   rb->empty_ = nullptr;
   std::erase(bodies_, rb);
-  for (Collider* c : mine) Attach(c);
+  // While an object is being freed its component list is half gone: no lookups, the colliders follow.
+  if (reattach)
+    for (Collider* c : mine) Attach(c);
 }
 
 void PhysicsWorld::AddBodyToWorld(Rigidbody* rb) {
@@ -454,8 +456,6 @@ void PhysicsWorld::Register(Joint* j) {
   if (j->registered_) return;
   j->registered_ = true;
   joints_.push_back(j);
-  if (!j->gameObject()->GetComponent<Rigidbody>())
-    Log::Warning("Joint on " + NameOf(j) + " has no Rigidbody on its object; add one or the joint does nothing");
   TryBuild(j);
 }
 
@@ -484,7 +484,14 @@ void PhysicsWorld::RemoveConstraint(Joint* j) {
 void PhysicsWorld::TryBuild(Joint* j) {
   if (!j->registered_ || j->constraint_) return;
   Rigidbody* a = j->gameObject()->GetComponent<Rigidbody>();
-  if (!a || !a->body_) return;
+  // Missing bodies are reported from a sync, not at enable: the body may be added right after the joint.
+  if (!a || !a->body_) {
+    if (!a && syncing_ && !j->warned_) {
+      j->warned_ = true;
+      Log::Warning("Joint on " + NameOf(j) + " has no Rigidbody on its object; add one or the joint does nothing");
+    }
+    return;
+  }
   Rigidbody* other = j->connected_.Get();
   if (other && !other->body_) return;
   if (other == a) return;
@@ -634,7 +641,9 @@ void PhysicsWorld::Sync() {
   for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
   for (std::size_t i = 0; i < colliders_.size(); ++i)
     if (colliders_[i]->object_) SyncOwnObject(colliders_[i]);
+  syncing_ = true;
   for (std::size_t i = 0; i < joints_.size(); ++i) TryBuild(joints_[i]);
+  syncing_ = false;
 }
 
 void PhysicsWorld::Step(float dt) {

@@ -21,7 +21,7 @@ class PhysicsWorld {
   void Register(Collider* c);
   void Unregister(Collider* c, bool notify);
   void Register(Rigidbody* rb);
-  void Unregister(Rigidbody* rb);
+  void Unregister(Rigidbody* rb, bool reattach);
   void Register(Joint* j);
   void Unregister(Joint* j);
 
@@ -132,6 +132,7 @@ class PhysicsWorld {
   std::deque<std::vector<ObjectRef<Component>>> targetStack_;
   int dispatchDepth_ = 0;
   bool stepping_ = false;
+  bool syncing_ = false;
 
   std::array<std::uint32_t, 32> layerMatrix_{};
   glm::vec3 gravity_{0.f, -9.81f, 0.f};

@@ -33,14 +33,19 @@ class ContactSpy : public Component {
   std::function<void(const Collision&)> onHit;
 };
 
-// Moves its object along +Z each fixed step, like the hero on the track.
+// Moves its object along +Z each fixed step, like the hero on the track; it may stand still a while.
 class Mover : public Component {
  public:
-  explicit Mover(float speed) : speed_(speed) {}
-  void FixedUpdate() override { transform()->Translate({0.f, 0.f, speed_ * Time::DeltaTime()}, true); }
+  explicit Mover(float speed, double pauseFrom = 1e9, double pauseUntil = 1e9)
+      : speed_(speed), pauseFrom_(pauseFrom), pauseUntil_(pauseUntil) {}
+  void FixedUpdate() override {
+    if (Time::GameTime() >= pauseFrom_ && Time::GameTime() < pauseUntil_) return;
+    transform()->Translate({0.f, 0.f, speed_ * Time::DeltaTime()}, true);
+  }
 
  private:
   float speed_;
+  double pauseFrom_, pauseUntil_;
 };
 
 class PhysicsTest : public testing_support::EngineTest {
@@ -111,19 +116,25 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
 
 struct TriggerCase {
   const char* name;
-  bool dynamicRunner;      // a dynamic capsule with velocity instead of a kinematic one
-  bool colliderOnChild;    // the capsule sits on a child of the body
-  bool destroyGateOnEnter; // the gate destroys itself in its own enter handler
-  bool disableGateInside;  // the gate is disabled while the runner is inside
+  bool dynamicRunner = false;       // a dynamic capsule with velocity instead of a kinematic one
+  bool colliderOnChild = false;     // the capsule sits on a child of the body
+  bool destroyGateOnEnter = false;  // the gate destroys itself in its own enter handler
+  bool disableGateInside = false;   // the gate is disabled while the runner is inside
+  bool pauseInside = false;         // the runner stands still inside long enough to fall asleep
+  bool runnerIsTrigger = false;
+  bool noBody = false;              // neither side has a body: nothing to report
 };
 
 TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitAsACapsulePassesThrough) {
   const TriggerCase kCases[] = {
-      {"kinematic runner", false, false, false, false},
-      {"dynamic runner", true, false, false, false},
-      {"collider on a child of the body", false, true, false, false},
-      {"gate destroyed in its own enter handler", false, false, true, false},
-      {"gate disabled while the runner is inside", false, false, false, true},
+      {.name = "kinematic runner"},
+      {.name = "dynamic runner", .dynamicRunner = true},
+      {.name = "collider on a child of the body", .colliderOnChild = true},
+      {.name = "gate destroyed in its own enter handler", .destroyGateOnEnter = true},
+      {.name = "gate disabled while the runner is inside", .disableGateInside = true},
+      {.name = "runner asleep inside for a while", .pauseInside = true},
+      {.name = "two triggers", .runnerIsTrigger = true},
+      {.name = "no body on either side", .noBody = true},
   };
   for (const TriggerCase& tc : kCases) {
     SCOPED_TRACE(tc.name);
@@ -137,25 +148,37 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitAsACapsulePassesThrough) {
 
     GameObject* runner = GameObject::Create("Runner");
     runner->GetTransform().SetPosition({0.f, 1.f, -4.f});
-    auto* rb = runner->AddComponent<Rigidbody>();
+    Rigidbody* rb = tc.noBody ? nullptr : runner->AddComponent<Rigidbody>();
     GameObject* shapeHolder = runner;
     if (tc.colliderOnChild) shapeHolder = GameObject::Create("Capsule", runner);
-    shapeHolder->AddComponent<CapsuleCollider>(0.5f, 2.f);
+    shapeHolder->AddComponent<CapsuleCollider>(0.5f, 2.f)->SetIsTrigger(tc.runnerIsTrigger);
     auto* runnerSpy = runner->AddComponent<ContactSpy>();
     ContactSpy* childSpy = tc.colliderOnChild ? shapeHolder->AddComponent<ContactSpy>() : nullptr;
     if (tc.dynamicRunner) {
       rb->SetUseGravity(false);
       rb->SetVelocity({0.f, 0.f, 4.f});
     } else {
-      rb->SetIsKinematic(true);
-      runner->AddComponent<Mover>(4.f);
+      if (rb) rb->SetIsKinematic(true);
+      runner->AddComponent<Mover>(4.f, tc.pauseInside ? 1.0 : 1e9, tc.pauseInside ? 4.0 : 1e9);
     }
     ObjectRef<ContactSpy> gateSpyRef = gateSpy;
 
     Advance(1.0);  // the front of the capsule reaches the gate after ~0.81 s
+    if (tc.noBody) {
+      Advance(3.0);
+      EXPECT_TRUE(runnerSpy->log.empty());
+      EXPECT_TRUE(gateSpy->log.empty());
+      continue;
+    }
     ASSERT_FALSE(runnerSpy->log.empty()) << "inside the gate by now";
     const std::string other = tc.colliderOnChild ? "Capsule" : "Runner";
     if (tc.disableGateInside) gate->SetActive(false);
+    if (tc.pauseInside) {
+      Advance(2.5);
+      EXPECT_TRUE(rb->IsSleeping()) << "an idle kinematic body sleeps";
+      EXPECT_EQ(runnerSpy->log, (std::vector<std::string>{"enter:Gate"})) << "sleeping is not leaving";
+      Advance(0.8);
+    }
     Advance(2.2);
 
     EXPECT_EQ(runnerSpy->log, (std::vector<std::string>{"enter:Gate", "exit:Gate"}));
@@ -168,6 +191,21 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitAsACapsulePassesThrough) {
       EXPECT_EQ(gateSpy->log, (std::vector<std::string>{"enter:" + other, "exit:" + other}));
     }
   }
+}
+
+TEST_F(PhysicsTest, ABodyAsleepInsideATriggerStaysInside) {
+  Ground();
+  GameObject* zone = GameObject::Create("Zone");
+  zone->GetTransform().SetPosition({0.f, 1.f, 0.f});
+  zone->AddComponent<BoxCollider>(glm::vec3(6.f, 2.f, 6.f))->SetIsTrigger(true);
+  Rigidbody* box = Box("Box", {0.f, 1.5f, 0.f});
+  auto* spy = box->gameObject()->AddComponent<ContactSpy>();
+  Advance(6.0);
+  ASSERT_TRUE(box->IsSleeping());
+  EXPECT_EQ(spy->log, (std::vector<std::string>{"enter:Zone", "hit:Ground"}));
+  box->AddForce({0.f, 0.f, 12.f}, ForceMode::VelocityChange);
+  Advance(2.0);
+  EXPECT_EQ(spy->log, (std::vector<std::string>{"enter:Zone", "hit:Ground", "exit:Zone"}));
 }
 
 TEST_F(PhysicsTest, HandlersMayDestroyEitherObjectAtOnce) {
@@ -332,6 +370,82 @@ TEST_F(PhysicsTest, TimeScaleZeroPausesTheSimulation) {
   Time::SetTimeScale(1.f);
   Advance(0.2);
   EXPECT_LT(box->transform()->Position().y, before.y);
+}
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirOwnRule) {
+  struct Case {
+    ForceMode mode;
+    float expectedDv;  // for a push of 10 on a body of mass 2 over one 0.02 s step
+  };
+  const Case kCases[] = {
+      {ForceMode::Force, 10.f / 2.f * 0.02f},
+      {ForceMode::Acceleration, 10.f * 0.02f},
+      {ForceMode::Impulse, 10.f / 2.f},
+      {ForceMode::VelocityChange, 10.f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Engine::Instance().ResetForTests();
+    Rigidbody* rb = Box("Box", {0.f, 0.f, 0.f});
+    rb->SetUseGravity(false);
+    rb->SetMass(2.f);
+    rb->AddForce({10.f, 0.f, 0.f}, c.mode);
+    Frames(1, 0.02f);
+    EXPECT_NEAR(rb->Velocity().x, c.expectedDv, 1e-4f);
+    Frames(1, 0.02f);
+    EXPECT_NEAR(rb->Velocity().x, c.expectedDv, 1e-4f) << "a force lasts one step";
+  }
+}
+
+TEST_F(PhysicsTest, ContinuousDetectionStopsFastSmallBodiesAtThinWalls) {
+  struct Case {
+    CollisionDetectionMode mode;
+    bool passesThrough;
+  };
+  for (const Case& c : {Case{CollisionDetectionMode::Discrete, true}, Case{CollisionDetectionMode::Continuous, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Engine::Instance().ResetForTests();
+    GameObject* wall = GameObject::Create("Wall");
+    wall->GetTransform().SetPosition({0.f, 0.f, 5.f});
+    wall->AddComponent<BoxCollider>(glm::vec3(10.f, 10.f, 0.2f));
+    GameObject* brick = GameObject::Create("Brick");
+    brick->AddComponent<BoxCollider>(glm::vec3(0.3f, 0.2f, 0.15f));
+    auto* rb = brick->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetCollisionDetection(c.mode);
+    rb->SetVelocity({0.f, 0.f, 150.f});  // 3 units a step
+    Frames(5, 0.02f);
+    EXPECT_EQ(brick->GetTransform().Position().z > 5.f, c.passesThrough) << brick->GetTransform().Position().z;
+  }
+}
+
+TEST_F(PhysicsTest, BadInputIsReportedAndSkipped) {
+  GameObject* loose = GameObject::Create("Loose");
+  loose->AddComponent<HingeJoint>();
+  Frames(2);
+  EXPECT_TRUE(Logged(LogType::Warning, "Joint on Loose has no Rigidbody on its object"));
+
+  Rigidbody* rb = Box("Box", {0.f, 0.f, 0.f});
+  rb->SetUseGravity(false);
+  rb->AddForce({std::nanf(""), 0.f, 0.f});
+  EXPECT_TRUE(Logged(LogType::Error, "Rigidbody.AddForce on Box: the value is not finite"));
+  Frames(1);
+  EXPECT_EQ(rb->Velocity(), glm::vec3(0.f));
+
+  Physics::IgnoreLayerCollision(40, 0);
+  EXPECT_TRUE(Logged(LogType::Error, "layers must be 0..31, got 40 and 0"));
+  EXPECT_TRUE(Physics::OverlapSphere({0.f, 0.f, 0.f}, -1.f).empty());
+  EXPECT_TRUE(Logged(LogType::Error, "Physics::OverlapSphere: centre and radius must be finite"));
+}
+
+TEST_F(PhysicsTest, DebugDrawOutlinesEveryCollider) {
+  std::vector<Physics::DebugLine> lines;
+  Physics::CollectDebugLines(lines);
+  EXPECT_TRUE(lines.empty());
+  Ground();
+  Box("Box", {0.f, 2.f, 0.f});
+  Physics::CollectDebugLines(lines);
+  EXPECT_GE(lines.size(), 24u) << "two boxes of twelve edges";
 }
 
 // The hero's ragdoll: 11 bodies nested like a skeleton, with cone-twist joints and hinged elbows and knees.
