@@ -16,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/world.h"
 
 namespace bulkrun {
 namespace {
@@ -102,6 +103,8 @@ int RunWindow(const WindowOptions& o) {
     }
   }
   eng.Shutdown();
+  // Objects go while the GL context and audio device still exist, so their buffers are freed.
+  engine::World::Instance().ClearScene(true);
   engine::Haptics::SetDevice(nullptr);
   engine::Audio::Shutdown();
   engine::Renderer::Shutdown();

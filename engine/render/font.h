@@ -56,6 +56,8 @@ class Font {
   float LineHeight(float size) const;
   bool HasGlyph(char32_t cp) const;
   int BakedGlyphCount() const { return static_cast<int>(glyphs_.size()); }
+  // Bumps when the atlas grows: texture coordinates laid out before are stale.
+  int AtlasGeneration() const { return generation_; }
 
  private:
   struct Glyph {
@@ -77,6 +79,7 @@ class Font {
   std::unordered_map<char32_t, Glyph> glyphs_;
   TexturePtr atlas_;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  int generation_ = 0;
 };
 
 using FontPtr = std::shared_ptr<Font>;

@@ -155,8 +155,9 @@ void Upload(Texture& t) {
 
 void Bind(int unit, Texture* t) {
   Texture* tex = t ? t : Texture::White().get();
-  Upload(*tex);
+  // Select the unit first: uploading binds the texture to whichever unit is active.
   glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+  Upload(*tex);
   glBindTexture(GL_TEXTURE_2D, tex->glName);
 }
 
@@ -189,20 +190,13 @@ void UploadMesh(const Mesh& m) {
   }
   glBindVertexArray(g.vao);
   const std::size_t vb = m.vertices.size() * sizeof(Vertex), ib = m.indices.size() * sizeof(std::uint32_t);
+  // Fresh storage on every change: writing into a buffer the GPU may still read would stall.
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  if (vb > g.vboCapacity) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), m.vertices.data(), GL_DYNAMIC_DRAW);
-    g.vboCapacity = vb;
-  } else if (vb) {
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), m.vertices.data());
-  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), m.vertices.data(), GL_DYNAMIC_DRAW);
+  g.vboCapacity = vb;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  if (ib > g.iboCapacity) {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), m.indices.data(), GL_DYNAMIC_DRAW);
-    g.iboCapacity = ib;
-  } else if (ib) {
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), m.indices.data());
-  }
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), m.indices.data(), GL_DYNAMIC_DRAW);
+  g.iboCapacity = ib;
   glBindVertexArray(0);
   g.uploadedVersion = m.Version();
 }
@@ -299,11 +293,8 @@ void DrawRuns(std::vector<DrawItem>& items, const FrameUniforms& fu) {
   if (s.instances.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
   const std::size_t bytes = s.instances.size() * sizeof(Instance);
-  if (bytes > s.instanceCapacity) {
-    s.instanceCapacity = std::max(bytes, s.instanceCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.instances.data());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), s.instances.data(), GL_STREAM_DRAW);
+  s.instanceCapacity = bytes;
   const Material* current = nullptr;
   for (std::size_t i = 0; i < items.size();) {
     std::size_t j = i + 1;
@@ -497,17 +488,11 @@ void DrawInterface() {
     glBindVertexArray(s.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
     const std::size_t vb = b.Vertices().size() * sizeof(Vertex2D), ib = b.Indices().size() * sizeof(std::uint32_t);
-    if (vb > s.uiVboCap) {
-      s.uiVboCap = std::max(vb, s.uiVboCap * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiVboCap), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), b.Vertices().data());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), b.Vertices().data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIbo);
-    if (ib > s.uiIboCap) {
-      s.uiIboCap = std::max(ib, s.uiIboCap * 2);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiIboCap), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), b.Indices().data());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), b.Indices().data(), GL_STREAM_DRAW);
+    s.uiVboCap = vb;
+    s.uiIboCap = ib;
     for (const Draw2D& d : b.Draws()) {
       if (d.indexCount == 0) continue;
       if (d.clipped) {

@@ -48,7 +48,7 @@ class SceneSingleton : public BaseBehaviour {
 
  private:
   static inline T* instance_ = nullptr;
-  // The same object seen as its base, comparable after T's part is gone.
+  // The same object seen as its base, still comparable while the base destructor runs.
   static inline SceneSingleton* registered_ = nullptr;
 };
 

@@ -153,6 +153,12 @@ void Trevik::SetLanguage(const std::string& language) {
   LoadMessages(language);
 }
 
+void Trevik::SetMessagesForTests(const std::map<std::string, std::string>& messages) {
+  g_messages.clear();
+  g_messages.insert(messages.begin(), messages.end());
+  g_messagesLoaded = true;
+}
+
 bool Trevik::hasLocalizedMessage(std::string_view key) {
   if (!g_messagesLoaded) SetLanguage(language_.empty() ? config_.languageOverride : language_);
   return g_messages.find(key) != g_messages.end();

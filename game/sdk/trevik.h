@@ -60,6 +60,7 @@ class Trevik {
   // Tests: a remote document given as text ("" for none) and a language, loaded at once.
   static void LoadRemoteConfigText(std::string_view text);
   static void SetLanguage(const std::string& language);
+  static void SetMessagesForTests(const std::map<std::string, std::string>& messages);
   // Tests: back to an uninitialised SDK with defaults and no files.
   static void ResetForTests();
 
