@@ -28,6 +28,14 @@ struct Scene {
   Subscription ui;
   TexturePtr atlas;
   bool ok = false;
+  Scene() = default;
+  Scene(Scene&&) = default;
+  // Objects and GL names go while the context is still current.
+  ~Scene() {
+    if (!window) return;
+    World::Instance().ClearScene(true);
+    Renderer::Shutdown();
+  }
 };
 
 Scene& BusyScene() {
@@ -129,13 +137,3 @@ void BM_SynthesiseAllSounds(benchmark::State& state) {
 BENCHMARK(BM_SynthesiseAllSounds)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // Free the scene while the context is alive.
-  World::Instance().ClearScene(true);
-  Renderer::Shutdown();
-  return 0;
-}

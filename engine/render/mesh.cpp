@@ -26,6 +26,14 @@ Bounds Mesh::ComputeBounds() const {
   return b;
 }
 
+const Bounds& Mesh::CachedBounds() const {
+  if (boundsVersion_ != version_) {
+    bounds_ = ComputeBounds();
+    boundsVersion_ = version_;
+  }
+  return bounds_;
+}
+
 void Mesh::RecalculateNormals() {
   std::vector<Vertex> out;
   out.reserve(indices.size());

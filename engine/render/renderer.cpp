@@ -392,18 +392,48 @@ bool Visible(const GameObject* g, const Camera& cam) {
   return g->ActiveInHierarchy() && (cam.cullingMask & (1u << static_cast<unsigned>(g->Layer() & 31))) != 0;
 }
 
+// The six planes of a view-projection (inward normals), for sphere tests.
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& vp) {
+    const glm::mat4 m = glm::transpose(vp);
+    planes[0] = m[3] + m[0];
+    planes[1] = m[3] - m[0];
+    planes[2] = m[3] + m[1];
+    planes[3] = m[3] - m[1];
+    planes[4] = m[3] + m[2];
+    planes[5] = m[3] - m[2];
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool Sees(const glm::vec3& c, float r) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
 void Collect(const Camera& cam) {
   State& s = S();
   s.opaque.clear();
   s.transparent.clear();
   const glm::mat4 view = cam.ViewMatrix();
+  const Frustum frustum(cam.ViewProjection());
   auto depthOf = [&](const glm::vec3& p) { return (view * glm::vec4(p, 1.f)).z; };
   for (MeshRenderer* r : MeshRenderer::All()) {
     if (!r->visible || !Visible(r->gameObject(), cam)) continue;
     const Mesh* mesh = r->RenderMesh();
     if (!mesh || mesh->indices.empty()) continue;
-    const Material* mat = r->DrawMaterial().get();
     const glm::mat4& model = r->transform()->LocalToWorld();
+    // Off-screen track pieces cost nothing: a bounding-sphere test against the view.
+    const Bounds& b = mesh->CachedBounds();
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(b.Center(), 1.f));
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    if (!frustum.Sees(centre, glm::length(b.Extents()) * scale)) {
+      ++s.stats.culled;
+      continue;
+    }
+    const Material* mat = r->DrawMaterial().get();
     const glm::vec4 tint = mat->Tint(r->HasPropertyBlock() ? &r->PropertyBlock() : nullptr);
     ++s.stats.meshRenderers;
     const bool transparent = mat->renderQueue >= RenderQueue::Transparent || mat->blend != BlendMode::Opaque || tint.a < 0.999f;

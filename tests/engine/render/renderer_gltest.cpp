@@ -12,6 +12,11 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_mesh.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/scene/game_object.h"
 #include "tests/support/engine_fixture.h"
 
@@ -162,8 +167,11 @@ TEST_F(RenderTest, ThousandsOfRenderersBatchIntoFewDrawCalls) {
     r->PropertyBlock().SetColor("_Color", {static_cast<float>(i % 7) / 7.f, 0.5f, 0.5f, 1});
     r->transform()->SetPosition({static_cast<float>(i % 40) * 0.1f - 2.f, static_cast<float>(i / 40) * 0.05f, 2});
   }
+  for (int i = 0; i < 50; ++i)  // behind the camera
+    GameObject::Create("Behind")->AddComponent<MeshRenderer>(cube, a)->transform()->SetPosition({0, 1, -20});
   Render();
   EXPECT_EQ(Renderer::Stats().meshRenderers, 2000);
+  EXPECT_EQ(Renderer::Stats().culled, 50);
   EXPECT_LE(Renderer::Stats().drawCalls, 6) << "sky + 4 (mesh, material) runs";
 }
 
@@ -216,6 +224,36 @@ TEST_F(RenderTest, ParticlesTrailsAndTextMeshesDraw) {
   EXPECT_GT(centre.r, 200);
   EXPECT_GT(centre.g, 200);
   EXPECT_LT(centre.b, 120);
+}
+
+TEST_F(RenderTest, InterfaceCanvasesDrawThroughTheBatcher) {
+  MakeCamera();
+  UiRenderer::Install();
+  GameObject* canvasObj = GameObject::Create("Canvas");
+  canvasObj->AddComponent<ui::Canvas>();
+  GameObject* panel = GameObject::Create("Panel", canvasObj);
+  panel->AddComponent<ui::RectTransform>()->Place(ui::Anchor::LowerLeft, {60, 60}, {300, 200});
+  auto* img = panel->AddComponent<ui::Image>();
+  img->SetSprite("White");
+  img->SetColor({0.9f, 0.1f, 0.8f, 1});
+  GameObject* label = GameObject::Create("Label", canvasObj);
+  label->AddComponent<ui::RectTransform>()->Place(ui::Anchor::MiddleCenter, {0, 0}, {900, 200});
+  auto* text = label->AddComponent<ui::Text>();
+  text->SetText("关卡 12");
+  text->SetFontSize(120);
+  text->SetAlignment(ui::Anchor::MiddleCenter);
+  text->SetColor({1, 1, 1, 1});
+  Render();
+  UiRenderer::Uninstall();
+  // The canvas is 1080 x 1920 reference pixels scaled to the window.
+  const float k = static_cast<float>(w_) / 1080.f;
+  ExpectNear(At(static_cast<int>(200 * k), static_cast<int>(150 * k)), {0.9f, 0.1f, 0.8f});
+  int white = 0;
+  for (int y = h_ / 2 - static_cast<int>(80 * k); y < h_ / 2 + static_cast<int>(80 * k); ++y)
+    for (int x = 0; x < w_; ++x)
+      if (const Rgb p = At(x, y); p.r > 235 && p.g > 235 && p.b > 235) ++white;
+  EXPECT_GT(white, 200);
+  EXPECT_LE(Renderer::Stats().drawCalls, 4) << "sky, then one batch for the panel and the text";
 }
 
 TEST_F(RenderTest, ScreenshotWritesAPng) {
