@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/level/track_slot.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
@@ -16,9 +17,10 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/finales/finish_wall_burst.h"
-#include "game/finales/finish_wall_placer.h"
 #include "game/finales/obstacle_brick_wall_finish.h"
-#include "game/sdk/trevik.h"
+#include "game/character/trigger_listeners.h"
+#include "game/obstacles/brick.h"
+#include "game/obstacles/obstacle_placer.h"
 
 namespace content {
 namespace {
@@ -116,7 +118,7 @@ void BuildBricks(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall, cons
     body->SetUseGravity(false);
     body->SetMass(0.6f);
     body->SetCollisionDetection(engine::CollisionDetectionMode::Continuous);
-    wall._allBricks.emplace_back(body);
+    wall._allBricks.emplace_back(brick->AddComponent<game::Brick>());
   }
   solid->MarkChanged();
   GameObject* fullWall = GameObject::Create("FullWall", &wallRoot);
@@ -178,7 +180,9 @@ void BuildFinishWall(GameObject& root, const BrickPalette& palette) {
   GameObject* trigger = GameObject::Create("Trigger", &root);
   trigger->transform()->SetLocalPosition({0.f, 2.f, -game::ObstacleBrickWallFinish::kBurstAhead});
   trigger->AddComponent<engine::BoxCollider>(glm::vec3(kFinishWallWidth, 4.f, 1.f))->SetIsTrigger(true);
-  wall->_fxLink = &FinishWallBurstFx();
+  trigger->AddComponent<game::TriggerListenerObstacle>()->obstacleLink = engine::ObjectRef<game::ObstacleBase>(wall);
+  trigger->AddComponent<::TriggerListenerObstacle>()->SetObstacleLink(wall);
+  wall->_fxLink = FinishWallBurstFx();
   // Solid until the hero is near (or on a blocked wall, for good).
   wall->SetIsWallActivated(false);
 }
@@ -222,35 +226,16 @@ const engine::Prefab& FinishWallBurstFx() {
   return fx;
 }
 
-const std::vector<const engine::Prefab*>& FinishWallTemplates() {
-  static const std::vector<engine::Prefab> prefabs = [] {
-    std::vector<engine::Prefab> v;
-    for (const BrickPalette& p : kPalettes) v.emplace_back(p.name, [&p](GameObject& root) { BuildFinishWall(root, p); });
-    return v;
-  }();
-  static const std::vector<const engine::Prefab*> pointers = [] {
-    std::vector<const engine::Prefab*> v;
-    for (const auto& p : prefabs) v.push_back(&p);
-    return v;
-  }();
-  return pointers;
+std::vector<engine::Prefab> FinishWallTemplates() {
+  std::vector<engine::Prefab> v;
+  for (const BrickPalette& p : kPalettes) v.emplace_back(p.name, [&p](GameObject& root) { BuildFinishWall(root, p); });
+  return v;
 }
 
-void AddFinishRow(engine::TrackSequence& walls, const FinishRowSettings& settings) {
-  const int count = settings.wallCount >= 1 ? settings.wallCount : game::Trevik::gameConfig().maxFinishWallsCount;
-  const float length = settings.wallSpacing;
-  for (int i = 0; i < count; ++i) {
-    engine::TrackSegmentTemplate segment;
-    segment.piece.length = length;
-    auto road = settings.road;
-    segment.prefab = engine::Prefab("FinishWallSegment", [road, length](GameObject& root) {
-      if (road) road(root, length);
-      GameObject* placerObject = GameObject::Create("FinishWallPlacer", &root);
-      placerObject->transform()->SetLocalPosition({0.f, 0.f, length * 0.5f});
-      placerObject->AddComponent<game::FinishWallPlacer>()->_finishWalls = FinishWallTemplates();
-    });
-    walls.segments.push_back(std::move(segment));
-  }
+void InstallFinishWallFurnisher() {
+  TrackSlots::SetFurnisher(TrackSlotKind::FinishWall, [](GameObject& slot, const TrackSlot&) {
+    slot.AddComponent<game::ObstaclePlacer>()->isFinishWall = true;
+  });
 }
 
 }  // namespace content

@@ -6,13 +6,17 @@
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
-#include "engine/haptics/haptics.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/tween/tween.h"
+#include "game/character/player_controller.h"
+#include "game/level/game_camera_controller.h"
+#include "game/level/level_manager.h"
+#include "game/obstacles/brick.h"
+#include "game/obstacles/obstacle_world.h"
 #include "game/progression/upgrade_manager.h"
 
 namespace game {
@@ -22,10 +26,6 @@ constexpr float kBoardFadeSeconds = 0.3f;
 constexpr float kBoardFlyHeight = 11.f;
 constexpr float kBrickPush = 10.f;
 constexpr float kLastWallPush = 5.f;
-constexpr float kColliderOffSeconds = 0.2f;
-constexpr float kFallenHeight = -20.f;
-
-LevelData* CurrentLevel() { return ObstacleBrickWallFinish::Links.currentLevelData ? ObstacleBrickWallFinish::Links.currentLevelData() : nullptr; }
 
 float XUpValue(int index) {
   UpgradeManager* upgrades = UpgradeManager::Instance();
@@ -41,10 +41,21 @@ glm::vec3 SafeNormalize(const glm::vec3& v) {
   return len > 1e-6f ? v / len : glm::vec3(0.f);
 }
 
+PlayerController* Hero() {
+  PlayerController* pc = PlayerController::Instance();
+  return pc && pc->CurrentCharacter() ? pc : nullptr;
+}
+
 }  // namespace
 
+LevelData* ObstacleBrickWallFinish::CurrentLevel() {
+  if (CurrentLevelSource) return CurrentLevelSource();
+  LevelManager* manager = LevelManager::Instance();
+  return manager ? manager->CurrentLevelData() : nullptr;
+}
+
 std::string ObstacleBrickWallFinish::BoardText(float multiplier) {
-  // In double so 1.25 rounds up to 1.3 as the board always showed; a float 1.15 stays 1.1.
+  // In double, so an exact half (1.25) rounds up as the boards always did.
   const double tenths = std::round(static_cast<double>(multiplier) * 10.0);
   return fmt::format("X{:.1f}", tenths / 10.0 + 0.0);
 }
@@ -69,14 +80,14 @@ void ObstacleBrickWallFinish::SetIsWallActivated(bool value) {
 void ObstacleBrickWallFinish::OnCreateObstacle() {
   LevelData* level = CurrentLevel();
   if (!level) {
-    engine::Log::Error("ObstacleBrickWallFinish: no current level; the wall keeps its template look. "
-                       "Fill ObstacleBrickWallFinish::Links.currentLevelData");
+    engine::Log::Error("ObstacleBrickWallFinish: no current level to count the wall in; it keeps its template look");
     return;
   }
-  if (auto* text = planeText.Get()) {
-    engine::Color c = Links.tabloColor ? Links.tabloColor(level->finishWallSpawned) : text->GetColor();
+  if (engine::TextMesh* text = planeText.Get()) {
+    GameCameraController* camera = GameCameraController::Instance();
+    engine::Color c = camera ? camera->GetTabloColor(level->finishWallSpawned) : text->GetColor();
     // Boards appear together when the hero crosses the finish line; later ones show at once.
-    if (level->LevelState() != LevelDataState::FinishLine) c.a = 0.f;
+    c.a = level->LevelState() == LevelDataState::FinishLine ? c.a : 0.f;
     text->SetColor(c);
     if (auto* board = wallPlane.Get())
       if (auto* r = board->GetComponent<engine::MeshRenderer>()) r->PropertyBlock().SetFloat("_Alpha", c.a);
@@ -112,18 +123,9 @@ void ObstacleBrickWallFinish::OnFinishWallsUpdateIndex(int addToIndex) {
   ShowMultiplier(k);
 }
 
-void ObstacleBrickWallFinish::OnLevelStateChanged(LevelDataState state) {
-  if (state != LevelDataState::FinishLine) return;
-  if (thisWallIndex == 1) {
-    // The reach was counted just before this state; the first wall reports it once per level.
-    if (LevelData* level = CurrentLevel())
-      engine::Trace::Emit("finish_walls",
-                          {{"reach", level->addToStartIndex + level->maxWallHit}, {"shift", level->addToStartIndex}});
-  }
+void ObstacleBrickWallFinish::TweenBoardAlpha(float to) {
   engine::TextMesh* text = planeText.Get();
   if (!text) return;
-  engine::GameObject* textObject = text->gameObject();
-  engine::Tween::KillTweens(textObject);
   engine::ObjectRef<engine::TextMesh> textRef(text);
   engine::ObjectRef<engine::GameObject> boardRef = wallPlane;
   engine::Tween::Alpha([textRef] { return textRef ? textRef->GetColor() : engine::Color(0.f); },
@@ -132,23 +134,28 @@ void ObstacleBrickWallFinish::OnLevelStateChanged(LevelDataState state) {
                          if (auto* board = boardRef.Get())
                            if (auto* r = board->GetComponent<engine::MeshRenderer>()) r->PropertyBlock().SetFloat("_Alpha", c.a);
                        },
-                       1.f, kBoardFadeSeconds)
-      .SetTarget(textObject);
+                       to, kBoardFadeSeconds)
+      .SetTarget(text->gameObject());
+}
+
+void ObstacleBrickWallFinish::OnLevelStateChanged(LevelDataState state) {
+  if (state != LevelDataState::FinishLine) return;
+  if (thisWallIndex == 1) {
+    // The reach was counted just before this state; the first wall reports it once per level.
+    if (LevelData* level = CurrentLevel())
+      engine::Trace::Emit("finish_walls",
+                          {{"reach", level->addToStartIndex + level->maxWallHit}, {"shift", level->addToStartIndex}});
+  }
+  if (engine::TextMesh* text = planeText.Get()) {
+    engine::Tween::KillTweens(text->gameObject());
+    TweenBoardAlpha(1.f);
+  }
 }
 
 void ObstacleBrickWallFinish::Update() {
-  if (isBlockedDOor || isWallActivated) {
-    // Loose bricks that fell off the road stop costing anything.
-    for (std::size_t i = 0; i < _allBricks.size(); ++i) {
-      if (!IsDroped(i)) continue;
-      engine::Rigidbody* body = _allBricks[i].Get();
-      if (body && body->gameObject()->ActiveSelf() && body->transform()->Position().y < kFallenHeight)
-        body->gameObject()->SetActive(false);
-    }
-    return;
-  }
-  if (!Links.playerPos) return;
-  if (glm::distance(Links.playerPos(), CachedTransform()->Position()) < kActivateDistance) SetIsWallActivated(true);
+  if (isBlockedDOor || isWallActivated) return;
+  PlayerController* hero = Hero();
+  if (hero && glm::distance(hero->PlayerPos(), transform()->Position()) < kActivateDistance) SetIsWallActivated(true);
 }
 
 void ObstacleBrickWallFinish::InteractWithObstacle() {
@@ -156,118 +163,78 @@ void ObstacleBrickWallFinish::InteractWithObstacle() {
   LevelData* level = CurrentLevel();
   if (!level) {
     engine::Log::Error("ObstacleBrickWallFinish: the hero reached wall " + std::to_string(thisWallIndex) +
-                       " with no current level. Fill ObstacleBrickWallFinish::Links.currentLevelData");
+                       " with no current level; the wall ignores it");
     return;
   }
   // The hero stops at the last wall; anything it still brushes after that changes nothing.
   if (level->LevelState() == LevelDataState::Finished) return;
   interacted = true;
   SetIsWallActivated(true);
-  if (Links.playSoftImpact) {
-    Links.playSoftImpact();
-  } else {
-    engine::Haptics::Play(engine::HapticPattern::SoftImpact);
-  }
-  if (Links.playSound) Links.playSound("PM_WallFinal");
+  ObstacleWorld::PlayVibro("soft");
+  ObstacleWorld::PlaySound("PM_WallFinal", true, true);
 
   level->maxWallLeft -= 1;
   engine::Trace::Emit("finish_wall_hit", {{"index", thisWallIndex}, {"xUp", xUp}, {"left", level->maxWallLeft}});
+  PlayerController* hero = Hero();
   if (level->maxWallLeft >= 1 && thisWallIndex < level->maxWallHit) {
-    if (Links.playFinishPush) Links.playFinishPush(this);
+    if (hero) hero->PlayFinishPush(this);
   } else {
-    if (Links.playAnimationState) Links.playAnimationState("AttackRH3");
+    if (hero) hero->PlayAnimationState(AnimatorState::AttackRH3);
     level->FinishWallLevel();
   }
-  if (Links.updateFinishWallSpeed) Links.updateFinishWallSpeed();
+  if (hero) hero->UpdateFinishWallSpeed();
 
-  const glm::vec3 from = Links.interactPosition ? Links.interactPosition() : CachedTransform()->Position();
-  const glm::vec3 p = from + kBurstAhead * CachedTransform()->Forward();
+  const glm::vec3 from = hero ? hero->InteractPosition() : transform()->Position() + glm::vec3(0.f, 2.5f, -kBurstAhead);
+  const glm::vec3 p = from + kBurstAhead * transform()->Forward();
   Burst(p);
   DropOtherBricks();
-  if (_fxLink && _fxLink->Valid()) {
-    engine::GameObject* parent = gameObject()->Parent();
-    engine::Instantiate(*_fxLink, p, glm::quat(1.f, 0.f, 0.f, 0.f), parent);
-  }
+  if (_fxLink.Valid()) engine::Instantiate(_fxLink, p, glm::quat(1.f, 0.f, 0.f, 0.f), gameObject()->Parent());
 
   if (engine::TextMesh* text = planeText.Get()) {
     engine::GameObject* textObject = text->gameObject();
     engine::Tween::KillTweens(textObject);
     engine::Tween::LocalMoveY(textObject->transform(), kBoardFlyHeight, kBoardFadeSeconds).SetEase(engine::Ease::InCubic);
-    engine::ObjectRef<engine::TextMesh> textRef(text);
-    engine::ObjectRef<engine::GameObject> boardRef = wallPlane;
-    engine::Tween::Alpha([textRef] { return textRef ? textRef->GetColor() : engine::Color(0.f); },
-                         [textRef, boardRef](engine::Color c) {
-                           if (textRef) textRef->SetColor(c);
-                           if (auto* board = boardRef.Get())
-                             if (auto* r = board->GetComponent<engine::MeshRenderer>()) r->PropertyBlock().SetFloat("_Alpha", c.a);
-                         },
-                         0.f, kBoardFadeSeconds)
-        .SetTarget(textObject);
+    TweenBoardAlpha(0.f);
   }
 }
 
 void ObstacleBrickWallFinish::Burst(const glm::vec3& p) {
-  const glm::vec3 heroForward = Links.playerForward ? Links.playerForward() : CachedTransform()->Forward();
+  PlayerController* hero = Hero();
+  const glm::vec3 heroForward = hero ? hero->PlayerForward() : transform()->Forward();
   static const unsigned kLevelStuff = engine::Layers::Mask({"LevelStuff"});
   std::vector<engine::Collider*> hits;
   engine::Physics::OverlapSphere(p, kBurstRadius, hits, kLevelStuff, false);
   for (engine::Collider* c : hits) {
-    engine::Rigidbody* body = c->AttachedRigidbody();
+    Brick* brick = c->gameObject()->GetComponent<Brick>();
+    engine::Rigidbody* body = brick ? brick->BrickBody() : nullptr;
     if (!body) continue;
-    // Bricks of any wall in reach fly, as long as they are bricks of a finish wall.
-    auto* owner = body->gameObject()->GetComponentInParent<ObstacleBrickWallFinish>();
-    if (!owner) continue;
-    std::size_t index = owner->_allBricks.size();
-    for (std::size_t i = 0; i < owner->_allBricks.size(); ++i)
-      if (owner->_allBricks[i].Get() == body) index = i;
-    if (index == owner->_allBricks.size() || owner->IsDroped(index)) continue;
-    owner->dropped_.resize(owner->_allBricks.size(), false);
-    owner->StartRoutine(owner->ColliderOffFor(engine::ObjectRef<engine::Collider>(c), kColliderOffSeconds));
+    brick->DisableColliderStart();
     body->SetUseGravity(true);
     body->SetIsKinematic(false);
+    // Unlike road walls the brick keeps its velocity: the push adds to what the last burst gave.
     glm::vec3 d = (SafeNormalize(body->transform()->Position() - p) + heroForward) * kBrickPush;
     d.y = std::abs(d.y);
     body->AddForce(d, engine::ForceMode::Impulse);
     body->AddTorque(d, engine::ForceMode::Impulse);
-    owner->dropped_[index] = true;
+    brick->SetIsDroped(true);
   }
-}
-
-engine::Routine ObstacleBrickWallFinish::ColliderOffFor(engine::ObjectRef<engine::Collider> collider, float seconds) {
-  // Flying bricks must not shove the hero back while it is still inside the hole.
-  if (auto* c = collider.Get()) c->SetEnabled(false);
-  co_await engine::Seconds(seconds);
-  if (auto* c = collider.Get()) c->SetEnabled(true);
-}
-
-void ObstacleBrickWallFinish::Release(std::size_t brick) {
-  engine::Rigidbody* body = _allBricks[brick].Get();
-  dropped_[brick] = true;
-  if (!body) return;
-  body->SetUseGravity(true);
-  body->SetIsKinematic(false);
 }
 
 void ObstacleBrickWallFinish::DropOtherBricks() {
-  dropped_.resize(_allBricks.size(), false);
-  for (std::size_t i = 0; i < _allBricks.size(); ++i) {
-    if (dropped_[i]) continue;
-    Release(i);
-    if (auto* body = _allBricks[i].Get()) {
-      body->SetVelocity(glm::vec3(0.f));
-      body->SetAngularVelocity(glm::vec3(0.f));
-    }
-  }
+  for (const auto& ref : _allBricks)
+    if (Brick* brick = ref.Get(); brick && !brick->IsDroped()) brick->Release();
 }
 
 void ObstacleBrickWallFinish::OnLastWallHit() {
-  dropped_.resize(_allBricks.size(), false);
-  for (std::size_t i = 0; i < _allBricks.size(); ++i) {
-    if (dropped_[i]) continue;
-    Release(i);
-    engine::Rigidbody* body = _allBricks[i].Get();
+  for (const auto& ref : _allBricks) {
+    Brick* brick = ref.Get();
+    if (!brick || brick->IsDroped()) continue;
+    engine::Rigidbody* body = brick->BrickBody();
+    if (engine::Collider* c = brick->BrickCollider()) c->SetEnabled(true);
+    brick->SetIsDroped(true);
     if (!body) continue;
-    if (auto* c = body->gameObject()->GetComponent<engine::Collider>()) c->SetEnabled(true);
+    body->SetUseGravity(true);
+    body->SetIsKinematic(false);
     const glm::vec3 push = kLastWallPush * SafeNormalize(body->transform()->Forward());
     body->AddForce(push, engine::ForceMode::Impulse);
     body->AddTorque(push, engine::ForceMode::Impulse);
