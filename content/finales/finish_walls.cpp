@@ -135,13 +135,14 @@ void BuildBoard(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall) {
   text->SetText("X1.0");
   text->outlineColor = Color(0.08f, 0.06f, 0.12f, 1.f);
   text->outlineWidth = 0.2f;
-  text->SetColor(Color(1.f, 1.f, 1.f, 0.f));
+  // Shown only once numbered: OnCreateObstacle hides it until the finish line.
+  text->SetColor(Color(1.f));
   // Behind the numbers (+Z is away from the camera) and moving with them when they fly off.
   GameObject* board = GameObject::Create("WallPlane", textObject);
   board->transform()->SetLocalPosition({0.f, 0.f, 0.08f});
   auto* r = board->AddComponent<engine::MeshRenderer>(
       engine::meshes::RoundedBox({4.2f, 1.9f, 0.12f}, 0.3f, 3, Color(0.12f, 0.13f, 0.22f, 1.f)), BoardMaterial());
-  r->PropertyBlock().SetFloat("_Alpha", 0.f);
+  r->PropertyBlock().SetFloat("_Alpha", 1.f);
   wall.planeText = engine::ObjectRef<engine::TextMesh>(text);
   wall.wallPlane = engine::ObjectRef<GameObject>(board);
 }
