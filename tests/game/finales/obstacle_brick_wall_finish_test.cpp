@@ -12,6 +12,9 @@
 #include "engine/render/text_mesh.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "game/character/trigger_listeners.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_placer.h"
@@ -257,6 +260,37 @@ TEST_F(FinishWallTest, TheBurstEffectAppearsAtTheHoleAndGoes) {
   EXPECT_EQ(effects(), 1);
   Advance(3.0);
   EXPECT_EQ(effects(), 0);
+}
+
+// Runs along +Z at a steady speed, as the track follower would carry the hero.
+class Runner : public engine::Component {
+ public:
+  float speed = 30.f;
+  void Update() override {
+    transform()->SetPosition(transform()->Position() + glm::vec3(0.f, 0.f, speed * engine::Time::DeltaTime()));
+  }
+};
+
+TEST_F(FinishWallTest, AHeroRunningThroughTheRowIsStoppedByItsLastWall) {
+  SetLevels(4, 10);
+  SpawnWalls(8);
+  CrossFinishLine(1.f);
+  engine::GameObject* hero = engine::GameObject::Create("Hero");
+  hero->transform()->SetPosition({0.f, 1.f, 0.f});
+  hero->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+  hero->AddComponent<engine::CapsuleCollider>(0.5f, 2.f)->SetIsTrigger(true);
+  hero->AddComponent<TriggerListenerPlayer>();
+  auto* runner = hero->AddComponent<Runner>();
+  while (level->LevelState() != LevelDataState::Finished && hero->transform()->Position().z < 100.f) Frames(1);
+  runner->speed = 0.f;
+
+  EXPECT_EQ(level->LevelState(), LevelDataState::Finished);
+  const auto hits = Traced("finish_wall_hit");
+  ASSERT_EQ(hits.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(hits[static_cast<std::size_t>(i)]["index"], i + 1);
+  // Stopped in front of the fourth wall's plane, short of the fifth wall's trigger.
+  EXPECT_LT(hero->transform()->Position().z, walls[3]->transform()->Position().z);
+  EXPECT_FALSE(walls[4]->Interacted());
 }
 
 TEST_F(FinishWallTest, AnEndedLevelIgnoresFurtherWalls) {
