@@ -16,11 +16,11 @@
 #include "engine/render/text_mesh.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
-#include "game/finales/finish_wall_burst.h"
 #include "game/finales/obstacle_brick_wall_finish.h"
 #include "game/character/trigger_listeners.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_placer.h"
+#include "game/obstacles/particles_pool_object.h"
 
 namespace content {
 namespace {
@@ -192,7 +192,9 @@ void BuildFinishWall(GameObject& root, const BrickPalette& palette) {
 
 const engine::Prefab& FinishWallBurstFx() {
   static const engine::Prefab fx("FinishWallBurstFx", [](GameObject& root) {
-    root.AddComponent<game::FinishWallBurst>();
+    auto* life = root.AddComponent<game::ParticlesPoolObject>();
+    life->playOnStart = true;
+    life->lifeTime = 1.6f;
     auto chips = root.AddComponent<engine::ParticleSystem>();
     chips->looping = false;
     chips->duration = 0.2f;
