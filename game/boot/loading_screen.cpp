@@ -67,8 +67,8 @@ void LoadingScreen::TrackExceptionEvent(const std::string& /*message*/, const st
 }
 
 void LoadingScreen::SetFill(float value) {
-  loading = value;
-  if (onFill) onFill(value);
+  fill_ = value;
+  if (auto* bar = loading.Get()) bar->SetFillAmount(value);
   engine::Trace::Emit("boot_bar", {{"fill", value}});
 }
 

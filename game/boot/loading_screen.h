@@ -1,11 +1,11 @@
 #pragma once
 // The boot scene's controller: follows the publisher SDK's start-up on a bar, then loads "Main".
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
+#include "engine/ui/image.h"
 #include "game/core/base_behaviour.h"
 
 namespace game {
@@ -14,9 +14,10 @@ class LoadingScreen : public BaseBehaviour {
  public:
   // The object carrying the analytics settings; it survives scene loads.
   engine::GameObject* anlaytics = nullptr;
-  // The bar's fill amount, 0..1. The bar widget (when there is one) follows it through onFill.
-  float loading = 0.f;
-  std::function<void(float)> onFill;
+  // The filled image of the progress bar; the boot works without one.
+  engine::ObjectRef<engine::ui::Image> loading;
+  // What the bar was last set to, 0..1.
+  float Fill() const { return fill_; }
 
   void Start() override;  // every component of the boot scene has woken
 
@@ -36,6 +37,7 @@ class LoadingScreen : public BaseBehaviour {
   void StoreLoginTime();
 
   engine::RoutineHandle loadingRoutine_;
+  float fill_ = 0.f;
 };
 
 }  // namespace game

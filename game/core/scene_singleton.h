@@ -32,6 +32,7 @@ class SceneSingleton : public BaseBehaviour {
   void Awake() override { SetInstance(static_cast<T*>(this)); }
 
   // Whichever object of T goes, the slot empties: with a duplicate around, nobody is registered.
+  // Deriving classes that override it call it too.
   void OnDestroy() override {
     instance_ = nullptr;
     registered_ = nullptr;

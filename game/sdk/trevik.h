@@ -7,14 +7,15 @@
 #include <string_view>
 
 #include "game/config/trevik_game_config.h"
+#include "game/player_data/persisted_keys.h"
 #include "game/sdk/sdk_settings.h"
 
 namespace game {
 
 struct TrevikConfig {
-  std::string appKey;          // deployment settings, empty when absent
+  std::string appKey;  // deployment settings, empty when absent
   std::string attributionKey;
-  std::string bannerUnitId;    // adverts go through the channel SDK, so the unit ids stay empty
+  std::string bannerUnitId;  // adverts go through the channel SDK, so the unit ids stay empty
   std::string interstitialUnitId;
   std::string rewardedUnitId;
   std::string languageOverride = "zh";
@@ -104,11 +105,11 @@ class TrevikApp {
   static constexpr const char* AD_INTERSTITIAL = "ad_interstitial";
   static constexpr const char* AD_REWARDED = "ad_rewarded";
   static constexpr const char* AD_REW_NEWCHAR = "ad_rewarded_newChar";
-  // Persisted keys (see persisted_keys.h).
-  static constexpr const char* LOGIN_TIME = "Login_Time";
-  static constexpr const char* EXIT_TIME = "Exit_Time";
-  static constexpr const char* OFFLINE_SHOW = "Offline_IsShow";
-  static constexpr const char* FREE_TREBEL = "free_trebel";
+  // Persisted keys, named once in persisted_keys.h.
+  static constexpr std::string_view LOGIN_TIME = Keys::LoginTime.name;
+  static constexpr std::string_view EXIT_TIME = Keys::ExitTime.name;
+  static constexpr std::string_view OFFLINE_SHOW = Keys::OfflineIsShow.name;
+  static constexpr std::string_view FREE_TREBEL = Keys::FreeTrebel.name;
 };
 
 }  // namespace game

@@ -80,6 +80,18 @@ TEST_F(BootTest, AnSdkThatNeverStartsKeepsTheBootSceneShowing) {
   EXPECT_LT(Fills().back(), 0.01f);
 }
 
+TEST_F(BootTest, TheBarImageShowsTheFill) {
+  StartSdk(1.f);
+  engine::SceneManager::Instance().LoadNow("Boot");
+  Advance(0.5);
+  auto* canvas = engine::GameObject::FindPath("Boot/LoadingCanvas");
+  ASSERT_NE(canvas, nullptr);
+  auto* screen = canvas->GetComponent<LoadingScreen>();
+  ASSERT_NE(screen->loading.Get(), nullptr);
+  EXPECT_NEAR(screen->Fill(), 0.5f, 0.05f);
+  EXPECT_FLOAT_EQ(screen->loading->FillAmount(), screen->Fill());
+}
+
 TEST_F(BootTest, ErrorsAfterBootBecomeOneExceptionEventEach) {
   StartSdk(0.f);
   engine::SceneManager::Instance().LoadNow("Boot");
@@ -109,8 +121,8 @@ TEST(LoginTime, TickArithmetic) {
   };
   const Case kCases[] = {
       {621355968000000000, 0},
-      {621355968000000000 + 15'000'000, 1},            // 1.5 s truncates
-      {621355968000000000 - 5'000'000, 0},             // toward zero, not down
+      {621355968000000000 + 15'000'000, 1},  // 1.5 s truncates
+      {621355968000000000 - 5'000'000, 0},   // toward zero, not down
       {621355968000000000 + 17'660'000'000'000'000, 1'766'000'000},
   };
   for (const Case& c : kCases) EXPECT_EQ(LoadingScreen::SecondsSinceEpoch(c.ticks), c.seconds) << c.ticks;
