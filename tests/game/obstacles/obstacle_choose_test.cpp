@@ -104,7 +104,8 @@ TEST_F(ChooseTest, ChoiceWallOffersEveryToolWithTheRightOneOnARandomSocket) {
     EXPECT_EQ(std::set<ToolType>(kinds.begin(), kinds.end()),
               (std::set<ToolType>{ToolType::Hammer, ToolType::Umbrella, ToolType::Extinguisher}));
     ToolBubbleBase* hammer = Bubble(*wall, ToolType::Hammer);
-    EXPECT_EQ(hammer->LinkedObstacle.Get(), wall);
+    EXPECT_EQ(hammer->LinkedObstacleBase(), wall);
+    EXPECT_EQ(hammer->LinkedObstacle(), static_cast<ObstacleHook*>(wall));
     EXPECT_EQ(hammer->transform()->LocalPosition(), glm::vec3(0.f));
     hammerSockets.insert(hammer->gameObject()->Parent()->Name());
     wall->OnCreateObstacle();  // rebuilding replaces the bubbles
