@@ -117,7 +117,7 @@ engine::Prefab FoodTemplate(game::PowerPackType pack, game::PowerLootType size) 
 engine::Prefab GemTemplate() {
   return engine::Prefab("Gem", [](engine::GameObject& root) {
     // Four sides and two rings make an octahedron: a cut crystal.
-    auto mesh = looks::SharedMesh("gem", [](const std::string&) {
+    auto mesh = looks::SharedMesh("gem", [] {
       auto m = engine::meshes::Sphere(0.45f, 4, 2, kGem);
       m->RecalculateNormals();
       return m;
@@ -133,7 +133,7 @@ engine::Prefab GemTemplate() {
 
 engine::Prefab KeyTemplate() {
   return engine::Prefab("Key", [](engine::GameObject& root) {
-    auto mesh = looks::SharedMesh("key", [](const std::string&) {
+    auto mesh = looks::SharedMesh("key", [] {
       auto m = std::make_shared<engine::Mesh>("key");
       Append(*m, *engine::meshes::Cylinder(0.3f, 0.12f, 14, kGold), At({0.f, 0.35f, 0.f}, {90.f, 0.f, 0.f}));
       Append(*m, *engine::meshes::Box({0.12f, 0.7f, 0.12f}, kGold), At({0.f, -0.1f, 0.f}));

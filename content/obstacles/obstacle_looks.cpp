@@ -17,10 +17,10 @@ std::map<std::string, engine::MeshPtr>& Cache() {
 }
 }  // namespace
 
-engine::MeshPtr SharedMesh(const std::string& key, engine::MeshPtr (*build)(const std::string&)) {
+engine::MeshPtr SharedMesh(const std::string& key, const std::function<engine::MeshPtr()>& build) {
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  return cache[key] = build(key);
+  return cache[key] = build();
 }
 
 engine::MeshPtr SharedBox(glm::vec3 size, engine::Color color) {

@@ -1,5 +1,6 @@
 #pragma once
 // The palette and the small building blocks every obstacle and pickup template is made of.
+#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -44,7 +45,7 @@ inline constexpr engine::Color kBubble{0.85f, 0.95f, 1.f, 0.30f};
 }  // namespace colors
 
 // Shared by every copy: built once and kept for the life of the process.
-engine::MeshPtr SharedMesh(const std::string& key, engine::MeshPtr (*build)(const std::string&));
+engine::MeshPtr SharedMesh(const std::string& key, const std::function<engine::MeshPtr()>& build);
 engine::MeshPtr SharedBox(glm::vec3 size, engine::Color color);
 engine::MaterialPtr Solid();
 engine::MaterialPtr Transparent();

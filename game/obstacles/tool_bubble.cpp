@@ -9,6 +9,8 @@
 namespace game {
 
 ObstacleHook* ToolBubbleBase::LinkedObstacle() const { return linkedObstacle_.Get(); }
+ObstacleBase* ToolBubbleBase::LinkedObstacleBase() const { return linkedObstacle_.Get(); }
+void ToolBubbleBase::SetLinkedObstacle(ObstacleBase* obstacle) { linkedObstacle_ = obstacle; }
 
 namespace {
 int RightButtonHint() { return ObstacleWorld::ConfigInt("rightButtonHint", 2); }

@@ -28,8 +28,8 @@ class ToolBubbleBase : public BaseBehaviour, public ToolBubbleHook {
   game::ToolType Type() const { return type; }
   int ToolType() const override { return static_cast<int>(type); }
   ObstacleHook* LinkedObstacle() const override;
-  ObstacleBase* LinkedObstacleBase() const { return linkedObstacle_.Get(); }
-  void SetLinkedObstacle(ObstacleBase* obstacle) { linkedObstacle_ = obstacle; }
+  ObstacleBase* LinkedObstacleBase() const;
+  void SetLinkedObstacle(ObstacleBase* obstacle);
   virtual void OnCreateBubble(bool rightTool) { IsRightTool = rightTool; }
   virtual void OnInteractWithBubble(bool /*rightBubble*/) {}
 
