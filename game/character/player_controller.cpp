@@ -11,6 +11,7 @@
 #include "engine/scene/transform.h"
 #include "game/character/character_outfit.h"
 #include "game/character/hero_links.h"
+#include "game/character/hero_script.h"
 
 const char* Name(PerfectTextType type) {
   switch (type) {
@@ -32,6 +33,7 @@ void PlayerController::Awake() {
     return;
   }
   instance_ = this;
+  RegisterHeroScriptCommands();
 }
 
 void PlayerController::OnDestroy() {

@@ -1,6 +1,7 @@
 #include "game/level/game_camera_controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
@@ -84,7 +85,9 @@ void GameCameraController::TransitCamera(CameraPosTypes type, std::function<void
   engine::Tween::LocalMove(cam->transform(), cfg.cameraPos, cfg.tweenTime).SetEase(cfg.easePos);
   auto turn = engine::Tween::LocalRotate(cam->transform(), cfg.cameraRotate, cfg.tweenTime).SetEase(cfg.easeRotate);
   if (onUpdate) turn.OnUpdate(std::move(onUpdate));
-  engine::Trace::Emit("camera", {{"view", CameraPosTypesText(type)}, {"time", cfg.tweenTime}});
+  // Rounded so the trace shows 0.6, not the float's 0.6000000238.
+  const double seconds = std::round(static_cast<double>(cfg.tweenTime) * 1000.0) / 1000.0;
+  engine::Trace::Emit("camera", {{"view", CameraPosTypesText(type)}, {"time", seconds}});
 }
 
 void GameCameraController::ResetCameraPos() {

@@ -26,6 +26,7 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::OnEnable() {
+  if (Instance() != this) return;  // a refused duplicate would report every state twice
   stateSub_ = LevelData::OnLevelStateChanged.Subscribe([](LevelDataState state) {
     engine::Trace::Emit("level_state", {{"state", Name(state)}});
   });

@@ -1,7 +1,7 @@
 #pragma once
 // One loose brick of a brick-built wall.
 #include "engine/routine/routine.h"
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 
 namespace engine {
 class Rigidbody;
@@ -10,7 +10,7 @@ class Collider;
 
 namespace game {
 
-class Brick : public engine::Component {
+class Brick : public BaseBehaviour {
  public:
   static constexpr float kFloorHeight = -20.f;  // a knocked brick below this is switched off
 

@@ -1,26 +1,27 @@
 #pragma once
 // Gems, chest keys and the placer that puts one or the other on the track.
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
+#include "game/character/trigger_hooks.h"
 
 namespace game {
 
-class LootGem : public engine::Component {
+class LootGem : public BaseBehaviour, public LootGemHook {
  public:
   engine::Prefab _fxLink;
   bool isLooted = false;
-  void OnLootGem();  // once
+  void OnLootGem() override;  // once
 };
 
-class LootKey : public engine::Component {
+class LootKey : public BaseBehaviour, public LootKeyHook {
  public:
   engine::Prefab _fxLink;
   bool isLooted = false;
-  void OnLootKey();  // once
+  void OnLootKey() override;  // once
 };
 
-class LootGemPlacer : public engine::Component {
+class LootGemPlacer : public BaseBehaviour {
  public:
   LootGem* CurrentGem() const { return _currentObject.Get(); }
   LootKey* CurrentKey() const { return _currentKey.Get(); }

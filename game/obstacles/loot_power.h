@@ -1,14 +1,15 @@
 #pragma once
 // Power food and the placer that puts a piece of the current food pack on the track.
 #include "engine/core/event.h"
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
+#include "game/character/trigger_hooks.h"
 #include "game/obstacles/obstacle_types.h"
 
 namespace game {
 
-class LootPower : public engine::Component {
+class LootPower : public BaseBehaviour, public LootPowerHook {
  public:
   engine::Prefab _fxLink;  // played where the food was taken
   bool isLooted = false;
@@ -16,10 +17,10 @@ class LootPower : public engine::Component {
 
   void OnLootPowerCreated(PowerLootType t) { currentType = t; }
   // The hero ran into the food; once per piece.
-  void OnLootPower();
+  void OnLootPower() override;
 };
 
-class LootPowerPlacer : public engine::Component {
+class LootPowerPlacer : public BaseBehaviour {
  public:
   PowerLootType type = PowerLootType::Small;
 

@@ -5,15 +5,16 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 #include "engine/scene/object.h"
+#include "game/character/trigger_hooks.h"
 #include "game/obstacles/obstacle_types.h"
 
 namespace game {
 
 class ToolBubbleBase;
 
-class ObstacleBase : public engine::Component {
+class ObstacleBase : public BaseBehaviour, public ObstacleHook {
  public:
   ObstacleType type = ObstacleType::None;
 
@@ -28,17 +29,19 @@ class ObstacleBase : public engine::Component {
   void SetEnemyInteracted(bool v) { enemyInteracted = v; }
   const std::vector<engine::ObjectRef<ToolBubbleBase>>& GeneratedTools() const { return _generatedTools; }
 
-  virtual glm::vec3 MaxVelocity() const { return glm::vec3(0.f); }  // what our flying body hands on
+  // The speed our flying body hands on to what it hits.
+  float MaxVelocity() const override { return 0.f; }
   void OnEnable() override {}
   void OnDisable() override {}
   virtual bool IsRightToolLooted() const { return false; }
   virtual bool IsRightTool(ToolType) const { return false; }
   virtual void ToolLooted(ToolType) {}       // the hero ran through one of our bubbles
+  void ToolLooted(int toolType) final { ToolLooted(static_cast<ToolType>(toolType)); }
   virtual void OnCreateObstacle() {}         // the placer has just copied us into the track
   virtual void OnDestroyObstacle() {}        // our object is being destroyed
-  virtual void InteractWithObstacle() {}     // the hero entered one of our trigger areas
-  virtual void ExitObstacle() {}             // the hero left one of them
-  virtual void InteractWithEnemyBody(glm::vec3 /*pos*/, glm::vec3 /*maxVelocity*/) {}  // a flying body hit us
+  void InteractWithObstacle() override {}  // the hero entered one of our trigger areas
+  void ExitObstacle() override {}          // the hero left one of them
+  void InteractWithEnemyBody(const glm::vec3& /*pos*/, float /*maxVelocity*/) override {}  // a flying body hit us
   void Update() override {}
 
   void OnDestroy() override { OnDestroyObstacle(); }
@@ -54,13 +57,6 @@ class ObstacleBase : public engine::Component {
  private:
   ToolType lootedToolType_ = ToolType::None;
   bool isToolAllreadyLooted_ = false;
-};
-
-// On every trigger collider of an obstacle: tells the hero's listener which obstacle it belongs to.
-class TriggerListenerObstacle : public engine::Component {
- public:
-  engine::ObjectRef<ObstacleBase> obstacleLink;
-  ObstacleBase* ObstacleLink() const { return obstacleLink.Get(); }
 };
 
 }  // namespace game

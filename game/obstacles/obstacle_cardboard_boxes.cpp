@@ -60,7 +60,7 @@ void ObstacleCardboardBoxes::InteractWithObstacle() {
   CheckMissions();
 }
 
-void ObstacleCardboardBoxes::InteractWithEnemyBody(glm::vec3 /*pos*/, glm::vec3 /*maxVelocity*/) {
+void ObstacleCardboardBoxes::InteractWithEnemyBody(const glm::vec3& /*pos*/, float /*maxVelocity*/) {
   if (interacted) return;
   interacted = true;
   SetIsBoxesActivated(true);

@@ -23,7 +23,7 @@ class ObstacleCardboardBoxes : public ObstacleBase {
   void Update() override;
   void OnCreateObstacle() override;
   void InteractWithObstacle() override;
-  void InteractWithEnemyBody(glm::vec3 pos, glm::vec3 maxVelocity) override;
+  void InteractWithEnemyBody(const glm::vec3& pos, float maxVelocity) override;
 
   void PlaySounds();
   void CheckMissions();

@@ -67,7 +67,7 @@ void PlaceBubbles(ObstacleBase& owner, std::vector<ToolType> chosen, const std::
       engine::Destroy(obj);
       continue;
     }
-    bubble->LinkedObstacle = &owner;
+    bubble->SetLinkedObstacle(&owner);
     if (rightKind) bubble->OnCreateBubble(kind == *rightKind);
     out.emplace_back(bubble);
   }

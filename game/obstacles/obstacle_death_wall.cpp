@@ -10,7 +10,7 @@
 
 namespace game {
 
-glm::vec3 ObstacleDeathWall::MaxVelocity() const { return brokenWall ? brokenWall->Velocity() : glm::vec3(0.f); }
+float ObstacleDeathWall::MaxVelocity() const { return brokenWall ? glm::length(brokenWall->Velocity()) : 0.f; }
 
 void ObstacleDeathWall::Shock() {
   if (shockFxRoot) shockFxRoot->SetActive(true);
@@ -62,7 +62,7 @@ void ObstacleDeathWall::InteractWithObstacle() {
   ObstacleWorld::ShowPerfectText("MetalWallHit");
 }
 
-void ObstacleDeathWall::InteractWithEnemyBody(glm::vec3 /*pos*/, glm::vec3 /*maxVelocity*/) {
+void ObstacleDeathWall::InteractWithEnemyBody(const glm::vec3& /*pos*/, float /*maxVelocity*/) {
   if (isBrocken) return;
   Shock();
   ObstacleWorld::PlaySound("PM_WallDeathElectro", true, false);

@@ -20,9 +20,9 @@ class ObstacleDeathWall : public ObstacleBase {
   std::vector<engine::ParticleSystem*> fxParts;
   bool isBrocken = false;
 
-  glm::vec3 MaxVelocity() const override;
+  float MaxVelocity() const override;
   void InteractWithObstacle() override;
-  void InteractWithEnemyBody(glm::vec3 pos, glm::vec3 maxVelocity) override;
+  void InteractWithEnemyBody(const glm::vec3& pos, float maxVelocity) override;
 
  private:
   void Shock();

@@ -125,7 +125,7 @@ void ObstacleFracturedWall::InteractWithObstacle() {
   ObstacleWorld::AddRage(amounts.rageWall);
 }
 
-void ObstacleFracturedWall::InteractWithEnemyBody(glm::vec3 pos, glm::vec3 /*maxVelocity*/) {
+void ObstacleFracturedWall::InteractWithEnemyBody(const glm::vec3& pos, float /*maxVelocity*/) {
   if (interacted) return;
   interacted = true;
   SetIsWallActivated(true);

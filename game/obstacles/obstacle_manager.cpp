@@ -25,22 +25,6 @@ const engine::Prefab* NoEntry(std::string what) {
 
 }  // namespace
 
-ObstacleManager::~ObstacleManager() {
-  if (instance_ == this) instance_ = nullptr;
-}
-
-void ObstacleManager::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Log::Error("One or more instance of ObstacleManager");
-    return;
-  }
-  instance_ = this;
-}
-
-void ObstacleManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
-}
-
 const PowerAddData& ObstacleManager::AddPowerData() {
   if (!addPowerData) addPowerData = ParseHitConfig(ObstacleWorld::ConfigText("hitConfig", ""));
   return *addPowerData;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
-#include "engine/scene/component.h"
+#include "game/core/scene_singleton.h"
 #include "engine/scene/prefab.h"
 #include "game/obstacles/obstacle_types.h"
 #include "game/obstacles/power_add_data.h"
@@ -42,11 +42,8 @@ struct PowerPackData {
 inline constexpr std::string_view kLastArmrestlerKey = "Lastarmrestler";
 inline constexpr int kLastArmrestlerDefault = 1000;
 
-class ObstacleManager : public engine::Component {
+class ObstacleManager : public SceneSingleton<ObstacleManager> {
  public:
-  ~ObstacleManager() override;
-  // None before the manager woke and after it is gone.
-  static ObstacleManager* Instance() { return instance_; }
 
   engine::Prefab _gemLink;
   engine::Prefab _keyLink;
@@ -85,11 +82,8 @@ class ObstacleManager : public engine::Component {
   static inline engine::Event<> OnPickUpChanged;
   static inline engine::Event<> OnEnemyPackChanged;
 
-  void Awake() override;      // registers the instance
-  void OnDestroy() override;  // unregisters it
 
  private:
-  static inline ObstacleManager* instance_ = nullptr;
   std::optional<std::vector<float>> keyChance;
   EnemyPackType currentEnemyPack = EnemyPackType::Default;
   PowerPackType currentPackType = PowerPackType::Protein;

@@ -5,7 +5,7 @@
 
 #include "engine/core/event.h"
 #include "engine/routine/routine.h"
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 #include "engine/scene/object.h"
 #include "game/obstacles/obstacle_types.h"
 
@@ -13,7 +13,7 @@ namespace game {
 
 class ObstacleBase;
 
-class ObstaclePlacer : public engine::Component {
+class ObstaclePlacer : public BaseBehaviour {
  public:
   ObstacleType type = ObstacleType::None;  // None: a random wall of the guess-wall pool
   bool isFinishWall = false;
@@ -39,7 +39,7 @@ class ObstaclePlacer : public engine::Component {
 };
 
 // Spreads the creation of its placers over frames, about one a frame.
-class ObstaclePlacerQueued : public engine::Component {
+class ObstaclePlacerQueued : public BaseBehaviour {
  public:
   std::vector<engine::ObjectRef<ObstaclePlacer>> _obstaclesList;
 

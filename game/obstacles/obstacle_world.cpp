@@ -61,6 +61,7 @@ int ObstacleWorld::ConfigInt(std::string_view key, int def) {
 bool ObstacleWorld::IsRageActive() { return Links.isRageActive && Links.isRageActive(); }
 
 void ObstacleWorld::LevelFailed(FailState state, bool instantRagdoll, bool withRagdollForce) {
+  LastFailState = state;
   if (Links.levelFailed) Links.levelFailed(state, instantRagdoll, withRagdollForce);
 }
 

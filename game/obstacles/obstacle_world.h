@@ -33,6 +33,7 @@ struct ObstacleLinks {
   std::function<std::optional<std::string>(std::string_view)> configText;
   std::function<std::optional<int>(std::string_view)> configInt;
   // PlayerController
+  std::function<bool()> hasPlayer;  // a hero is on the track
   std::function<bool()> isRageActive;
   // Sets LevelFailedScreen.CurrentFailState, then PlayerController.LevelFailed(instantRagdoll, withRagdollForce).
   std::function<void(FailState, bool, bool)> levelFailed;
@@ -55,10 +56,11 @@ struct ObstacleLinks {
 class ObstacleWorld {
  public:
   static inline ObstacleLinks Links;
+  // The reason of the latest failure an obstacle caused; the failure screen explains it.
+  static inline FailState LastFailState = FailState::None;
 
   // Level record: 0 and no-ops while there is no level.
   static float CurrentPower();
-  static bool HasLevel() { return static_cast<bool>(Links.currentPower); }
   // Both report the bars after the change to the trace.
   static void AddPower(float amount);
   static void AddRage(float amount);
@@ -80,7 +82,7 @@ class ObstacleWorld {
   static glm::vec3 PlayerPos();
   static glm::vec3 PlayerForward();
   static glm::vec3 PlayerOffset();
-  static bool HasPlayer() { return static_cast<bool>(Links.playerPos); }
+  static bool HasPlayer() { return Links.hasPlayer && Links.hasPlayer(); }
   static void ShowPerfectText(std::string_view type);
   static void SlowPlayer(float speed, bool on);
   static void Jump(const engine::Curve& curve, float time, float speed);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/routine/routine.h"
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 
 namespace engine {
 class ParticleSystem;
@@ -12,7 +12,7 @@ class ParticleSystem;
 
 namespace game {
 
-class ParticlesPoolObject : public engine::Component {
+class ParticlesPoolObject : public BaseBehaviour {
  public:
   float lifeTime = 1.f;
   float currentTimer = 0.f;

@@ -3,9 +3,14 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
+#include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_world.h"
 
 namespace game {
+
+ObstacleHook* ToolBubbleBase::LinkedObstacle() const { return linkedObstacle_.Get(); }
+ObstacleBase* ToolBubbleBase::LinkedObstacleBase() const { return linkedObstacle_.Get(); }
+void ToolBubbleBase::SetLinkedObstacle(ObstacleBase* obstacle) { linkedObstacle_ = obstacle; }
 
 namespace {
 int RightButtonHint() { return ObstacleWorld::ConfigInt("rightButtonHint", 2); }

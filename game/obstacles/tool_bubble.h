@@ -2,8 +2,9 @@
 // Tools the hero can carry and the bubbles that offer them in front of an obstacle.
 #include <string_view>
 
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 #include "engine/scene/object.h"
+#include "game/character/trigger_hooks.h"
 #include "game/obstacles/obstacle_types.h"
 
 namespace engine {
@@ -17,17 +18,23 @@ class ObstacleBase;
 inline constexpr std::string_view kRightButtonClickedKey = "RightButtonClicked";
 
 // Marks a tool object the hero holds.
-class ToolBase : public engine::Component {};
+class ToolBase : public BaseBehaviour {};
 
-class ToolBubbleBase : public engine::Component {
+class ToolBubbleBase : public BaseBehaviour, public ToolBubbleHook {
  public:
-  ToolType type = ToolType::None;
-  engine::ObjectRef<ObstacleBase> LinkedObstacle;
+  game::ToolType type = game::ToolType::None;
   bool IsRightTool = false;
 
-  ToolType Type() const { return type; }
+  game::ToolType Type() const { return type; }
+  int ToolType() const override { return static_cast<int>(type); }
+  ObstacleHook* LinkedObstacle() const override;
+  ObstacleBase* LinkedObstacleBase() const;
+  void SetLinkedObstacle(ObstacleBase* obstacle);
   virtual void OnCreateBubble(bool rightTool) { IsRightTool = rightTool; }
   virtual void OnInteractWithBubble(bool /*rightBubble*/) {}
+
+ private:
+  engine::ObjectRef<ObstacleBase> linkedObstacle_;
 };
 
 // A floor button of a button door.

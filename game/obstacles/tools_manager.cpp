@@ -7,22 +7,6 @@
 
 namespace game {
 
-ToolsManager::~ToolsManager() {
-  if (instance_ == this) instance_ = nullptr;
-}
-
-void ToolsManager::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Log::Error("One or more instance of ToolsManager");
-    return;
-  }
-  instance_ = this;
-}
-
-void ToolsManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
-}
-
 const engine::Prefab* ToolsManager::GetToolBubbleForType(ToolType type) const {
   auto it = std::find_if(_allTools.begin(), _allTools.end(), [type](const ToolData& d) { return d.type == type; });
   if (it == _allTools.end() || !it->toolBubbleLink.Valid()) {

@@ -2,7 +2,7 @@
 // The catalog of tools: what the hero holds and the bubble that offers it, per tool kind.
 #include <vector>
 
-#include "engine/scene/component.h"
+#include "game/core/scene_singleton.h"
 #include "engine/scene/prefab.h"
 #include "game/obstacles/obstacle_types.h"
 
@@ -14,10 +14,8 @@ struct ToolData {
   engine::Prefab toolBubbleLink;  // a ToolBubbleBase
 };
 
-class ToolsManager : public engine::Component {
+class ToolsManager : public SceneSingleton<ToolsManager> {
  public:
-  ~ToolsManager() override;
-  static ToolsManager* Instance() { return instance_; }
 
   engine::Prefab _pickUp;       // where the right bubble was taken
   engine::Prefab _pickUpWrong;  // where a wrong one was
@@ -30,11 +28,7 @@ class ToolsManager : public engine::Component {
   const engine::Prefab* GetToolBubbleForType(ToolType type) const;
   const engine::Prefab* GetToolByType(ToolType type) const;
 
-  void Awake() override;
-  void OnDestroy() override;
 
- private:
-  static inline ToolsManager* instance_ = nullptr;
 };
 
 }  // namespace game

@@ -71,6 +71,7 @@ struct LevelSpy {
       anims.emplace_back(s);
       if (end) end();
     };
+    l.hasPlayer = [] { return true; };
     l.playerPos = [this] { return playerPos; };
     l.playerForward = [] { return glm::vec3(0.f, 0.f, 1.f); };
     l.playerOffset = [this] { return playerOffset; };

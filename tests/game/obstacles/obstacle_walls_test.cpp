@@ -138,7 +138,7 @@ TEST_F(WallTest, WallTurnsToBricksWithin30UnitsUnlessItWaitsForAHit) {
 TEST_F(WallTest, WallBurstByAThrownBodyIsNotTestedAgainByTheHero) {
   level.power = 0.f;
   ObstacleFracturedWall* wall = MakeWall(ObstacleType::FracturedWallGlass);
-  wall->InteractWithEnemyBody({0.f, 1.f, kWallZ - 0.5f}, {0.f, 0.f, 30.f});
+  wall->InteractWithEnemyBody({0.f, 1.f, kWallZ - 0.5f}, 30.f);
   EXPECT_EQ(level.missions, std::vector<std::string>{"BreakWallWithEnemy"});
   EXPECT_EQ(level.sounds, std::vector<std::string>{"PM_WallGlass"});
   EXPECT_EQ(Dropped(wall), 16);
@@ -228,8 +228,9 @@ TEST_F(DeathWallTest, WithTheCostThePanelFliesOffForward) {
   EXPECT_EQ(level.perfectTexts, std::vector<std::string>{"MetalWallHit"});
   EXPECT_FALSE(wall->brokenWall->IsKinematic());
   Frames(2);
-  EXPECT_GT(wall->MaxVelocity().z, 1.f);
-  EXPECT_GT(wall->MaxVelocity().y, 0.f);
+  EXPECT_GT(wall->brokenWall->Velocity().z, 1.f);
+  EXPECT_GT(wall->brokenWall->Velocity().y, 0.f);
+  EXPECT_FLOAT_EQ(wall->MaxVelocity(), glm::length(wall->brokenWall->Velocity()));
 }
 
 TEST_F(DeathWallTest, AThrownBodyOnlyShocksAndTheHeroIsStillTested) {
