@@ -173,6 +173,7 @@ void BuildDoor(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall) {
 }
 
 void BuildFinishWall(GameObject& root, const BrickPalette& palette) {
+  using namespace game;  // the hero's trigger listener
   auto* wall = root.AddComponent<game::ObstacleBrickWallFinish>();
   BuildBricks(root, *wall, palette);
   BuildBoard(root, *wall);
@@ -181,8 +182,7 @@ void BuildFinishWall(GameObject& root, const BrickPalette& palette) {
   GameObject* trigger = GameObject::Create("Trigger", &root);
   trigger->transform()->SetLocalPosition({0.f, 2.f, -game::ObstacleBrickWallFinish::kBurstAhead});
   trigger->AddComponent<engine::BoxCollider>(glm::vec3(kFinishWallWidth, 4.f, 1.f))->SetIsTrigger(true);
-  trigger->AddComponent<game::TriggerListenerObstacle>()->obstacleLink = engine::ObjectRef<game::ObstacleBase>(wall);
-  trigger->AddComponent<::TriggerListenerObstacle>()->SetObstacleLink(wall);
+  trigger->AddComponent<TriggerListenerObstacle>()->SetObstacleLink(wall);
   wall->_fxLink = FinishWallBurstFx();
   // Solid until the hero is near (or on a blocked wall, for good).
   wall->SetIsWallActivated(false);

@@ -23,7 +23,7 @@ namespace game {
 
 class Brick;
 
-class ObstacleBrickWallFinish : public ObstacleBase, public ObstacleHook, public FinishWallHook {
+class ObstacleBrickWallFinish : public ObstacleBase, public FinishWallHook {
  public:
   // The level the walls count in; empty: LevelManager's current one.
   static inline std::function<LevelData*()> CurrentLevelSource;
