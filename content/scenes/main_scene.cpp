@@ -9,6 +9,7 @@
 #include "game/core/curves_manager.h"
 #include "game/core/tweens_manager.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/upgrade_manager.h"
 
 namespace content {
 namespace {
@@ -33,6 +34,7 @@ void BuildMainScene() {
   engine::GameObject::Create("PlayerManager", managers)->AddComponent<game::PlayerManager>();
   AddCurves(*engine::GameObject::Create("CurvesManager", managers)->AddComponent<game::CurvesManager>());
   engine::GameObject::Create("TweensManager", managers)->AddComponent<game::TweensManager>();
+  engine::GameObject::Create("UpgradeManager", managers)->AddComponent<game::UpgradeManager>();
 
   BuildLevelFlow(*root);
 
