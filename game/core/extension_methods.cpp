@@ -33,10 +33,9 @@ void ExtensionMethods::BounceOnce(engine::Transform* widget, const glm::vec3& bo
   if (!widget) return;
   engine::Tween::KillTweens(widget);
   widget->SetLocalScale(glm::vec3(1.f));
-  engine::Tween::Scale(widget, bounce, duration)
-      .SetEase(engine::Ease::Punch)
-      .SetDelay(delay)
-      .OnComplete([widget] { widget->SetLocalScale(glm::vec3(1.f)); });
+  engine::Tween::Scale(widget, bounce, duration).SetEase(engine::Ease::Punch).SetDelay(delay).OnComplete([widget] {
+    widget->SetLocalScale(glm::vec3(1.f));
+  });
 }
 
 }  // namespace game

@@ -1,11 +1,11 @@
 #pragma once
 // Small helpers the interface shares: translated texts and the one-shot bounce of a widget.
+#include <fmt/format.h>
+
 #include <array>
+#include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
-#include <glm/vec3.hpp>
 
 namespace engine {
 class Transform;

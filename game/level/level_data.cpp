@@ -50,9 +50,15 @@ void LevelData::ApplyStateSideEffect(LevelDataState state) {
         if (auto size = Links.wrestlingSize(PowerProgress())) SetPower(*size);
       }
       break;
-    case LevelDataState::ArmwrestlingTable: camera("FinishLineArmwrestling"); break;
-    case LevelDataState::BonusStart: camera("FinishLineBonus"); break;
-    case LevelDataState::BossStart: camera("FinishLineBoss"); break;
+    case LevelDataState::ArmwrestlingTable:
+      camera("FinishLineArmwrestling");
+      break;
+    case LevelDataState::BonusStart:
+      camera("FinishLineBonus");
+      break;
+    case LevelDataState::BossStart:
+      camera("FinishLineBoss");
+      break;
     case LevelDataState::Finished:
       if (Links.missionProgress) {
         Links.missionProgress("CompleteLevels", 1);
@@ -62,7 +68,8 @@ void LevelData::ApplyStateSideEffect(LevelDataState state) {
       if (Links.showCongrat) Links.showCongrat();
       break;
     case LevelDataState::None:
-    case LevelDataState::Started: break;
+    case LevelDataState::Started:
+      break;
   }
 }
 

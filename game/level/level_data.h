@@ -13,7 +13,16 @@
 
 namespace game {
 
-enum class LevelDataState { None = 0, NotStarted = 1, Started = 2, FinishLine = 3, Finished = 4, ArmwrestlingTable = 5, BonusStart = 6, BossStart = 7 };
+enum class LevelDataState {
+  None = 0,
+  NotStarted = 1,
+  Started = 2,
+  FinishLine = 3,
+  Finished = 4,
+  ArmwrestlingTable = 5,
+  BonusStart = 6,
+  BossStart = 7
+};
 enum class SequenceName { None = -1, Walls = 0, Armwrestling = 1, Bonus = 2, BossFight = 3 };
 enum class LevelType { None = 0, Predefined = 1, Regular = 2, Treadmill = 3, Jumper = 4, Gate = 5, Bonus = 6 };
 
@@ -26,18 +35,20 @@ inline constexpr engine::EnumName<LevelDataState> kLevelDataStateNames[] = {
     {LevelDataState::ArmwrestlingTable, "ArmwrestlingTable"},
     {LevelDataState::BonusStart, "BonusStart"},
     {LevelDataState::BossStart, "BossStart"}};
-constexpr std::span<const engine::EnumName<LevelDataState>> JsonEnumNames(LevelDataState) { return kLevelDataStateNames; }
+constexpr std::span<const engine::EnumName<LevelDataState>> JsonEnumNames(LevelDataState) {
+  return kLevelDataStateNames;
+}
 
 inline constexpr engine::EnumName<SequenceName> kSequenceNameNames[] = {{SequenceName::None, "None"},
-                                                                       {SequenceName::Walls, "Walls"},
-                                                                       {SequenceName::Armwrestling, "Armwrestling"},
-                                                                       {SequenceName::Bonus, "Bonus"},
-                                                                       {SequenceName::BossFight, "BossFight"}};
+                                                                        {SequenceName::Walls, "Walls"},
+                                                                        {SequenceName::Armwrestling, "Armwrestling"},
+                                                                        {SequenceName::Bonus, "Bonus"},
+                                                                        {SequenceName::BossFight, "BossFight"}};
 constexpr std::span<const engine::EnumName<SequenceName>> JsonEnumNames(SequenceName) { return kSequenceNameNames; }
 
 inline constexpr engine::EnumName<LevelType> kLevelTypeNames[] = {
-    {LevelType::None, "None"},         {LevelType::Predefined, "Predefined"}, {LevelType::Regular, "Regular"},
-    {LevelType::Treadmill, "Treadmill"}, {LevelType::Jumper, "Jumper"},       {LevelType::Gate, "Gate"},
+    {LevelType::None, "None"},           {LevelType::Predefined, "Predefined"}, {LevelType::Regular, "Regular"},
+    {LevelType::Treadmill, "Treadmill"}, {LevelType::Jumper, "Jumper"},         {LevelType::Gate, "Gate"},
     {LevelType::Bonus, "Bonus"}};
 constexpr std::span<const engine::EnumName<LevelType>> JsonEnumNames(LevelType) { return kLevelTypeNames; }
 
@@ -49,10 +60,10 @@ std::string_view Name(LevelType t);
 // empties it when it is destroyed; an empty slot means the manager is absent and the step is
 // skipped, as every request to an absent object is.
 struct LevelDataLinks {
-  std::function<bool()> isRageActive;           // PlayerController.IsRageActive
-  std::function<void(bool)> activateRage;       // PlayerController.ActivateRage
-  std::function<void(bool)> enableTrail;        // PlayerController.EnableTrail
-  std::function<void()> levelFinished;          // PlayerController.LevelFinished
+  std::function<bool()> isRageActive;      // PlayerController.IsRageActive
+  std::function<void(bool)> activateRage;  // PlayerController.ActivateRage
+  std::function<void(bool)> enableTrail;   // PlayerController.EnableTrail
+  std::function<void()> levelFinished;     // PlayerController.LevelFinished
   // PlayerController.GetWrestlingState(progress).size: the size step nearest to the power progress
   std::function<std::optional<float>(float)> wrestlingSize;
   // GameCameraController: "FinishLineWalls", "FinishLineArmwrestling", "FinishLineBonus", "FinishLineBoss"
@@ -112,9 +123,9 @@ class LevelData {
 
   static inline LevelDataLinks Links;
 
-  static inline engine::Event<int> OnGameKillsChanged;     // EnemyKills
-  static inline engine::Event<int> OnGameCoinsChanged;     // GemsLooted
-  static inline engine::Event<int> OnGameKeysChanged;      // the stored key total
+  static inline engine::Event<int> OnGameKillsChanged;  // EnemyKills
+  static inline engine::Event<int> OnGameCoinsChanged;  // GemsLooted
+  static inline engine::Event<int> OnGameKeysChanged;   // the stored key total
   static inline engine::Event<float> OnPowerProgressChanged;
   static inline engine::Event<float> OnRageProgressChanged;
   static inline engine::Event<LevelDataState> OnLevelStateChanged;

@@ -64,7 +64,8 @@ void AdOverlay::LateUpdate() {
   }
   if (!panel_->ActiveSelf()) panel_->SetActive(true);
   title_->SetText(playing->placement);
-  countdown_->SetText(playing->closable ? std::string() : std::to_string(static_cast<int>(std::ceil(playing->remaining))));
+  countdown_->SetText(playing->closable ? std::string()
+                                        : std::to_string(static_cast<int>(std::ceil(playing->remaining))));
   close_->gameObject()->SetActive(playing->closable);
 }
 

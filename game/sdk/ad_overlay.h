@@ -12,8 +12,8 @@ class AdOverlay : public BaseBehaviour {
  public:
   static constexpr int kSortOrder = 10000;  // above every screen and popup
 
-  void Awake() override;      // builds its canvas
-  void LateUpdate() override; // follows the advert now playing
+  void Awake() override;       // builds its canvas
+  void LateUpdate() override;  // follows the advert now playing
   void OnDestroy() override;
 
  private:

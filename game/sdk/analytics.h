@@ -1,10 +1,9 @@
 #pragma once
 // The local analytics sink: every event is one JSON line in analytics.jsonl of the data dir and one
 // "analytics" line of the headless trace. Nothing leaves the machine.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace game {
 

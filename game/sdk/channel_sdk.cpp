@@ -74,9 +74,12 @@ std::int64_t UtcSecondsNow() {
 
 const char* ADResultName(ADResult r) {
   switch (r) {
-    case ADResult::NotReady: return "NotReady";
-    case ADResult::Success: return "Success";
-    case ADResult::Failed: return "Failed";
+    case ADResult::NotReady:
+      return "NotReady";
+    case ADResult::Success:
+      return "Success";
+    case ADResult::Failed:
+      return "Failed";
   }
   return "?";
 }
@@ -140,8 +143,10 @@ AdPolicy ADManager::PolicyFor(const std::string& adName) const {
 bool ADManager::IsAdReady(const std::string& adName) const {
   const AdPolicy p = PolicyFor(adName);
   switch (p.readiness) {
-    case AdPolicy::Readiness::Always: return true;
-    case AdPolicy::Readiness::Never: return false;
+    case AdPolicy::Readiness::Always:
+      return true;
+    case AdPolicy::Readiness::Never:
+      return false;
     case AdPolicy::Readiness::After: {
       auto it = readyAt_.find(adName);
       const double at = it != readyAt_.end() ? it->second : p.afterSeconds;
@@ -202,9 +207,9 @@ void ADManager::Tick(float realSeconds) {
     const AdRect r = *miniVideoWaiting_;
     miniVideoWaiting_.reset();
     if (!IsShown("mini_video")) shown_.push_back("mini_video");
-    engine::Trace::Emit("ad_show", {{"placement", "mini_video"},
-                                    {"position", miniVideoPosition_},
-                                    {"rect", {r.x, r.y, r.width, r.height}}});
+    engine::Trace::Emit(
+        "ad_show",
+        {{"placement", "mini_video"}, {"position", miniVideoPosition_}, {"rect", {r.x, r.y, r.width, r.height}}});
   }
   if (!playing_) return;
   playing_->remaining = std::max(0.f, playing_->remaining - std::max(0.f, realSeconds));
@@ -289,10 +294,9 @@ CoreManager& CoreManager::Instance() {
 const std::string& CoreManager::GetChannel() const { return g_settings.channel; }
 
 bool CoreManager::OpenUrl(const std::string& url, std::string_view what) {
-  const bool https = url.rfind("https://", 0) == 0 && url.size() > 8 && url.size() < 2048 &&
-                     std::none_of(url.begin(), url.end(), [](char c) {
-                       return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
-                     });
+  const bool https =
+      url.rfind("https://", 0) == 0 && url.size() > 8 && url.size() < 2048 &&
+      std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
   if (!https) {
     engine::Log::Warning("CoreManager: " + std::string(what) + " '" + url +
                          "' is not an https:// address; set it in channel.json");
@@ -349,7 +353,8 @@ void ChannelSdk::Init(const SdkSession& session) {
   if (!session.channelFile.empty()) {
     std::error_code ec;
     if (!std::filesystem::exists(session.channelFile, ec)) {
-      engine::Log::Warning("ChannelSdk: " + session.channelFile + " does not exist; using the default channel settings");
+      engine::Log::Warning("ChannelSdk: " + session.channelFile +
+                           " does not exist; using the default channel settings");
     }
     text = ReadOptionalFile(session.channelFile, owner);
   } else if (auto dir = ConfigDir(); !dir.empty()) {

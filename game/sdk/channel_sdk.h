@@ -37,13 +37,13 @@ struct AdPolicy {
 
 struct ChannelSettings {
   std::string channel = "common";
-  float adSeconds = 3.f;          // length of a simulated advert in the window
-  float headlessAdSeconds = 0.5f; // and in headless runs
+  float adSeconds = 3.f;           // length of a simulated advert in the window
+  float headlessAdSeconds = 0.5f;  // and in headless runs
   AdPolicy defaultPolicy;
   std::map<std::string, AdPolicy> policies;  // by placement
-  int interstitialFromLevel = 1;  // IsAdBeOpenInLevel: from this level on ...
-  int interstitialEvery = 1;      // ... every this many levels
-  std::string privacyPolicyUrl;   // https: only
+  int interstitialFromLevel = 1;             // IsAdBeOpenInLevel: from this level on ...
+  int interstitialEvery = 1;                 // ... every this many levels
+  std::string privacyPolicyUrl;              // https: only
   std::string userAgreementUrl;
   std::string moreGamesUrl;
   bool supportExit = false;

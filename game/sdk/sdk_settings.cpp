@@ -32,8 +32,8 @@ std::string ReadOptionalFile(const std::filesystem::path& path, std::string_view
   if (path.empty() || !std::filesystem::exists(path, ec)) return {};
   const auto size = std::filesystem::file_size(path, ec);
   if (ec || size > kMaxSettingsBytes) {
-    engine::Log::Warning(std::string(owner) + ": cannot read " + path.string() +
-                         (ec ? "" : " (larger than 1 MiB)") + "; using the defaults");
+    engine::Log::Warning(std::string(owner) + ": cannot read " + path.string() + (ec ? "" : " (larger than 1 MiB)") +
+                         "; using the defaults");
     return {};
   }
   std::ifstream in(path, std::ios::binary);

@@ -20,10 +20,10 @@ std::filesystem::path ConfigDir();
 // Deployment values: the environment wins over settings.json in the config dir; absent ones are
 // empty (or the default given here).
 struct DeploymentSettings {
-  std::string appKey;          // BULKRUN_APP_KEY, "appKey"
-  std::string attributionKey;  // BULKRUN_ATTRIBUTION_KEY, "attributionKey"
-  std::string language;        // BULKRUN_LANGUAGE, "language"; empty: the SDK config's override
-  float sdkInitSeconds = 0.1f; // BULKRUN_SDK_INIT_SECONDS, "sdkInitSeconds": how long the SDK takes to start
+  std::string appKey;           // BULKRUN_APP_KEY, "appKey"
+  std::string attributionKey;   // BULKRUN_ATTRIBUTION_KEY, "attributionKey"
+  std::string language;         // BULKRUN_LANGUAGE, "language"; empty: the SDK config's override
+  float sdkInitSeconds = 0.1f;  // BULKRUN_SDK_INIT_SECONDS, "sdkInitSeconds": how long the SDK takes to start
 
   static DeploymentSettings Load();
 };

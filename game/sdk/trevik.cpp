@@ -31,12 +31,13 @@ void LoadMessages(const std::string& language) {
   g_messages.clear();
   g_messagesLoaded = true;
   // Only plain language tags name a file: the setting comes from outside.
-  const bool plain = !language.empty() && language.size() <= 16 &&
-                     std::all_of(language.begin(), language.end(), [](char c) {
-                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
-                     });
+  const bool plain =
+      !language.empty() && language.size() <= 16 && std::all_of(language.begin(), language.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+      });
   if (!plain) {
-    engine::Log::Warning("Trevik: language '" + language + "' is not a language tag such as zh or en; texts use their built-in form");
+    engine::Log::Warning("Trevik: language '" + language +
+                         "' is not a language tag such as zh or en; texts use their built-in form");
     return;
   }
   const std::string rel = "i18n/" + language + ".json";

@@ -13,9 +13,9 @@
 namespace game {
 
 struct TrevikConfig {
-  std::string appKey;          // deployment settings, empty when absent
+  std::string appKey;  // deployment settings, empty when absent
   std::string attributionKey;
-  std::string bannerUnitId;    // adverts go through the channel SDK, so the unit ids stay empty
+  std::string bannerUnitId;  // adverts go through the channel SDK, so the unit ids stay empty
   std::string interstitialUnitId;
   std::string rewardedUnitId;
   std::string languageOverride = "zh";

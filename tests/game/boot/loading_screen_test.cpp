@@ -121,8 +121,8 @@ TEST(LoginTime, TickArithmetic) {
   };
   const Case kCases[] = {
       {621355968000000000, 0},
-      {621355968000000000 + 15'000'000, 1},            // 1.5 s truncates
-      {621355968000000000 - 5'000'000, 0},             // toward zero, not down
+      {621355968000000000 + 15'000'000, 1},  // 1.5 s truncates
+      {621355968000000000 - 5'000'000, 0},   // toward zero, not down
       {621355968000000000 + 17'660'000'000'000'000, 1'766'000'000},
   };
   for (const Case& c : kCases) EXPECT_EQ(LoadingScreen::SecondsSinceEpoch(c.ticks), c.seconds) << c.ticks;

@@ -96,8 +96,8 @@ TEST_F(TrevikGameConfigTest, GoodMembersNextToBadOnesStillApply) {
 }
 
 TEST_F(TrevikGameConfigTest, ABrokenDocumentLeavesEveryDefaultWithOneWarning) {
-  const char* kBroken[] = {R"({"playerMinSpeed": 20,)", "not json", R"({"rushTime": NaN})", R"({"a": 1e400})",
-                           R"([1, 2, 3])", "\"text\""};
+  const char* kBroken[] = {R"({"playerMinSpeed": 20,)", "not json",     R"({"rushTime": NaN})",
+                           R"({"a": 1e400})",           R"([1, 2, 3])", "\"text\""};
   for (const char* text : kBroken) {
     SCOPED_TRACE(text);
     logs.clear();

@@ -20,7 +20,8 @@ class TweensManagerTest : public game_testing::GameTest {
   float MidValue(const game::TweenEaseConfig& config) {
     value = 0.f;
     engine::Tween t = engine::Tween::Float(0.f, 1.f, 1.f, [this](float v) { value = v; }).SetEase(engine::Ease::Linear);
-    tweens->SetEaseAndAction(t, config, [this] { ++completed; }, [this] { ++started; });
+    tweens->SetEaseAndAction(
+        t, config, [this] { ++completed; }, [this] { ++started; });
     Advance(0.5);
     const float mid = value;
     Advance(1.0);

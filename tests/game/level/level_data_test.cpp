@@ -159,13 +159,14 @@ TEST_F(LevelDataTest, StateSideEffects) {
       {SequenceName::Armwrestling, LevelDataState::FinishLine, {"GetWrestlingState:0.300000", "State:FinishLine"}},
       {SequenceName::Bonus, LevelDataState::FinishLine, {"State:FinishLine"}},
       {SequenceName::BossFight, LevelDataState::FinishLine, {"State:FinishLine"}},
-      {SequenceName::Armwrestling, LevelDataState::ArmwrestlingTable,
+      {SequenceName::Armwrestling,
+       LevelDataState::ArmwrestlingTable,
        {"Camera:FinishLineArmwrestling", "State:ArmwrestlingTable"}},
       {SequenceName::Bonus, LevelDataState::BonusStart, {"Camera:FinishLineBonus", "State:BonusStart"}},
       {SequenceName::BossFight, LevelDataState::BossStart, {"Camera:FinishLineBoss", "State:BossStart"}},
-      {SequenceName::Walls, LevelDataState::Finished,
-       {"Mission:CompleteLevels+1", "Mission:CompleteLevelWithoutHit+1", "LevelFinished", "Congrat",
-        "State:Finished"}},
+      {SequenceName::Walls,
+       LevelDataState::Finished,
+       {"Mission:CompleteLevels+1", "Mission:CompleteLevelWithoutHit+1", "LevelFinished", "Congrat", "State:Finished"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(game::Name(c.finish)) + " -> " + std::string(game::Name(c.state)));
@@ -196,7 +197,8 @@ TEST_F(LevelDataTest, FinishWithKillsCountsOnlyTheCompletedLevel) {
   EXPECT_EQ(kills, (std::vector<int>{1, 3}));
   calls.clear();
   d.FinishWallLevel();
-  EXPECT_EQ(calls, (std::vector<std::string>{"Mission:CompleteLevels+1", "LevelFinished", "Congrat", "State:Finished"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"Mission:CompleteLevels+1", "LevelFinished", "Congrat", "State:Finished"}));
   calls.clear();
   d.FinishLevel();
   EXPECT_TRUE(calls.empty());

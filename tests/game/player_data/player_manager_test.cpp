@@ -36,12 +36,8 @@ TEST_F(PlayerManagerTest, KeysClampAndEqualWritesAreSilent) {
     std::vector<int> expectEvents;
   };
   const Case kCases[] = {
-      {-1, 5, 3, {3}},
-      {-1, -1, 0, {0}},
-      {-1, 2, 2, {2}},
-      {-1, 0, 0, {}},  // the default already
-      {3, 3, 3, {}},
-      {3, 5, 3, {3}},  // not equal before the clamp: reported again
+      {-1, 5, 3, {3}}, {-1, -1, 0, {0}}, {-1, 2, 2, {2}}, {-1, 0, 0, {}},  // the default already
+      {3, 3, 3, {}},   {3, 5, 3, {3}},                                     // not equal before the clamp: reported again
       {2, 1, 1, {1}},
   };
   for (const Case& c : kCases) {
@@ -85,8 +81,7 @@ TEST_F(PlayerManagerTest, AddCoinsReportsTheBalanceBeforeTheChange) {
   player->AddCoins(0, "debugCoins");
   EXPECT_EQ(player->Coins(), 30);
   EXPECT_EQ(AnalyticsCalls("trackSoftIncome"), (std::vector<nlohmann::json>{{50, 0, "LevelComplete"}}));
-  EXPECT_EQ(AnalyticsCalls("trackSoftOutcome"),
-            (std::vector<nlohmann::json>{{20, 50, "Shop"}, {0, 30, "debugCoins"}}));
+  EXPECT_EQ(AnalyticsCalls("trackSoftOutcome"), (std::vector<nlohmann::json>{{20, 50, "Shop"}, {0, 30, "debugCoins"}}));
   EXPECT_EQ(coinEvents, (std::vector<std::pair<int, int>>{{0, 50}, {50, 30}})) << "AddCoins(0) changes nothing";
 }
 

@@ -23,7 +23,8 @@ TEST_F(AdOverlayTest, ShowsTheCountdownThenWaitsForItsCloseButton) {
   std::vector<game::ADResult> results;
   Frames(1);
   EXPECT_FALSE(Child("AdPanel")->ActiveSelf());
-  game::ADManager::Instance().OpenAd("skin_mfzs", [&](game::ADResult r, const game::ADParam&) { results.push_back(r); });
+  game::ADManager::Instance().OpenAd("skin_mfzs",
+                                     [&](game::ADResult r, const game::ADParam&) { results.push_back(r); });
   Frames(1);
   ASSERT_TRUE(Child("AdPanel")->ActiveSelf());
   EXPECT_EQ(Child("AdPanel/Placement")->GetComponent<engine::ui::Text>()->String(), "skin_mfzs");
@@ -43,7 +44,8 @@ TEST_F(AdOverlayTest, WithoutTheOverlayAdvertsEndByThemselves) {
   engine::Destroy(overlay);
   Frames(1);
   std::vector<game::ADResult> results;
-  game::ADManager::Instance().OpenAd("skin_mfzs", [&](game::ADResult r, const game::ADParam&) { results.push_back(r); });
+  game::ADManager::Instance().OpenAd("skin_mfzs",
+                                     [&](game::ADResult r, const game::ADParam&) { results.push_back(r); });
   Advance(2.1);
   EXPECT_EQ(results, std::vector<game::ADResult>{game::ADResult::Success});
 }

@@ -158,8 +158,8 @@ TEST_F(ChannelSdkTest, OnlyHttpsAddressesOpen) {
     opened.push_back(url);
     return true;
   });
-  const char* kRefused[] = {"", "http://example.org/privacy", "file:///etc/passwd", "javascript:alert(1)",
-                            "https://", "https://example.org/a b", "HTTPS://example.org", "https://x\n.org"};
+  const char* kRefused[] = {"",         "http://example.org/privacy", "file:///etc/passwd",  "javascript:alert(1)",
+                            "https://", "https://example.org/a b",    "HTTPS://example.org", "https://x\n.org"};
   for (const char* url : kRefused) {
     SCOPED_TRACE(url);
     EXPECT_FALSE(game::CoreManager::Instance().OpenUrl(url, "privacyPolicyUrl"));
