@@ -477,6 +477,7 @@ engine::Prefab KeyDoorTemplate() {
     // A glow over the opening that flashes when the right key opens the door.
     auto glow = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, "DoorGlow");
     glow->SetColor("_Color", {1.f, 0.95f, 0.6f, 1.f});
+    glow->SetFloat("_Alpha", 0.f);  // unseen but for the flash the door's own copy plays
     door->_materialLink = engine::MakeTransparent(glow);
     engine::GameObject* overlay = looks::AddMesh(&root, "Glow", looks::SharedBox({3.5f, 4.f, 0.05f}, kWhite), {0.f, 2.f, -0.3f},
                                                  door->_materialLink);
