@@ -249,7 +249,7 @@ engine::Prefab DeathWallTemplate() {
     engine::GameObject* broken = looks::AddMesh(&root, "BrokenWall", panel);
     broken->AddComponent<engine::BoxCollider>(glm::vec3(kFullWallWidth, 5.f, 0.4f))->SetCenter({0.f, 2.5f, 0.f});
     wall->brokenWall = broken->AddComponent<engine::Rigidbody>();
-    wall->brokenWall->SetMass(3.f);
+    wall->brokenWall->SetMass(1.f);
     wall->brokenWall->SetIsKinematic(true);
     wall->brokenWall->SetUseGravity(false);
     // The flying panel breaks what it hits on its way.

@@ -223,6 +223,23 @@ TEST_F(RunnerTest, WithoutTheFoodTheWallStopsTheRun) {
   EXPECT_EQ(level.failures, std::vector<game::FailState>{game::FailState::NoPower});
 }
 
+TEST_F(RunnerTest, ADeathWallPanelKnockedOffBurstsTheWallBehindIt) {
+  level.power = 100.f;
+  AddObstaclePlacer(segment, {0.f, 0.f, 20.f}, ObstacleType::DeathWall);
+  AddObstaclePlacer(segment, {0.f, 0.f, 40.f}, ObstacleType::FracturedWallGlass);
+  Frames(1);
+  RunTo(Runner(), 19.f);
+  level.playerPos = {0.f, 0.f, 0.f};  // the runner stops; the panel flies on
+  Advance(1.5);
+  const auto traced = Traced("obstacle");
+  ASSERT_EQ(traced.size(), 2u);
+  EXPECT_EQ(traced[0]["type"], "DeathWall");
+  EXPECT_EQ(traced[0]["outcome"], "burst");
+  EXPECT_EQ(traced[1]["type"], "FracturedWallGlass");
+  EXPECT_EQ(traced[1]["outcome"], "burst_by_body");
+  EXPECT_TRUE(level.Has(level.missions, "BreakWallWithEnemy"));
+}
+
 TEST_F(RunnerTest, TheToolTakenOnTheWayDecidesTheChoiceWall) {
   for (bool takeRight : {true, false}) {
     SCOPED_TRACE(takeRight ? "right tool" : "wrong tool");
