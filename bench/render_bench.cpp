@@ -127,13 +127,17 @@ void BM_Interface300Elements(benchmark::State& state) {
 }
 BENCHMARK(BM_Interface300Elements)->Unit(benchmark::kMicrosecond);
 
-// Start-up synthesis of every effect and music loop (goal: well under 100 ms).
-void BM_SynthesiseAllSounds(benchmark::State& state) {
-  for (auto _ : state) {
+// Start-up synthesis of every effect, and of the four music loops (goal: well under 100 ms).
+void BM_SynthesiseEffects(benchmark::State& state) {
+  for (auto _ : state)
     for (const auto& n : content::SoundBank::EffectNames()) benchmark::DoNotOptimize(content::SoundBank::Make(n));
-    for (const auto& n : content::SoundBank::MusicNames()) benchmark::DoNotOptimize(content::SoundBank::Make(n));
-  }
 }
-BENCHMARK(BM_SynthesiseAllSounds)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SynthesiseEffects)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SynthesiseMusic(benchmark::State& state) {
+  for (auto _ : state)
+    for (const auto& n : content::SoundBank::MusicNames()) benchmark::DoNotOptimize(content::SoundBank::Make(n));
+}
+BENCHMARK(BM_SynthesiseMusic)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
