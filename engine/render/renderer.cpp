@@ -63,6 +63,7 @@ struct RenderTarget {
 
 struct State {
   bool active = false;
+  unsigned context = 0;  // bumps at every Init, so names from an earlier context are not reused
   int hookId = 0;
   glm::ivec2 size{540, 960};
   Program mesh[6];  // by ShaderKind (Blur/Copy unused here)
@@ -137,7 +138,9 @@ bool Link(Program& p, const char* vs, const char* fs, const char* name) {
 
 void Upload(Texture& t) {
   if (t.IsExternal()) return;
+  if (t.glName && t.glContext != S().context) t.glName = 0;  // that context is gone with its names
   if (t.glName && t.uploadedVersion == t.Version()) return;
+  t.glContext = S().context;
   if (!t.glName) glGenTextures(1, &t.glName);
   glBindTexture(GL_TEXTURE_2D, t.glName);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -163,8 +166,10 @@ void Bind(int unit, Texture* t) {
 
 void UploadMesh(const Mesh& m) {
   MeshGpu& g = m.Gpu();
-  if (g.vao && g.uploadedVersion == m.Version()) return;
   State& s = S();
+  if (g.vao && g.context != s.context) g = {};  // names of an earlier context
+  if (g.vao && g.uploadedVersion == m.Version()) return;
+  g.context = s.context;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -556,14 +561,14 @@ std::vector<Camera*> SortedCameras() {
 
 namespace detail {
 void ReleaseMeshGpu(MeshGpu& g) {
-  if (!S().active) return;
+  if (!S().active || g.context != S().context) return;
   glDeleteVertexArrays(1, &g.vao);
   glDeleteBuffers(1, &g.vbo);
   glDeleteBuffers(1, &g.ibo);
   g = {};
 }
-void ReleaseTextureGpu(unsigned name) {
-  if (S().active) glDeleteTextures(1, &name);
+void ReleaseTextureGpu(unsigned name, unsigned context) {
+  if (S().active && context == S().context) glDeleteTextures(1, &name);
 }
 }  // namespace detail
 
@@ -585,6 +590,8 @@ void RenderGlobals::Clear() {
 bool Renderer::Init() {
   State& s = S();
   if (s.active) return true;
+  for (Program& p : s.mesh) p = {};
+  s.sky = s.copy = s.blur = s.ui = {};
   bool ok = true;
   ok &= Link(s.mesh[static_cast<int>(ShaderKind::Lit)], shaders::kMeshVs, shaders::kLitFs, "Lit");
   ok &= Link(s.mesh[static_cast<int>(ShaderKind::Unlit)], shaders::kMeshVs, shaders::kUnlitFs, "Unlit");
@@ -619,6 +626,7 @@ bool Renderer::Init() {
   glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(Vertex2D, mode)));
   glBindVertexArray(0);
   s.active = true;
+  ++s.context;
   MakeTarget(s.scene, s.size.x, s.size.y, true);
   if (!s.hookId) s.hookId = Engine::Instance().AddHook(FramePhase::Render, [] { RenderFrame(); }, 1000);
   return true;

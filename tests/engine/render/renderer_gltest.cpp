@@ -256,6 +256,21 @@ TEST_F(RenderTest, InterfaceCanvasesDrawThroughTheBatcher) {
   EXPECT_LE(Renderer::Stats().drawCalls, 4) << "sky, then one batch for the panel and the text";
 }
 
+TEST_F(RenderTest, ARestartedRendererRebuildsWhatItNeeds) {
+  MakeCamera();
+  auto red = std::make_shared<Material>(ShaderKind::Unlit, "Red");
+  red->SetColor("_Color", {1, 0, 0, 1});
+  GameObject::Create("Box")->AddComponent<MeshRenderer>(meshes::Box({2, 2, 2}), red)->transform()->SetPosition({0, 1, 0});
+  Render();
+  ExpectNear(At(w_ / 2, h_ / 2), {1, 0, 0});
+  Renderer::Shutdown();
+  ASSERT_TRUE(Renderer::Init());
+  Renderer::SetTargetSize(size_);
+  Render();
+  ExpectNear(At(w_ / 2, h_ / 2), {1, 0, 0});
+  EXPECT_FALSE(Logged(LogType::Error, "Renderer"));
+}
+
 TEST_F(RenderTest, ScreenshotWritesAPng) {
   MakeCamera();
   const std::string path = (std::filesystem::temp_directory_path() / "bulkrun_gltest_shot.png").string();
