@@ -271,6 +271,25 @@ TEST_F(RenderTest, ARestartedRendererRebuildsWhatItNeeds) {
   EXPECT_FALSE(Logged(LogType::Error, "Renderer"));
 }
 
+TEST_F(RenderTest, StatsOverlayShowsOnTopLeft) {
+  MakeCamera();
+  Renderer::overlayExtras = [] { return std::string("bodies 3"); };
+  Renderer::showStats = true;
+  Render();
+  Renderer::showStats = false;
+  Renderer::overlayExtras = nullptr;
+  // A dimmed panel over the sky with light text on it.
+  int light = 0, dim = 0;
+  for (int y = h_ - 100; y < h_ - 12; ++y)
+    for (int x = 10; x < 120; ++x) {
+      const Rgb p = At(x, y);
+      if (p.r > 200 && p.g > 200) ++light;
+      if (p.b < 140) ++dim;
+    }
+  EXPECT_GT(light, 50);
+  EXPECT_GT(dim, 2000);
+}
+
 TEST_F(RenderTest, ScreenshotWritesAPng) {
   MakeCamera();
   const std::string path = (std::filesystem::temp_directory_path() / "bulkrun_gltest_shot.png").string();
