@@ -15,6 +15,7 @@
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
 #include "engine/platform/window.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/scene/world.h"
@@ -24,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string ScreenshotPath() {
-  const std::string dir = engine::Window::UserDataPath() + "screenshots";
+  const std::string dir = (engine::DefaultDataDir() / "screenshots").string();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::time_t now = std::time(nullptr);
@@ -60,12 +61,15 @@ int RunWindow(const WindowOptions& o) {
       case engine::WindowKey::F12: engine::Renderer::RequestScreenshot(ScreenshotPath()); break;
     }
   });
-  // Going to the background: one frame with no time passing runs the end-of-frame services (the
-  // prefs commit), then the loop sleeps until the window comes back, as a phone app does.
+  // Going to the background: one frame with no time passing runs the end-of-frame services, the
+  // prefs are committed for good (the app may be killed there), then the loop sleeps until the
+  // window comes back, as a phone app does.
   auto minimised = window->OnMinimized.Subscribe([&eng](bool down) {
     eng.paused = down;
     engine::Audio::SetMuted(down);
-    if (down) eng.Frame(0.f);
+    if (!down) return;
+    eng.Frame(0.f);
+    engine::Prefs::Save();
   });
 
   bool screenshotTaken = o.screenshotFile.empty();
