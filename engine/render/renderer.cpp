@@ -587,7 +587,7 @@ void RenderGlobals::Clear() {
   GlobalVectors().clear();
 }
 
-bool Renderer::Init() {
+bool Renderer::Init(bool drawEveryFrame) {
   State& s = S();
   if (s.active) return true;
   for (Program& p : s.mesh) p = {};
@@ -628,7 +628,7 @@ bool Renderer::Init() {
   s.active = true;
   ++s.context;
   MakeTarget(s.scene, s.size.x, s.size.y, true);
-  if (!s.hookId) s.hookId = Engine::Instance().AddHook(FramePhase::Render, [] { RenderFrame(); }, 1000);
+  if (drawEveryFrame && !s.hookId) s.hookId = Engine::Instance().AddHook(FramePhase::Render, [] { RenderFrame(); }, 1000);
   return true;
 }
 
