@@ -14,6 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/renderer.h"
@@ -48,6 +49,10 @@ int RunWindow(const WindowOptions& o) {
   if (!engine::Renderer::Init()) return 1;
   engine::Renderer::SetTargetSize(window->DrawableSize());
   engine::UiRenderer::Install();
+  engine::Renderer::overlayExtras = [] {
+    const engine::Physics::Stats st = engine::Physics::GetStats();
+    return fmt::format("bodies {} ({} awake)", st.bodies, st.awakeBodies);
+  };
   engine::Audio::Init(o.audio);
   engine::Haptics::SetDevice([w = window.get()](float low, float high, int ms) { w->Rumble(low, high, ms); });
 
@@ -112,6 +117,7 @@ int RunWindow(const WindowOptions& o) {
   // Objects go while the GL context and audio device still exist, so their buffers are freed.
   engine::World::Instance().ClearScene(true);
   engine::Haptics::SetDevice(nullptr);
+  engine::Renderer::overlayExtras = nullptr;
   engine::Audio::Shutdown();
   engine::Renderer::Shutdown();
   return eng.ExitCode();
