@@ -62,6 +62,7 @@ int RunWindow(const WindowOptions& o) {
   auto keys = window->OnKey.Subscribe([w = window.get()](engine::WindowKey k) {
     switch (k) {
       case engine::WindowKey::F3: engine::Renderer::showStats = !engine::Renderer::showStats; break;
+      case engine::WindowKey::F4: engine::Physics::SetDebugDraw(!engine::Physics::DebugDraw()); break;
       case engine::WindowKey::F11: w->ToggleFullscreen(); break;
       case engine::WindowKey::F12: engine::Renderer::RequestScreenshot(ScreenshotPath()); break;
     }
@@ -76,6 +77,15 @@ int RunWindow(const WindowOptions& o) {
     eng.Frame(0.f);
     engine::Prefs::Save();
   });
+
+  // F4: collider outlines over the view, handed to the renderer just before it draws.
+  std::vector<engine::Physics::DebugLine> lines;
+  const int debugHook = eng.AddHook(engine::FramePhase::Render, [&lines] {
+    if (!engine::Physics::DebugDraw()) return;
+    lines.clear();
+    engine::Physics::CollectDebugLines(lines);
+    for (const auto& l : lines) engine::Renderer::DrawLine(l.from, l.to, l.color);
+  }, 900);
 
   bool screenshotTaken = o.screenshotFile.empty();
   int screenshotFramesLeft = -1;
@@ -113,6 +123,7 @@ int RunWindow(const WindowOptions& o) {
         SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
     }
   }
+  eng.RemoveHook(debugHook);
   eng.Shutdown();
   // Objects go while the GL context and audio device still exist, so their buffers are freed.
   engine::World::Instance().ClearScene(true);

@@ -46,6 +46,10 @@ class Renderer {
   static inline bool showStats = false;
   static inline std::function<std::string()> overlayExtras;
 
+  // Lines drawn over the 3D view this frame only (physics shapes, paths); cleared after drawing.
+  static void DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec3& color);
+  static std::size_t PendingLineCount();
+
   // Writes a PNG of the next finished frame. Returns false when the path is empty.
   static bool RequestScreenshot(const std::string& path);
   // RGBA of the last finished frame, top row first.

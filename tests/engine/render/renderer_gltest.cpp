@@ -290,6 +290,21 @@ TEST_F(RenderTest, StatsOverlayShowsOnTopLeft) {
   EXPECT_GT(dim, 2000);
 }
 
+TEST_F(RenderTest, DebugLinesDrawForOneFrame) {
+  MakeCamera();
+  Renderer::DrawLine({-5, 1, 0}, {5, 1, 0}, {0, 1, 0});
+  EXPECT_EQ(Renderer::PendingLineCount(), 1u);
+  Render();
+  EXPECT_EQ(Renderer::PendingLineCount(), 0u);
+  bool green = false;
+  for (int dy = -1; dy <= 1; ++dy)
+    if (const Rgb p = At(w_ / 2, h_ / 2 + dy); p.g > 240 && p.r < 20 && p.b < 20) green = true;
+  EXPECT_TRUE(green);
+  Render();
+  const Rgb after = At(w_ / 2, h_ / 2);
+  EXPECT_FALSE(after.g > 240 && after.r < 20) << "gone the next frame";
+}
+
 TEST_F(RenderTest, ScreenshotWritesAPng) {
   MakeCamera();
   const std::string path = (std::filesystem::temp_directory_path() / "bulkrun_gltest_shot.png").string();
