@@ -124,9 +124,10 @@ int RunWindow(const WindowOptions& o) {
     }
   }
   eng.RemoveHook(debugHook);
-  eng.Shutdown();
-  // Objects go while the GL context and audio device still exist, so their buffers are freed.
+  // Objects go first, while the services, the GL context and the audio device still exist, so
+  // their last writes land and their buffers are freed; then the services shut down.
   engine::World::Instance().ClearScene(true);
+  eng.Shutdown();
   engine::Haptics::SetDevice(nullptr);
   engine::Renderer::overlayExtras = nullptr;
   engine::Audio::Shutdown();
