@@ -1,6 +1,7 @@
 #include "content/meshes/showcase.h"
 
-#include "content/meshes/humanoid.h"
+#include "content/characters/humanoid_rig.h"
+#include "content/meshes/humanoid_dress.h"
 #include "content/meshes/props.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -73,14 +74,19 @@ void BuildShowcase(GameObject* root) {
   ps->gravityModifier = 0.3f;
   ps->colorOverLifetime.keys = {{0.f, {1, 1, 1, 1}}, {1.f, {1, 1, 1, 0}}};
 
-  HumanoidLook look;
+  // The hero on the animated rig, a little pumped up, with a cap on the head socket.
   GameObject* hero = GameObject::Create("Hero", root);
   hero->GetTransform().SetLocalPosition({0.f, 0.f, 0.5f});
-  hero->GetTransform().SetLocalScale(glm::vec3(1.25f));
-  hero->AddComponent<MeshRenderer>(BuildHumanoid(look));
-  GameObject* cap = GameObject::Create("Cap", hero);
-  cap->GetTransform().SetLocalPosition({0.f, 2.05f, 0.f});
-  cap->AddComponent<MeshRenderer>(Hat(HatShape::Cap, {0.95f, 0.3f, 0.25f, 1.f}, {0.95f, 0.95f, 0.95f, 1.f}));
+  hero->GetTransform().SetLocalScale(glm::vec3(1.2f));
+  BuildHumanoidRig(*hero);
+  SetMuscle(DressHumanoid(*hero, HumanoidLook{}), 60.f);
+  if (GameObject* socket = hero->Find(bones::kHeadSocket)) {
+    GameObject* cap = GameObject::Create("Cap", socket);
+    cap->AddComponent<MeshRenderer>(Hat(HatShape::Cap, {0.95f, 0.3f, 0.25f, 1.f}, {0.95f, 0.95f, 0.95f, 1.f}));
+    // The rig's head is smaller than the one hats are modelled on, and its hair sits high.
+    cap->GetTransform().SetLocalPosition({0.f, 0.07f, 0.f});
+    cap->GetTransform().SetLocalScale(glm::vec3(0.85f));
+  }
 }
 
 }  // namespace content
