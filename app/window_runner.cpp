@@ -78,7 +78,6 @@ int RunWindow(const WindowOptions& o) {
   // prefs are committed for good (the app may be killed there), then the loop sleeps until the
   // window comes back, as a phone app does.
   auto minimised = window->OnMinimized.Subscribe([&eng](bool down) {
-    eng.paused = down;
     engine::Audio::SetMuted(down);
     if (!down) return;
     eng.Frame(0.f);
