@@ -307,9 +307,10 @@ bool GameManager::AtHomeView() const {
 }
 
 float GameManager::NextYaw(float currentYaw, float change) {
-  float yaw = currentYaw + change;
-  if (yaw > 290.f) yaw -= 360.f;
-  return std::clamp(yaw, -kYawLimit, kYawLimit);
+  // Unwrap before adding: unwrapping the sum would read a fast flick past the left limit
+  // (say -60 - 15 = 285) as a turn to the far right.
+  const float yaw = currentYaw > 180.f ? currentYaw - 360.f : currentYaw;
+  return std::clamp(yaw + change, -kYawLimit, kYawLimit);
 }
 
 void GameManager::LookAround() {
