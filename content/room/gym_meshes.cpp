@@ -83,7 +83,9 @@ MeshPtr WeightBench(int tier) {
 
 MeshPtr PunchingBag(int tier) {
   auto mesh = std::make_shared<engine::Mesh>("PunchingBag");
-  const Color accent = Accent(tier);
+  // Bags start in boxing red; plain iron grey would read as a post.
+  static const Color kBags[] = {{0.9f, 0.25f, 0.22f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.15f, 0.15f, 0.18f, 1}, kGold};
+  const Color accent = kBags[std::clamp(tier, 0, 3)];
   const float radius = 0.26f + 0.04f * static_cast<float>(tier);
   const float height = 1.2f + 0.1f * static_cast<float>(tier);
   // A stand: base plate, post and arm; the bag hangs from the arm's end.

@@ -137,11 +137,11 @@ void BuildFitUpPanel(GameObject* panels, int i, game::GameManager* gm) {
   AddImage(Element("Icon", panel, Anchor::UpperCenter, {-60.f, -30.f}, {110.f, 110.f}), ("RoomIcon" + std::to_string(i)).c_str());
   AddImage(Element("LevelBG", panel, Anchor::UpperCenter, {75.f, -30.f}, {120.f, 120.f}), "RoomLevelBG");
   AddText(Element("LevelText", panel, Anchor::UpperCenter, {75.f, -30.f}, {120.f, 120.f}), "等级\n1", 30.f);
-  auto* title = AddText(Element("Title", panel, Anchor::UpperCenter, {0.f, -160.f}, {300.f, 60.f}), kTitles[i], 40.f);
+  auto* title = AddText(Element("Title", panel, Anchor::UpperCenter, {0.f, -148.f}, {300.f, 56.f}), kTitles[i], 38.f);
   title->SetColor({0.25f, 0.25f, 0.3f, 1.f});
   title->SetOutline({0.f, 0.f, 0.f, 0.f}, 0.f);
 
-  GameObject* price = Element("Price", panel, Anchor::LowerCenter, {0.f, 30.f}, {270.f, 100.f});
+  GameObject* price = Element("Price", panel, Anchor::LowerCenter, {0.f, 18.f}, {270.f, 100.f});
   AddImage(price, "RoomPrice");
   AddButton(price)->OnClick().AddListener([gm = engine::ObjectRef<game::GameManager>(gm), i] {
     if (auto* m = gm.Get()) m->FitUp(i);
@@ -150,8 +150,8 @@ void BuildFitUpPanel(GameObject* panels, int i, game::GameManager* gm) {
   AddText(Element("Text", price, Anchor::MiddleCenter, {30.f, 0.f}, {180.f, 80.f}), "0", 44.f);
 
   // The video offer's group; its VideoWait sits on the panel, outside the group it hides.
-  GameObject* free = Element("Free", panel, Anchor::LowerCenter, {0.f, 140.f}, {270.f, 90.f});
-  GameObject* freeButton = Element("Button", free, Anchor::MiddleCenter, {0.f, 0.f}, {270.f, 90.f});
+  GameObject* free = Element("Free", panel, Anchor::LowerCenter, {0.f, 128.f}, {270.f, 86.f});
+  GameObject* freeButton = Element("Button", free, Anchor::MiddleCenter, {0.f, 0.f}, {270.f, 86.f});
   AddImage(freeButton, "RoomFree");
   auto* button = AddButton(freeButton);
   button->OnClick().AddListener([gm = engine::ObjectRef<game::GameManager>(gm), i] {
