@@ -141,5 +141,31 @@ TEST_F(OfflineRewardTest, TheVideoButtonShowsOnlyWhileItsAdvertIsReady) {
   }
 }
 
+TEST_F(OfflineRewardTest, WhileUpThePanelShowsTheNativeAdvertAndKeepsClosingTheMiniVideo) {
+  auto verbs = [] {
+    std::vector<std::string> out;
+    for (const auto& a : Traced("ad")) {
+      const std::string call = a.value("call", "");
+      if (call == "ShowNative" || call == "CloseNative" || call == "ShowBanner" || call == "HideBanner") out.push_back(call);
+    }
+    return out;
+  };
+  auto closes = [this] {
+    int n = 0;
+    for (auto& [t, m] : logs) n += m == "离线界面关闭互推.." ? 1 : 0;
+    return n;
+  };
+  EXPECT_TRUE(verbs().empty()) << "a hidden panel touches no advert";
+  Away(1920.f, 4);
+  reward->ShowText();
+  EXPECT_EQ(verbs(), (std::vector<std::string>{"ShowNative", "HideBanner"}));
+  Advance(0.05);
+  EXPECT_EQ(closes(), 0);
+  Advance(2.1);
+  EXPECT_EQ(closes(), 3);  // at 0.1 s, 1.1 s and 2.1 s
+  reward->ReceiveReward(false);
+  EXPECT_EQ(verbs(), (std::vector<std::string>{"ShowNative", "HideBanner", "CloseNative", "ShowBanner"}));
+}
+
 }  // namespace
 }  // namespace game
