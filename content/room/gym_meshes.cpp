@@ -1,9 +1,8 @@
 #include "content/room/gym_meshes.h"
 
 #include <algorithm>
-#include <memory>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 
 namespace content::gym {
 namespace {
@@ -24,16 +23,15 @@ Color Accent(int tier) {
 }
 
 glm::mat4 At(glm::vec3 p) { return glm::translate(glm::mat4(1.f), p); }
-glm::mat4 AtRot(glm::vec3 p, float degrees, glm::vec3 axis) {
-  return glm::rotate(At(p), glm::radians(degrees), axis);
-}
+glm::mat4 AtRot(glm::vec3 p, float degrees, glm::vec3 axis) { return glm::rotate(At(p), glm::radians(degrees), axis); }
 
 void Add(engine::Mesh& dst, const MeshPtr& part, const glm::mat4& at) { m::Append(dst, *part, at); }
 
 // A dumbbell lying along X, centred.
 void AddDumbbell(engine::Mesh& dst, glm::vec3 centre, float plate, Color color) {
   Add(dst, m::Cylinder(0.04f, 0.5f, 10, kSteel), AtRot(centre, 90.f, {0, 0, 1}));
-  for (float side : {-0.2f, 0.2f}) Add(dst, m::Cylinder(plate, 0.1f, 14, color), AtRot(centre + glm::vec3(side, 0.f, 0.f), 90.f, {0, 0, 1}));
+  for (float side : {-0.2f, 0.2f})
+    Add(dst, m::Cylinder(plate, 0.1f, 14, color), AtRot(centre + glm::vec3(side, 0.f, 0.f), 90.f, {0, 0, 1}));
 }
 
 }  // namespace
@@ -48,7 +46,8 @@ MeshPtr DumbbellRack(int tier) {
   for (float y : {0.45f, 0.95f}) Add(*mesh, m::Box({w + 0.1f, 0.05f, 0.6f}, accent), At({0.f, y, 0.f}));
   const float plate = 0.09f + 0.025f * static_cast<float>(tier);
   for (float y : {0.45f, 0.95f})
-    for (float z : {-0.14f, 0.14f}) AddDumbbell(*mesh, {0.f, y + 0.025f + plate, z}, plate, tier >= 2 ? kGold : kRubber);
+    for (float z : {-0.14f, 0.14f})
+      AddDumbbell(*mesh, {0.f, y + 0.025f + plate, z}, plate, tier >= 2 ? kGold : kRubber);
   return mesh;
 }
 
@@ -59,9 +58,11 @@ MeshPtr Treadmill(int tier) {
   Add(*mesh, m::RoundedBox({0.8f, 0.22f, length}, 0.06f, 2, accent), At({0.f, 0.11f, 0.f}));
   Add(*mesh, m::Box({0.62f, 0.03f, length - 0.2f}, kRubber), At({0.f, 0.235f, 0.f}));
   // Uprights and the console at the front (toward -Z, where the runner faces the room).
-  for (float x : {-0.36f, 0.36f}) Add(*mesh, m::Box({0.06f, 1.1f, 0.06f}, kIron), AtRot({x, 0.75f, -length / 2.f + 0.15f}, -12.f, {1, 0, 0}));
+  for (float x : {-0.36f, 0.36f})
+    Add(*mesh, m::Box({0.06f, 1.1f, 0.06f}, kIron), AtRot({x, 0.75f, -length / 2.f + 0.15f}, -12.f, {1, 0, 0}));
   Add(*mesh, m::RoundedBox({0.8f, 0.3f, 0.12f}, 0.04f, 2, kIron), At({0.f, 1.3f, -length / 2.f}));
-  Add(*mesh, m::Box({0.5f, 0.16f, 0.02f}, tier >= 2 ? kGold : Color{0.4f, 0.9f, 0.7f, 1}), At({0.f, 1.32f, -length / 2.f - 0.065f}));
+  Add(*mesh, m::Box({0.5f, 0.16f, 0.02f}, tier >= 2 ? kGold : Color{0.4f, 0.9f, 0.7f, 1}),
+      At({0.f, 1.32f, -length / 2.f - 0.065f}));
   return mesh;
 }
 
@@ -76,8 +77,7 @@ MeshPtr WeightBench(int tier) {
   Add(*mesh, m::Cylinder(0.03f, 1.6f, 10, kSteel), AtRot({0.f, 1.05f, 0.55f}, 90.f, {0, 0, 1}));
   const float plate = 0.16f + 0.04f * static_cast<float>(tier);
   for (float x : {-0.62f, 0.62f})
-    Add(*mesh, m::Cylinder(plate, 0.08f, 14, tier >= 2 ? kGold : kRubber),
-        AtRot({x, 1.05f, 0.55f}, 90.f, {0, 0, 1}));
+    Add(*mesh, m::Cylinder(plate, 0.08f, 14, tier >= 2 ? kGold : kRubber), AtRot({x, 1.05f, 0.55f}, 90.f, {0, 0, 1}));
   return mesh;
 }
 
@@ -108,7 +108,8 @@ MeshPtr RoomShell() {
   Add(*mesh, m::Plane(14.f, 17.f, 1, floor), At({0.f, 0.f, 0.5f}));
   // Floor boards as thin strips so the floor reads as wood.
   for (int i = 0; i < 7; ++i)
-    Add(*mesh, m::Box({0.03f, 0.005f, 17.f}, {0.78f, 0.62f, 0.44f, 1}), At({-6.f + 2.f * static_cast<float>(i), 0.003f, 0.5f}));
+    Add(*mesh, m::Box({0.03f, 0.005f, 17.f}, {0.78f, 0.62f, 0.44f, 1}),
+        At({-6.f + 2.f * static_cast<float>(i), 0.003f, 0.5f}));
   // A rubber mat under the weights and the bags.
   Add(*mesh, m::Box({3.f, 0.02f, 7.f}, {0.3f, 0.34f, 0.4f, 1}), At({-5.2f, 0.01f, 2.5f}));
   Add(*mesh, m::Box({3.f, 0.02f, 6.f}, {0.3f, 0.34f, 0.4f, 1}), At({5.2f, 0.01f, 2.5f}));

@@ -132,9 +132,11 @@ engine::ParticleSystem* BuildFitUpEffect(GameObject* parent) {
 
 void BuildFitUpPanel(GameObject* panels, int i, game::GameManager* gm) {
   static const char* kTitles[] = {"力量", "离线收益", "金币倍数"};
-  GameObject* panel = Element(std::to_string(i), panels, Anchor::MiddleCenter, {-350.f + 350.f * static_cast<float>(i), 0.f}, {320.f, 420.f});
+  GameObject* panel = Element(std::to_string(i), panels, Anchor::MiddleCenter,
+                              {-350.f + 350.f * static_cast<float>(i), 0.f}, {320.f, 420.f});
   AddImage(panel, "RoomPanel");
-  AddImage(Element("Icon", panel, Anchor::UpperCenter, {-60.f, -30.f}, {110.f, 110.f}), ("RoomIcon" + std::to_string(i)).c_str());
+  AddImage(Element("Icon", panel, Anchor::UpperCenter, {-60.f, -30.f}, {110.f, 110.f}),
+           ("RoomIcon" + std::to_string(i)).c_str());
   AddImage(Element("LevelBG", panel, Anchor::UpperCenter, {75.f, -30.f}, {120.f, 120.f}), "RoomLevelBG");
   AddText(Element("LevelText", panel, Anchor::UpperCenter, {75.f, -30.f}, {120.f, 120.f}), "等级\n1", 30.f);
   auto* title = AddText(Element("Title", panel, Anchor::UpperCenter, {0.f, -148.f}, {300.f, 56.f}), kTitles[i], 38.f);
@@ -188,7 +190,8 @@ void BuildExitDialog(GameObject* canvas, game::GameManager* gm) {
   auto* exit = dialog->AddComponent<game::ExitGameRoom>();
   GameObject* box = Element("Panel", dialog, Anchor::MiddleCenter, {0.f, 0.f}, {820.f, 560.f});
   AddImage(box, "RoomPanel");
-  auto* ask = AddText(Element("Text", box, Anchor::UpperCenter, {0.f, -120.f}, {700.f, 140.f}), "确定要退出游戏吗？", 52.f);
+  auto* ask =
+      AddText(Element("Text", box, Anchor::UpperCenter, {0.f, -120.f}, {700.f, 140.f}), "确定要退出游戏吗？", 52.f);
   ask->SetColor({0.25f, 0.25f, 0.3f, 1.f});
   ask->SetOutline({0.f, 0.f, 0.f, 0.f}, 0.f);
   GameObject* stay = Element("Continue", box, Anchor::LowerCenter, {-190.f, 60.f}, {320.f, 120.f});

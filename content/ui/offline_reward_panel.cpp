@@ -54,8 +54,8 @@ engine::ui::Text* AddText(GameObject* g, std::string text, float size, glm::vec4
   return t;
 }
 
-GameObject* PillButton(const std::string& name, GameObject* parent, glm::vec2 pos, const char* sprite, const char* label,
-                       std::function<void()> onClick) {
+GameObject* PillButton(const std::string& name, GameObject* parent, glm::vec2 pos, const char* sprite,
+                       const char* label, std::function<void()> onClick) {
   GameObject* b = Element(name, parent, Anchor::LowerCenter, pos, {560.f, 130.f});
   auto* img = AddImage(b, sprite);
   auto* button = b->AddComponent<engine::ui::Button>();
@@ -72,7 +72,8 @@ GameObject* BuildLoadingPanel(GameObject& canvasRoot) {
   AddText(Element("Caption", loading, Anchor::MiddleCenter, {0.f, 120.f}, {800.f, 100.f}), "加载中...", 56.f);
   GameObject* bar = Element("Bar", loading, Anchor::MiddleCenter, {0.f, 0.f}, {700.f, 56.f});
   AddImage(bar, "Bar", {0.1f, 0.1f, 0.14f, 1.f});
-  auto* fill = AddImage(Element("Fill", bar, Anchor::MiddleCenter, {0.f, 0.f}, {690.f, 46.f}), "Bar", {1.f, 0.6f, 0.15f, 1.f});
+  auto* fill =
+      AddImage(Element("Fill", bar, Anchor::MiddleCenter, {0.f, 0.f}, {690.f, 46.f}), "Bar", {1.f, 0.6f, 0.15f, 1.f});
   fill->SetType(engine::ui::ImageType::Filled);
   fill->SetFillMethod(engine::ui::FillMethod::Horizontal);
   fill->SetFillAmount(0.f);
@@ -94,8 +95,8 @@ game::OfflineReward* BuildOfflineRewardPanel(engine::GameObject& canvasRoot) {
   GameObject* box = Element("Panel", panel, Anchor::MiddleCenter, {0.f, 40.f}, {900.f, 980.f});
   AddImage(box, "OfflinePanel");
   AddText(Element("Title", box, Anchor::UpperCenter, {0.f, -80.f}, {800.f, 100.f}), "离线奖励", 64.f);
-  AddText(Element("Hint", box, Anchor::UpperCenter, {0.f, -200.f}, {800.f, 80.f}), "你不在的时候，健身房为你赚了", 38.f, kDark,
-          false);
+  AddText(Element("Hint", box, Anchor::UpperCenter, {0.f, -200.f}, {800.f, 80.f}), "你不在的时候，健身房为你赚了", 38.f,
+          kDark, false);
   AddImage(Element("Coin", box, Anchor::MiddleCenter, {-150.f, 90.f}, {140.f, 140.f}), "OfflineCoin");
   reward->coins = AddText(Element("Coins", box, Anchor::MiddleCenter, {60.f, 90.f}, {320.f, 130.f}), "0", 84.f);
 

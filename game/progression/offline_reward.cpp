@@ -50,7 +50,8 @@ void OfflineReward::ShowText() {
   taken_ = false;
   if (auto* text = coins.Get()) text->SetText(std::to_string(_rewardNum));
   gameObject()->SetActive(true);
-  engine::Trace::Emit("offline_reward_offered", {{"minutes", std::min(minutes, kMaxMinutes)}, {"level", level}, {"coins", _rewardNum}});
+  engine::Trace::Emit("offline_reward_offered",
+                      {{"minutes", std::min(minutes, kMaxMinutes)}, {"level", level}, {"coins", _rewardNum}});
 }
 
 void OfflineReward::OnEnable() {

@@ -1,7 +1,6 @@
 #include "game/room/game_manager.h"
 
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/log.h"
@@ -13,9 +12,9 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/core/frame_rate.h"
 #include "game/player_data/persisted_keys.h"
+#include "game/sdk/channel_sdk.h"
 #include "game/services/sdk_manager.h"
 #include "game/services/video_wait.h"
-#include "game/sdk/channel_sdk.h"
 
 namespace game {
 namespace {
@@ -104,13 +103,15 @@ void GameManager::ShowWindow(int i, int level) {
   const int first = level - 1;
   const int last = first + kFitUpStations[i].window;  // exclusive
   const auto& items = station->Children();
-  for (int k = 0; k < static_cast<int>(items.size()); ++k) items[static_cast<std::size_t>(k)]->SetActive(k >= first && k < last);
+  for (int k = 0; k < static_cast<int>(items.size()); ++k)
+    items[static_cast<std::size_t>(k)]->SetActive(k >= first && k < last);
 }
 
 void GameManager::SetPanelTint(int i, glm::vec4 color) {
   engine::GameObject* panel = Panel(i);
   if (!panel) return;
-  for (engine::GameObject* o : {panel, panel->Find("Price"), panel->Find("Price/Money"), panel->Find("LevelBG"), panel->Find("Icon")})
+  for (engine::GameObject* o :
+       {panel, panel->Find("Price"), panel->Find("Price/Money"), panel->Find("LevelBG"), panel->Find("Icon")})
     if (auto* img = ImageOf(o)) img->SetColor(color);
 }
 
@@ -127,8 +128,10 @@ void GameManager::UpdateFitUpUI() {
     if (Money < price) {
       const char* placement = kFitUpStations[i].videoPlacement;
       if (ADManager::Instance().IsAdReady(placement)) {
-        if (auto* wait = panel->GetComponent<VideoWait>()) wait->CheckPlacement(placement, false);
-        else if (free) free->SetActive(true);
+        if (auto* wait = panel->GetComponent<VideoWait>())
+          wait->CheckPlacement(placement, false);
+        else if (free)
+          free->SetActive(true);
       } else {
         if (auto* cash = fitUpCashButton[i].Get()) cash->SetActive(true);
         if (free) free->SetActive(false);
@@ -225,10 +228,12 @@ bool GameManager::AnimateFitUp(int i, int level, bool reenableFitUp) {
   const auto& items = station->Children();
   const int first = level - 1;
   const int next = first + kFitUpStations[i].window;
-  if (first < 0 || first >= static_cast<int>(items.size()) || !items[static_cast<std::size_t>(first)]->ActiveInHierarchy())
+  if (first < 0 || first >= static_cast<int>(items.size()) ||
+      !items[static_cast<std::size_t>(first)]->ActiveInHierarchy())
     return false;
   engine::GameObject* item = items[static_cast<std::size_t>(first)].get();
-  engine::GameObject* incoming = next < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(next)].get() : nullptr;
+  engine::GameObject* incoming =
+      next < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(next)].get() : nullptr;
 
   TurnCameraTo(*item);
   engine::ObjectRef<GameManager> self(this);
@@ -293,10 +298,12 @@ void GameManager::ShowGameTip(const std::string& text) {
     engine::ui::TweenAnchoredPositionY(rect, 150.f, 1.f);
   }
   engine::ObjectRef<engine::GameObject> tipRef(tip);
-  if (label) engine::ui::TweenAlpha(label, 0.f, 0.3f).SetDelay(0.7f).OnComplete([tipRef] {
+  if (label)
+    engine::ui::TweenAlpha(label, 0.f, 0.3f).SetDelay(0.7f).OnComplete([tipRef] {
       if (auto* t = tipRef.Get()) engine::Destroy(t);
     });
-  else engine::Destroy(tip);
+  else
+    engine::Destroy(tip);
 }
 
 bool GameManager::AtHomeView() const {
@@ -331,8 +338,10 @@ void GameManager::CheckBackKey() {
     auto* me = self.Get();
     if (!me) return;
     me->isOpenExitGame = true;
-    if (auto* panel = me->_exitGamePanel.Get()) panel->SetActive(true);
-    else engine::Log::Warning("GameManager: no _exitGamePanel; the back key has no dialog to open");
+    if (auto* panel = me->_exitGamePanel.Get())
+      panel->SetActive(true);
+    else
+      engine::Log::Warning("GameManager: no _exitGamePanel; the back key has no dialog to open");
   });
 }
 
@@ -344,8 +353,10 @@ void GameManager::Update() {
 void GameManager::ReturnMainScene() {
   PlayClick();
   if (auto* ui = MainCanvas.Get()) ui->SetActive(false);
-  if (auto* loading = LoadingCanvas.Get()) loading->SetActive(true);
-  else engine::Log::Error("GameManager: no LoadingCanvas; give the room its loading canvas to go back to Main");
+  if (auto* loading = LoadingCanvas.Get())
+    loading->SetActive(true);
+  else
+    engine::Log::Error("GameManager: no LoadingCanvas; give the room its loading canvas to go back to Main");
 }
 
 void GameManager::GameInit(bool isFirstGame) {

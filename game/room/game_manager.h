@@ -2,10 +2,9 @@
 // The gym room's controller: three fit-up stations bought with coins or videos, the look-around
 // camera, the floating tips, the back key and the way back to the game.
 #include <array>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
@@ -27,22 +26,22 @@ class GameManager : public BaseBehaviour {
 
   // Views: element 0 is home, where looking around works.
   std::vector<glm::vec3> CameraPos;
-  std::vector<glm::vec3> CameraRot;  // Euler degrees
+  std::vector<glm::vec3> CameraRot;            // Euler degrees
   engine::ObjectRef<engine::GameObject> _Cam;  // unset: the main camera
   engine::ObjectRef<engine::GameObject> _exitGamePanel;
   engine::ObjectRef<engine::GameObject> LoadingCanvas;
   engine::ObjectRef<engine::GameObject> MainCanvas;  // the room's interface; panels are found under it
   engine::ObjectRef<engine::GameObject> livingRoom;  // unset: "Room/LivingRoom"
   engine::ObjectRef<engine::ui::Text> MoneyText;
-  engine::Prefab tipText;                            // a root carrying a Text
-  engine::ObjectRef<engine::GameObject> tipParent;   // unset: MainCanvas
+  engine::Prefab tipText;                                 // a root carrying a Text
+  engine::ObjectRef<engine::GameObject> tipParent;        // unset: MainCanvas
   engine::ObjectRef<engine::ParticleSystem> fitUpEffect;  // "FitUpEffect"
   std::array<engine::ObjectRef<engine::GameObject>, kFitUpStationCount> fitUpFreeButton;
   std::array<engine::ObjectRef<engine::GameObject>, kFitUpStationCount> fitUpCashButton;
 
   bool isOpenExitGame = false;
-  int Money = 0;         // the room's copy of the balance, written back on every paid fit-up
-  bool CanFitUp = true;  // one paid animation at a time
+  int Money = 0;             // the room's copy of the balance, written back on every paid fit-up
+  bool CanFitUp = true;      // one paid animation at a time
   bool canGetResult = true;  // a second video result within 1 s is ignored
   int PressBackNumber = 0;
   bool GameBGMMuted() const { return musicMuted_; }

@@ -54,10 +54,8 @@ TEST_F(OfflineRewardTest, TheRewardIsTheLevelTimesTheMinutesAwayUpToTwoHours) {
     int reward;  // 0: no panel
   };
   const Case kCases[] = {
-      {"32 minutes", kLogin, kLogin - 1920.f, 4, 128},
-      {"a day", kLogin, kLogin - 86400.f, 4, 480},
-      {"never quit before", kLogin, 0.f, 1, 120},
-      {"clock moved back", kLogin, kLogin + 1920.f, 4, 0},
+      {"32 minutes", kLogin, kLogin - 1920.f, 4, 128}, {"a day", kLogin, kLogin - 86400.f, 4, 480},
+      {"never quit before", kLogin, 0.f, 1, 120},      {"clock moved back", kLogin, kLogin + 1920.f, 4, 0},
       {"no time at all", kLogin, kLogin, 4, 0},
   };
   for (const auto& c : kCases) {
@@ -146,7 +144,8 @@ TEST_F(OfflineRewardTest, WhileUpThePanelShowsTheNativeAdvertAndKeepsClosingTheM
     std::vector<std::string> out;
     for (const auto& a : Traced("ad")) {
       const std::string call = a.value("call", "");
-      if (call == "ShowNative" || call == "CloseNative" || call == "ShowBanner" || call == "HideBanner") out.push_back(call);
+      if (call == "ShowNative" || call == "CloseNative" || call == "ShowBanner" || call == "HideBanner")
+        out.push_back(call);
     }
     return out;
   };

@@ -1,5 +1,4 @@
 #include "game/room/game_manager.h"
-#include "game/room/exit_game_room.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/player_data/player_manager.h"
+#include "game/room/exit_game_room.h"
 #include "game/sdk/channel_sdk.h"
 #include "tests/game/game_fixture.h"
 
@@ -209,7 +209,8 @@ TEST_F(RoomTest, NextYawWrapsAndClamps) {
     float current, change, expected;
   };
   const Case kCases[] = {
-      {0.f, -5.f, -5.f}, {350.f, 4.f, -6.f}, {60.f, 20.f, 68.f}, {300.f, -20.f, -68.f}, {292.f, -3.f, -68.f}, {10.f, 0.5f, 10.5f}, {5.f, -10.f, -5.f},
+      {0.f, -5.f, -5.f},    {350.f, 4.f, -6.f},  {60.f, 20.f, 68.f}, {300.f, -20.f, -68.f},
+      {292.f, -3.f, -68.f}, {10.f, 0.5f, 10.5f}, {5.f, -10.f, -5.f},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.current) + " + " + std::to_string(c.change));

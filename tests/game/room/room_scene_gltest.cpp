@@ -12,7 +12,6 @@
 #include "game/room/game_manager.h"
 #include "tests/game/game_fixture.h"
 
-
 namespace game {
 namespace {
 
@@ -20,7 +19,8 @@ class RoomRenderTest : public game_testing::GameTest {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    window_ = engine::Window::Create({.title = "room", .width = 270, .height = 480, .vsync = false, .hidden = true}).release();
+    window_ = engine::Window::Create({.title = "room", .width = 270, .height = 480, .vsync = false, .hidden = true})
+                  .release();
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(engine::Renderer::Init());
     engine::UiRenderer::Install();
