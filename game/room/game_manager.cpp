@@ -164,12 +164,14 @@ void GameManager::FitUp(int i) {
   if (!CheckStation(i, "FitUp")) return;
   PlayClick();
   engine::GameObject* panel = Panel(i);
-  if (auto* img = ImageOf(panel); img && img->Color().a != 1.f) {
-    ShowGameTip("绿票不足");
-    return;
-  }
+  // Maxed first: a top-level station greyed for want of coins would otherwise ask for coins it
+  // can never use.
   if (auto* t = TextOf(panel ? panel->Find("Price/Text") : nullptr); t && t->String() == "已满级") {
     ShowGameTip("已达到最高等级");
+    return;
+  }
+  if (auto* img = ImageOf(panel); img && img->Color().a != 1.f) {
+    ShowGameTip("绿票不足");
     return;
   }
   if (!CanFitUp) return;

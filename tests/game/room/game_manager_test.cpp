@@ -99,10 +99,17 @@ TEST_F(RoomTest, AMaxedStationShowsTheTopTextsHidesItsVideoAndRefusesTheCoinButt
   EXPECT_EQ(Get(Keys::FitUpLevel1), 10);
   EXPECT_TRUE(Traced("fitup").empty());
 
-  // Short of coins and with its video ready, a maxed station still offers no video.
-  GameManager::_GameManager->Money = 0;
-  gm.UpdateFitUpUI();
-  EXPECT_FALSE(gm.fitUpFreeButton[1]->ActiveSelf());
+  // Short of coins, with or without its video, a maxed station offers no video and still says so.
+  for (bool ready : {true, false}) {
+    SCOPED_TRACE(ready);
+    engine::Trace::ClearCaptured();
+    SetReady("level_up_mfzs", ready);
+    gm.Money = 0;
+    gm.UpdateFitUpUI();
+    EXPECT_FALSE(gm.fitUpFreeButton[1]->ActiveSelf());
+    gm.FitUp(1);
+    EXPECT_EQ(Tips(), std::vector<std::string>{"已达到最高等级"});
+  }
 }
 
 TEST_F(RoomTest, AGreyedCoinButtonAnswersShortOfCoinsAndChangesNothing) {
@@ -151,6 +158,18 @@ TEST_F(RoomTest, AFitUpAtExactlyThePriceLeavesZeroAndSwapsTheFirstItem) {
     EXPECT_EQ(incoming->transform()->LocalScale(), ownScale);
     EXPECT_EQ(Traced("particles").size(), 1u);
   }
+}
+
+TEST_F(RoomTest, AStationWithNoItemLeftStillSellsItsLevelAndNeverLocksTheRoom) {
+  GameManager& gm = OpenRoom(2000);
+  while (!gm.Station(0)->Children().empty()) engine::DestroyImmediate(gm.Station(0)->Children().back().get());
+  gm.FitUp(0);
+  EXPECT_EQ(gm.Money, 1600);
+  EXPECT_EQ(Get(Keys::FitUpLevel0), 2);
+  EXPECT_TRUE(gm.CanFitUp);
+  gm.FitUp(0);
+  EXPECT_EQ(gm.Money, 800);
+  EXPECT_EQ(Get(Keys::FitUpLevel0), 3);
 }
 
 TEST_F(RoomTest, ShortOfCoinsWithAReadyVideoTheCoinButtonTipsAndTheFreeButtonShows) {
