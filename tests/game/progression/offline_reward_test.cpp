@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/player_data/player_manager.h"
+#include "game/room/scene_loading.h"
 #include "game/sdk/channel_sdk.h"
 #include "tests/game/game_fixture.h"
 
@@ -108,6 +109,11 @@ TEST_F(OfflineRewardTest, TheNormalButtonPaysOnceWithoutAnalyticsAndLeadsToTheRo
   EXPECT_TRUE(Logged(engine::LogType::Log, "普通领取"));
   EXPECT_TRUE(AnalyticsCalls("trackSoftIncome").empty());
   ASSERT_TRUE(Loading());
+  auto* bar = reward->LoadingPanel->GetComponent<LoadingFromMain>()->loading.Get();
+  ASSERT_NE(bar, nullptr);
+  Frames(3);
+  EXPECT_GT(bar->FillAmount(), 0.f);
+  EXPECT_LT(bar->FillAmount(), 1.f);
   Frames(10);
   EXPECT_EQ(engine::SceneManager::Instance().ActiveScene(), "Room");
 }
