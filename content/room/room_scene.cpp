@@ -3,6 +3,8 @@
 #include <string>
 
 #include "content/room/gym_meshes.h"
+#include "content/sounds/sound_bank.h"
+#include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -254,6 +256,14 @@ void BuildRoomScene() {
   gm->livingRoom = livingRoom;
   gm->fitUpEffect = effect;
   gm->tipText = TipTemplate();
+  auto* click = GameObject::Create("ClickAudio", managers)->AddComponent<engine::AudioSource>();
+  click->clip = SoundBank::Instance().Get("click");
+  gm->ClickAudio = click;
+  auto* bgm = GameObject::Create("GameBGM", managers)->AddComponent<engine::AudioSource>();
+  bgm->clip = SoundBank::Instance().Get("music_room");
+  bgm->loop = true;
+  bgm->SetVolume(0.6f);
+  gm->GameBGM = bgm;
 
   GameObject* canvas = GameObject::Create("Canvas", room);
   canvas->AddComponent<engine::ui::Canvas>();

@@ -48,7 +48,12 @@ void GameManager::Awake() {
   Money = Get(Keys::CoinsAmount);
   if (auto* t = MoneyText.Get()) t->SetText(std::to_string(Money));
   musicMuted_ = Get(Keys::MusicOn) == 0;
-  engine::Trace::Emit("music", {{"key", "room_bgm"}, {"muted", musicMuted_}});
+  engine::Trace::Emit("music", {{"key", "music_room"}, {"muted", musicMuted_}});
+  // Muting only takes at the start of a play, so the room starts its music after deciding.
+  if (auto* bgm = GameBGM.Get()) {
+    bgm->mute = musicMuted_;
+    bgm->Play();
+  }
 }
 
 void GameManager::OnDestroy() {
@@ -157,7 +162,8 @@ void GameManager::UpdateFitUpUI() {
 }
 
 void GameManager::PlayClick() {
-  if (Get(Keys::SoundOn) != 0) engine::Trace::Emit("sound", {{"key", "room_click"}});
+  if (Get(Keys::SoundOn) == 0) return;
+  if (auto* click = ClickAudio.Get()) click->Play();
 }
 
 void GameManager::FitUp(int i) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/object.h"
@@ -24,6 +25,8 @@ class GameManager : public BaseBehaviour {
   static constexpr float kDragYawPerPixel = -0.02f;
   static constexpr float kYawLimit = 68.f;
 
+  engine::ObjectRef<engine::AudioSource> ClickAudio;
+  engine::ObjectRef<engine::AudioSource> GameBGM;  // started by the room itself, muted when music is off
   // Views: element 0 is home, where looking around works.
   std::vector<glm::vec3> CameraPos;
   std::vector<glm::vec3> CameraRot;            // Euler degrees

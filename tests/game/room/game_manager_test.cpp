@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/room/room_scene.h"
+#include "engine/audio/audio.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
@@ -272,6 +273,29 @@ TEST_F(RoomTest, DragsAndTiltTurnTheCameraOnlyAtTheHomeView) {
   engine::Input::FingerMove(0, {900.f, 800.f});
   Frames(3);
   EXPECT_FLOAT_EQ(Yaw(gm), before);
+}
+
+TEST_F(RoomTest, TheRoomMusicAndClicksFollowTheSettings) {
+  engine::Audio::Init(false);
+  struct Case {
+    int soundOn, musicOn;
+  };
+  const Case kCases[] = {{1, 1}, {0, 1}, {1, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.soundOn) + std::to_string(c.musicOn));
+    engine::Trace::ClearCaptured();
+    Set(Keys::SoundOn, c.soundOn);
+    Set(Keys::MusicOn, c.musicOn);
+    GameManager& gm = OpenRoom(0);
+    ASSERT_TRUE(gm.GameBGM);
+    EXPECT_TRUE(gm.GameBGM->IsPlaying()) << "muted, the loop still runs at volume 0";
+    EXPECT_EQ(gm.GameBGM->mute, c.musicOn == 0);
+    gm.FitUp(0);
+    int clicks = 0;
+    for (const auto& s : Traced("sound")) clicks += s.value("clip", "") == "click" ? 1 : 0;
+    EXPECT_EQ(clicks, c.soundOn);
+  }
+  engine::Audio::StopAll();
 }
 
 TEST_F(RoomTest, TheBackKeyOpensThePausingExitDialogOnce) {
