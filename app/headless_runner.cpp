@@ -16,6 +16,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_script.h"
 
 namespace app {
 namespace {
@@ -77,6 +78,7 @@ int RunHeadless(const AppOptions& o) {
     return 1;
   }
   std::vector<engine::ScriptLine> script;
+  engine::ui::RegisterUiScriptCommands();
   if (!o.scriptFile.empty()) {
     std::ifstream in(o.scriptFile);
     std::stringstream ss;

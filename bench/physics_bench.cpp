@@ -32,6 +32,7 @@ constexpr double kSeconds = 60.0;
 // A wall far from the hero is one solid box; near it, forty kinematic bricks that burst when reached.
 class Wall : public engine::Component {
  public:
+  float streamAhead = kStreamRadius;  // how far ahead bricks exist as bodies
   void Awake() override {
     solid_ = gameObject()->AddComponent<BoxCollider>(glm::vec3(kBricksX * 1.2f, kBricksY * 0.8f, 0.5f));
   }
@@ -41,7 +42,7 @@ class Wall : public engine::Component {
       Recycle();
       return;
     }
-    if (bricks_.empty() && z - heroZ < kStreamRadius) BuildBricks();
+    if (bricks_.empty() && z - heroZ < streamAhead) BuildBricks();
     if (!released_ && !bricks_.empty() && z - heroZ < 1.f) Release();
   }
 
@@ -52,7 +53,8 @@ class Wall : public engine::Component {
     for (int y = 0; y < kBricksY; ++y) {
       for (int x = 0; x < kBricksX; ++x) {
         GameObject* b = GameObject::Create("Brick");
-        b->GetTransform().SetPosition(base + glm::vec3((x - (kBricksX - 1) * 0.5f) * 1.2f, (y - (kBricksY - 1) * 0.5f) * 0.8f, 0.f));
+        b->GetTransform().SetPosition(
+            base + glm::vec3((x - (kBricksX - 1) * 0.5f) * 1.2f, (y - (kBricksY - 1) * 0.5f) * 0.8f, 0.f));
         b->AddComponent<BoxCollider>(glm::vec3(1.19f, 0.79f, 0.5f));
         auto* rb = b->AddComponent<Rigidbody>();
         rb->SetIsKinematic(true);
@@ -65,8 +67,9 @@ class Wall : public engine::Component {
     released_ = true;
     for (Rigidbody* rb : bricks_) {
       rb->SetIsKinematic(false);
-      rb->AddForce({engine::Random::Range(-3.f, 3.f), engine::Random::Range(2.f, 6.f), engine::Random::Range(8.f, 14.f)},
-                   engine::ForceMode::Impulse);
+      rb->AddForce(
+          {engine::Random::Range(-3.f, 3.f), engine::Random::Range(2.f, 6.f), engine::Random::Range(8.f, 14.f)},
+          engine::ForceMode::Impulse);
     }
   }
   void Recycle() {
@@ -127,7 +130,8 @@ class Director : public engine::Component {
     hero->transform()->SetPosition({0.f, 1.f, heroZ_});
     for (Wall* w : walls) w->Stream(heroZ_);
     for (GameObject* t : triggers)
-      if (t->GetTransform().Position().z < heroZ_ - kStreamRadius) t->GetTransform().Translate({0.f, 0.f, kTrackLength}, true);
+      if (t->GetTransform().Position().z < heroZ_ - kStreamRadius)
+        t->GetTransform().Translate({0.f, 0.f, kTrackLength}, true);
     sincePunch_ += engine::Time::DeltaTime();
     if (sincePunch_ >= kPunchEvery) {
       sincePunch_ = 0.f;
@@ -163,7 +167,9 @@ double Percentile(std::vector<double> v, double q) {
 
 // The smash scenario of a level: streamed brick walls burst by a running capsule, a punched ragdoll and
 // 200 pickups, for 60 simulated seconds. Timings and allocations cover the physics step only.
+// Argument 1 streams walls in within 30 units; 0 keeps every wall's bricks in the world for comparison.
 void BM_PhysicsSmashLevel(benchmark::State& state) {
+  const bool streaming = state.range(0) != 0;
   auto& eng = engine::Engine::Instance();
   std::vector<double> stepMs;
   std::uint64_t allocSteps = 0, allocTotal = 0, steadySteps = 0;
@@ -186,6 +192,7 @@ void BM_PhysicsSmashLevel(benchmark::State& state) {
       GameObject* w = GameObject::Create("Wall");
       w->GetTransform().SetPosition({0.f, kBricksY * 0.4f, 10.f + i * kWallSpacing});
       director->walls.push_back(w->AddComponent<Wall>());
+      if (!streaming) director->walls.back()->streamAhead = 1e9f;
     }
     for (int i = 0; i < kTriggers; ++i) {
       GameObject* t = GameObject::Create("Pickup");
@@ -197,23 +204,29 @@ void BM_PhysicsSmashLevel(benchmark::State& state) {
 
     std::chrono::steady_clock::time_point t0;
     std::uint64_t a0 = 0, p0 = 0;
-    const int before = eng.AddHook(engine::FramePhase::Physics, [&] {
-      a0 = bench::AllocationCount();
-      p0 = engine::Physics::GetStats().poolSystemAllocations;
-      t0 = std::chrono::steady_clock::now();
-    }, -1000000);
+    const int before = eng.AddHook(
+        engine::FramePhase::Physics,
+        [&] {
+          a0 = bench::AllocationCount();
+          p0 = engine::Physics::GetStats().poolSystemAllocations;
+          t0 = std::chrono::steady_clock::now();
+        },
+        -1000000);
     int step = 0;
     const int warmup = 250;  // the first five seconds fill the pools and caches
-    const int after = eng.AddHook(engine::FramePhase::Physics, [&] {
-      const auto t1 = std::chrono::steady_clock::now();
-      const std::uint64_t allocs =
-          (bench::AllocationCount() - a0) + (engine::Physics::GetStats().poolSystemAllocations - p0);
-      if (step++ < warmup) return;
-      stepMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-      ++steadySteps;
-      allocTotal += allocs;
-      if (allocs > 0) ++allocSteps;
-    }, 1000000);
+    const int after = eng.AddHook(
+        engine::FramePhase::Physics,
+        [&] {
+          const auto t1 = std::chrono::steady_clock::now();
+          const std::uint64_t allocs =
+              (bench::AllocationCount() - a0) + (engine::Physics::GetStats().poolSystemAllocations - p0);
+          if (step++ < warmup) return;
+          stepMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+          ++steadySteps;
+          allocTotal += allocs;
+          if (allocs > 0) ++allocSteps;
+        },
+        1000000);
     const int total = static_cast<int>(kSeconds / engine::Time::FixedDeltaTime() + 0.5);
     for (int i = 0; i < total; ++i) {
       eng.Frame(engine::Time::FixedDeltaTime());
@@ -233,11 +246,12 @@ void BM_PhysicsSmashLevel(benchmark::State& state) {
   state.counters["step_p99_ms"] = Percentile(stepMs, 0.99);
   state.counters["step_p999_ms"] = Percentile(stepMs, 0.999);
   state.counters["p999_over_median"] = median > 0 ? Percentile(stepMs, 0.999) / median : 0.0;
-  state.counters["allocs_per_step"] = steadySteps ? static_cast<double>(allocTotal) / static_cast<double>(steadySteps) : 0.0;
+  state.counters["allocs_per_step"] =
+      steadySteps ? static_cast<double>(allocTotal) / static_cast<double>(steadySteps) : 0.0;
   state.counters["alloc_free_step_pct"] =
       steadySteps ? 100.0 * static_cast<double>(steadySteps - allocSteps) / static_cast<double>(steadySteps) : 0.0;
   state.counters["bodies_max"] = maxBodies;
 }
-BENCHMARK(BM_PhysicsSmashLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsSmashLevel)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "engine/physics/collider.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/core/log.h"
 #include "engine/physics/detail/physics_world.h"
+#include "engine/scene/game_object.h"
 
 namespace engine {
 namespace {
@@ -12,6 +17,21 @@ namespace {
 constexpr float kMinExtent = 1e-3f;
 
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+// The mesh must exist before the shape builds its tree from it and outlive it: a first base holds it.
+struct MeshHolder {
+  explicit MeshHolder(btTriangleMesh* m) : mesh(m) {}
+  ~MeshHolder() { delete mesh; }
+  MeshHolder(const MeshHolder&) = delete;
+  MeshHolder& operator=(const MeshHolder&) = delete;
+  btTriangleMesh* mesh;
+};
+
+class OwnedMeshShape : private MeshHolder, public btBvhTriangleMeshShape {
+ public:
+  BT_DECLARE_ALIGNED_ALLOCATOR();
+  explicit OwnedMeshShape(btTriangleMesh* m) : MeshHolder(m), btBvhTriangleMeshShape(m, true) {}
+};
 
 }  // namespace
 
@@ -97,6 +117,51 @@ btCollisionShape* CapsuleCollider::CreateShape(const glm::vec3& scale) const {
     default:
       return new btCapsuleShape(r, cylinder);
   }
+}
+
+void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices) {
+  vertices_ = std::move(vertices);
+  indices_ = std::move(indices);
+  reported_ = false;
+  ShapeChanged();
+}
+
+void MeshCollider::SetConvex(bool convex) {
+  convex_ = convex;
+  ShapeChanged();
+}
+
+btCollisionShape* MeshCollider::CreateShape(const glm::vec3& scale) const {
+  const char* problem = nullptr;
+  if (indices_.size() < 3 || indices_.size() % 3 != 0) problem = "needs three indices per triangle and at least one";
+  for (std::uint32_t i : indices_)
+    if (!problem && i >= vertices_.size()) problem = "has an index past the last vertex";
+  for (const glm::vec3& v : vertices_)
+    if (!problem && !(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)))
+      problem = "has a vertex that is not finite";
+  if (problem) {
+    if (!reported_) {
+      reported_ = true;
+      Log::Error("MeshCollider on " + (gameObject() ? gameObject()->Path() : std::string("?")) + " " + problem +
+                 "; it collides with nothing until SetMesh gets a valid mesh");
+    }
+    return new btCompoundShape();
+  }
+  auto at = [&](std::uint32_t i) {
+    const glm::vec3 v = vertices_[i] * scale;
+    return btVector3(v.x, v.y, v.z);
+  };
+  if (convex_) {
+    auto* hull = new btConvexHullShape();
+    for (std::uint32_t i : indices_) hull->addPoint(at(i), false);
+    hull->recalcLocalAabb();
+    hull->optimizeConvexHull();
+    return hull;
+  }
+  auto* mesh = new btTriangleMesh();
+  for (std::size_t t = 0; t + 2 < indices_.size(); t += 3)
+    mesh->addTriangle(at(indices_[t]), at(indices_[t + 1]), at(indices_[t + 2]), false);
+  return new OwnedMeshShape(mesh);
 }
 
 }  // namespace engine

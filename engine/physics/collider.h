@@ -2,8 +2,9 @@
 // Shapes that collide. A collider under a Rigidbody (on its object or a child without a body of
 // its own) moves with that body; any other collider is static and follows its transform when moved.
 #include <cstdint>
-
 #include <glm/glm.hpp>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/component.h"
 
@@ -55,6 +56,7 @@ class Collider : public Component {
   int seenLayer_ = 0;
   bool registered_ = false;
   bool shapeDirty_ = false;
+  bool fresh_ = false;
 };
 
 class BoxCollider : public Collider {
@@ -97,6 +99,26 @@ class CapsuleCollider : public Collider {
   float radius_;
   float height_;
   Axis direction_;
+};
+
+// A triangle mesh (road pieces, ramps). Concave meshes suit static colliders and kinematic bodies;
+// a dynamic body needs `convex` (the hull of the vertices).
+class MeshCollider : public Collider {
+ public:
+  MeshCollider(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices, bool convex = false)
+      : vertices_(std::move(vertices)), indices_(std::move(indices)), convex_(convex) {}
+  const std::vector<glm::vec3>& Vertices() const { return vertices_; }
+  const std::vector<std::uint32_t>& Indices() const { return indices_; }
+  void SetMesh(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices);
+  bool Convex() const { return convex_; }
+  void SetConvex(bool convex);
+
+ private:
+  btCollisionShape* CreateShape(const glm::vec3& scale) const override;
+  std::vector<glm::vec3> vertices_;
+  std::vector<std::uint32_t> indices_;  // three per triangle
+  bool convex_;
+  mutable bool reported_ = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
 // What contact callbacks and queries hand to game code.
 #include <array>
-
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -13,8 +12,8 @@ class Transform;
 
 struct ContactPoint {
   glm::vec3 point{0.f};
-  glm::vec3 normal{0.f};  // points from the other collider toward ours
-  float separation = 0.f; // negative while penetrating
+  glm::vec3 normal{0.f};   // points from the other collider toward ours
+  float separation = 0.f;  // negative while penetrating
 };
 
 // One solid contact that began during the last step, seen from the receiving side.

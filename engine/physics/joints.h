@@ -58,6 +58,7 @@ class Joint : public Component {
   btRigidBody* builtB_ = nullptr;
   bool registered_ = false;
   bool framesKnown_ = false;
+  bool warned_ = false;
   glm::vec3 frameAPos_{0.f}, frameBPos_{0.f};
   glm::quat frameARot_{1.f, 0.f, 0.f, 0.f}, frameBRot_{1.f, 0.f, 0.f, 0.f};
 };

@@ -3,9 +3,8 @@
 // (0.02 s of game time, so a time scale of 0 pauses it); contacts found during a step are handed
 // to the components of both objects after it.
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
@@ -21,7 +20,8 @@ class Physics {
   static glm::vec3 Gravity();
   static void SetGravity(const glm::vec3& g);
 
-  // The layer collision matrix: colliders on ignored layer pairs neither touch nor trigger.
+  // The layer collision matrix: colliders on ignored layer pairs neither touch nor trigger. The solid
+  // colliders of a body count with the layer of the body's object; every other collider with its own.
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layerA, int layerB);
 
@@ -32,10 +32,10 @@ class Physics {
   static int OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
                            unsigned layerMask = kAllLayers, bool includeTriggers = true);
   // Nearest hit along the ray within maxDistance; direction need not be normalised.
-  static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
-                      float maxDistance = 1e6f, unsigned layerMask = kAllLayers, bool includeTriggers = true);
+  static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = 1e6f,
+                      unsigned layerMask = kAllLayers, bool includeTriggers = true);
 
-  // Debug drawing of the colliders (the window shows it on F4).
+  // Wireframes of every collider, for the window's debug overlay; the flag is the overlay's switch.
   struct DebugLine {
     glm::vec3 from{0.f}, to{0.f}, color{1.f};
   };
@@ -44,9 +44,9 @@ class Physics {
   static void CollectDebugLines(std::vector<DebugLine>& out);
 
   struct Stats {
-    int bodies = 0;          // rigid bodies in the world
-    int awakeBodies = 0;     // dynamic or kinematic bodies not asleep
-    int staticObjects = 0;   // static colliders and triggers with their own object
+    int bodies = 0;         // rigid bodies in the world
+    int awakeBodies = 0;    // dynamic or kinematic bodies not asleep
+    int staticObjects = 0;  // static colliders and triggers with their own object
     int joints = 0;
     std::int64_t steps = 0;
     std::uint64_t poolSystemAllocations = 0;  // slabs the physics allocator took from the system

@@ -25,12 +25,12 @@ bool CheckFinite(const glm::vec3& v, const char* what, const Rigidbody* rb) {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-  if (body_) PhysicsWorld::Instance().Unregister(this);
+  if (body_) PhysicsWorld::Instance().Unregister(this, false);
 }
 
 void Rigidbody::OnEnable() { PhysicsWorld::Instance().Register(this); }
 void Rigidbody::OnDisable() {
-  if (body_) PhysicsWorld::Instance().Unregister(this);
+  if (body_) PhysicsWorld::Instance().Unregister(this, true);
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -50,7 +50,10 @@ void Rigidbody::SetUseGravity(bool use) {
   PhysicsWorld::Instance().BodyParamsChanged(this);
 }
 void Rigidbody::SetFreezeRotation(bool freeze) {
-  freezeRotation_ = freeze;
+  SetConstraints(freeze ? (constraints_ | kFreezeRotation) : (constraints_ & ~kFreezeRotation));
+}
+void Rigidbody::SetConstraints(unsigned constraints) {
+  constraints_ = constraints & (kFreezePosition | kFreezeRotation);
   PhysicsWorld::Instance().BodyParamsChanged(this);
 }
 void Rigidbody::SetCollisionDetection(CollisionDetectionMode mode) {
@@ -65,19 +68,17 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
 }
 
 glm::vec3 Rigidbody::Velocity() const { return body_ ? ToGlm(body_->getLinearVelocity()) : glm::vec3(0.f); }
-glm::vec3 Rigidbody::AngularVelocity() const {
-  return body_ ? ToGlm(body_->getAngularVelocity()) : glm::vec3(0.f);
-}
+glm::vec3 Rigidbody::AngularVelocity() const { return body_ ? ToGlm(body_->getAngularVelocity()) : glm::vec3(0.f); }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
   if (!body_ || isKinematic_ || !CheckFinite(v, "SetVelocity", this)) return;
-  body_->setLinearVelocity(ToBt(v));
+  body_->setLinearVelocity(ToBt(v) * body_->getLinearFactor());  // frozen axes stay still
   body_->activate(true);
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
   if (!body_ || isKinematic_ || !CheckFinite(w, "SetAngularVelocity", this)) return;
-  body_->setAngularVelocity(ToBt(w));
+  body_->setAngularVelocity(ToBt(w) * body_->getAngularFactor());
   body_->activate(true);
 }
 
@@ -95,7 +96,7 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
       body_->applyCentralImpulse(f);
       break;
     case ForceMode::VelocityChange:
-      body_->setLinearVelocity(body_->getLinearVelocity() + f);
+      body_->setLinearVelocity(body_->getLinearVelocity() + f * body_->getLinearFactor());
       break;
   }
   body_->activate(true);

@@ -2,10 +2,9 @@
 // A simulated body. Dynamic bodies write their pose back to the transform after each step;
 // kinematic bodies follow their transform and push dynamic ones out of the way.
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "engine/physics/collision.h"
 #include "engine/scene/component.h"
@@ -21,6 +20,19 @@ class PhysicsWorld;
 enum class CollisionDetectionMode {
   Discrete,
   Continuous,  // swept tests for small fast bodies that would tunnel through thin walls
+};
+
+// Axes a body may not move along or turn about (world axes), combined as bits.
+enum RigidbodyConstraints : unsigned {
+  kFreezeNone = 0,
+  kFreezePositionX = 1u << 0,
+  kFreezePositionY = 1u << 1,
+  kFreezePositionZ = 1u << 2,
+  kFreezeRotationX = 1u << 3,
+  kFreezeRotationY = 1u << 4,
+  kFreezeRotationZ = 1u << 5,
+  kFreezePosition = kFreezePositionX | kFreezePositionY | kFreezePositionZ,
+  kFreezeRotation = kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ,
 };
 
 class Rigidbody : public Component {
@@ -39,7 +51,9 @@ class Rigidbody : public Component {
   bool IsKinematic() const { return isKinematic_; }
   // Switching to dynamic starts from rest; forces added right after the switch apply.
   void SetIsKinematic(bool kinematic);
-  bool FreezeRotation() const { return freezeRotation_; }
+  unsigned Constraints() const { return constraints_; }
+  void SetConstraints(unsigned constraints);
+  bool FreezeRotation() const { return (constraints_ & kFreezeRotation) == kFreezeRotation; }
   void SetFreezeRotation(bool freeze);
   CollisionDetectionMode CollisionDetection() const { return detection_; }
   void SetCollisionDetection(CollisionDetectionMode mode);
@@ -72,15 +86,13 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
-  void ApplyDamping();
-  void ApplyMassProps();
 
   float mass_ = 1.f;
   float drag_ = 0.f;
   float angularDrag_ = 0.05f;
   bool useGravity_ = true;
   bool isKinematic_ = false;
-  bool freezeRotation_ = false;
+  unsigned constraints_ = kFreezeNone;
   CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
 
   // Owned by PhysicsWorld while registered.

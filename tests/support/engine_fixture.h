@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/ui/event_system.h"
 
 namespace testing_support {
 
@@ -16,6 +17,7 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Instance().ResetForTests();
+    engine::ui::EventSystem::Reset();
     engine::Random::Seed(1234);
     logSub_ = engine::Log::OnMessage.Subscribe(
         [this](const std::string& m, const std::string&, engine::LogType t) { logs.push_back({t, m}); });

@@ -71,11 +71,14 @@ class LineCollector : public btIDebugDraw {
   int mode_ = DBG_DrawWireframe;
 };
 
-std::string NameOf(const Component* c) {
-  return c && c->gameObject() ? c->gameObject()->Path() : std::string("?");
-}
+std::string NameOf(const Component* c) { return c && c->gameObject() ? c->gameObject()->Path() : std::string("?"); }
 
 }  // namespace
+
+// Parents before children, then by age; the keys are unique, so the order is the same every run.
+bool PhysicsWorld::BodyOrder(const Rigidbody* x, const Rigidbody* y) {
+  return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->serial_ < y->serial_;
+}
 
 PhysicsWorld& PhysicsWorld::Instance() {
   // Never destroyed: colliders freed during exit still unregister from it.
@@ -91,6 +94,12 @@ PhysicsWorld::PhysicsWorld() {
   querySphere_ = std::make_unique<btSphereShape>(1.f);
   queryObject_ = std::make_unique<btCollisionObject>();
   queryObject_->setCollisionShape(querySphere_.get());
+  // Room for a busy level up front, so the step's own lists do not grow during play.
+  pairs_.reserve(1024);
+  found_.reserve(1024);
+  merged_.reserve(1024);
+  events_.reserve(128);
+  fresh_.reserve(256);
   CreateBulletWorld();
   Engine::Instance().AddHook(FramePhase::Physics, [] { PhysicsWorld::Instance().Step(Time::FixedDeltaTime()); });
 }
@@ -100,7 +109,8 @@ void PhysicsWorld::CreateBulletWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
   world_->setForceUpdateAllAabbs(false);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -211,14 +221,50 @@ void PhysicsWorld::MakeOwnObject(Collider* c) {
   o->setUserPointer(c);
   o->setUserIndex(kColliderTag);
   o->setWorldTransform(ColliderPose(c));
-  const bool awake = c->attached_ && c->attached_->body_ && c->attached_->body_->isActive();
+  const bool awake = !c->attached_ || (c->attached_->body_ && c->attached_->body_->isActive());
   o->forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
   c->object_ = o;
   world_->addCollisionObject(o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  if (!c->attached_) Freshen(c);
+}
+
+// A static object that appears or moves stays awake for one step, so it meets sleeping bodies it now
+// overlaps (a trigger switched on around the idle hero); then it sleeps and costs nothing.
+void PhysicsWorld::Freshen(Collider* c) {
+  c->object_->forceActivationState(ACTIVE_TAG);
+  if (!c->fresh_) {
+    c->fresh_ = true;
+    fresh_.push_back(c);
+  }
+}
+
+void PhysicsWorld::SettleFresh() {
+  for (Collider* c : fresh_) {
+    c->fresh_ = false;
+    if (c->object_ && !c->attached_) c->object_->forceActivationState(ISLAND_SLEEPING);
+  }
+  fresh_.clear();
+}
+
+// Bullet leaves sleeping bodies hanging when what they rest on moves or disappears; wake them.
+void PhysicsWorld::WakeTouching(const btCollisionObject* o) {
+  const int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
+    if (other && other->getUserIndex() == kBodyTag && !other->isActive())
+      const_cast<btCollisionObject*>(other)->activate(true);
+  }
 }
 
 void PhysicsWorld::DestroyOwnObject(Collider* c) {
   if (!c->object_) return;
+  if (c->fresh_) {
+    c->fresh_ = false;
+    std::erase(fresh_, c);
+  }
+  if (!c->isTrigger_) WakeTouching(c->object_);
   world_->removeCollisionObject(c->object_);
   delete c->object_;
   c->object_ = nullptr;
@@ -241,13 +287,20 @@ void PhysicsWorld::Unregister(Collider* c, bool notify) {
   });
   Detach(c);
   std::erase(colliders_, c);
+  // A side that is being freed is not told; the side that lives on hears that the other left.
+  auto dying = [](const Collider* x) {
+    for (const GameObject* g = x->gameObject(); g; g = g->Parent())
+      if (g->IsPendingDestroy()) return true;
+    return false;
+  };
   for (auto& [a, b] : exits) {
     Collider* ca = a.Get();
     Collider* cb = b.Get();
-    if (ca && cb) {
-      Deliver(EventKind::TriggerExit, ca, cb, nullptr, b);
-      if (a.Get() && b.Get()) Deliver(EventKind::TriggerExit, cb, ca, nullptr, a);
-    }
+    if (!ca || !cb) continue;
+    if (!dying(ca)) Deliver(EventKind::TriggerExit, ca, cb, nullptr, b);
+    ca = a.Get();
+    cb = b.Get();
+    if (ca && cb && !dying(cb)) Deliver(EventKind::TriggerExit, cb, ca, nullptr, a);
   }
 }
 
@@ -284,10 +337,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   rb->stillSteps_ = 0;
   rb->wasAwake_ = true;
   // Sorted on insert: parents before children, then by age (a sort inside the step would allocate).
-  auto at = std::upper_bound(bodies_.begin(), bodies_.end(), rb, [](const Rigidbody* x, const Rigidbody* y) {
-    return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->serial_ < y->serial_;
-  });
-  bodies_.insert(at, rb);
+  bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), rb, BodyOrder), rb);
   ApplyBodyParams(rb);
   AddBodyToWorld(rb);
   // Colliders below that were static (or on a body further up) now move with us.
@@ -301,7 +351,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   RebuildBodyShape(rb);
 }
 
-void PhysicsWorld::Unregister(Rigidbody* rb) {
+void PhysicsWorld::Unregister(Rigidbody* rb, bool reattach) {
   if (!rb->body_) return;
   RemoveBodyFromWorld(rb);
   std::vector<Collider*> mine = rb->colliders_;
@@ -321,7 +371,9 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
   delete rb->empty_;
   rb->empty_ = nullptr;
   std::erase(bodies_, rb);
-  for (Collider* c : mine) Attach(c);
+  // While an object is being freed its component list is half gone: no lookups, the colliders follow.
+  if (reattach)
+    for (Collider* c : mine) Attach(c);
 }
 
 void PhysicsWorld::AddBodyToWorld(Rigidbody* rb) {
@@ -334,6 +386,7 @@ void PhysicsWorld::RemoveBodyFromWorld(Rigidbody* rb) {
   // Constraints go before their bodies; the joints rebuild from their saved frames.
   for (Joint* j : joints_)
     if (j->constraint_ && (j->builtA_ == rb->body_ || j->builtB_ == rb->body_)) RemoveConstraint(j);
+  WakeTouching(rb->body_);
   world_->removeRigidBody(rb->body_);
 }
 
@@ -355,7 +408,9 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody* rb) {
   const float lin = std::clamp(1.f - std::exp(-std::max(rb->drag_, 0.f)), 0.f, 1.f);
   const float ang = std::clamp(1.f - std::exp(-std::max(rb->angularDrag_, 0.f)), 0.f, 1.f);
   b->setDamping(lin, ang);
-  b->setAngularFactor(rb->freezeRotation_ ? 0.f : 1.f);
+  auto free = [rb](unsigned bit) { return (rb->constraints_ & bit) ? 0.f : 1.f; };
+  b->setLinearFactor(btVector3(free(kFreezePositionX), free(kFreezePositionY), free(kFreezePositionZ)));
+  b->setAngularFactor(btVector3(free(kFreezeRotationX), free(kFreezeRotationY), free(kFreezeRotationZ)));
   if (rb->useGravity_) {
     b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     b->setGravity(rb->isKinematic_ ? btVector3(0, 0, 0) : ToBt(gravity_));
@@ -400,6 +455,7 @@ void PhysicsWorld::BodyParamsChanged(Rigidbody* rb) {
 
 // Own-object colliders only; a body's colliders are rebuilt with the body's shape.
 void PhysicsWorld::RebuildColliderShape(Collider* c) {
+  if (!c->isTrigger_) WakeTouching(c->object_);
   c->seenScale_ = AbsScale(*c->transform());
   c->shapeDirty_ = false;
   btCollisionShape* old = c->shape_;
@@ -408,6 +464,7 @@ void PhysicsWorld::RebuildColliderShape(Collider* c) {
   world_->getPairCache()->cleanProxyFromPairs(c->object_->getBroadphaseHandle(), dispatcher_.get());
   c->object_->setWorldTransform(ColliderPose(c));
   world_->updateSingleAabb(c->object_);
+  if (!c->attached_) Freshen(c);
   delete old;
 }
 
@@ -454,8 +511,6 @@ void PhysicsWorld::Register(Joint* j) {
   if (j->registered_) return;
   j->registered_ = true;
   joints_.push_back(j);
-  if (!j->gameObject()->GetComponent<Rigidbody>())
-    Log::Warning("Joint on " + NameOf(j) + " has no Rigidbody on its object; add one or the joint does nothing");
   TryBuild(j);
 }
 
@@ -484,7 +539,14 @@ void PhysicsWorld::RemoveConstraint(Joint* j) {
 void PhysicsWorld::TryBuild(Joint* j) {
   if (!j->registered_ || j->constraint_) return;
   Rigidbody* a = j->gameObject()->GetComponent<Rigidbody>();
-  if (!a || !a->body_) return;
+  // Missing bodies are reported from a sync, not at enable: the body may be added right after the joint.
+  if (!a || !a->body_) {
+    if (!a && syncing_ && !j->warned_) {
+      j->warned_ = true;
+      Log::Warning("Joint on " + NameOf(j) + " has no Rigidbody on its object; add one or the joint does nothing");
+    }
+    return;
+  }
   Rigidbody* other = j->connected_.Get();
   if (other && !other->body_) return;
   if (other == a) return;
@@ -512,8 +574,8 @@ void PhysicsWorld::TryBuild(Joint* j) {
     j->framesKnown_ = true;
   }
   btRigidBody* bodyB = other ? other->body_ : nullptr;
-  j->constraint_ = j->CreateConstraint(*a->body_, bodyB, Pose(j->frameAPos_, j->frameARot_),
-                                       Pose(j->frameBPos_, j->frameBRot_));
+  j->constraint_ =
+      j->CreateConstraint(*a->body_, bodyB, Pose(j->frameAPos_, j->frameARot_), Pose(j->frameBPos_, j->frameBRot_));
   if (!j->constraint_) return;
   j->builtA_ = a->body_;
   j->builtB_ = bodyB;
@@ -582,6 +644,7 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
     AddBodyToWorld(rb);
   }
   if (t->Version() != rb->seenVersion_) {
+    if (!b->isActive()) WakeTouching(b);
     const btTransform pose = Pose(t->Position(), t->Rotation());
     b->setWorldTransform(pose);
     // Kinematic bodies keep the old interpolation pose so Bullet derives their velocity from the move.
@@ -608,11 +671,20 @@ void PhysicsWorld::SyncOwnObject(Collider* c) {
   }
   if (t->Version() != c->seenVersion_ || c->shapeDirty_) {
     c->seenVersion_ = t->Version();
+    if (FindBody(c) != c->attached_) {  // moved under another body, or out from under its own
+      Detach(c);
+      Attach(c);
+      return;
+    }
     if (c->shapeDirty_ || AbsScale(*t) != c->seenScale_) {
       RebuildColliderShape(c);
     } else {
       o->setWorldTransform(ColliderPose(c));
       world_->updateSingleAabb(o);
+    }
+    if (!c->attached_) {
+      if (!c->isTrigger_) WakeTouching(o);
+      Freshen(c);
     }
   }
   if (Rigidbody* rb = c->attached_) {
@@ -631,10 +703,21 @@ void PhysicsWorld::Sync() {
     for (Collider* c : colliders_)
       if (c->object_) ReaddOwnObject(c);
   }
+  // Re-parented bodies change depth; write-back must still reach parents before children.
+  bool reorder = false;
+  for (Rigidbody* rb : bodies_) {
+    int depth = 0;
+    for (GameObject* g = rb->gameObject()->Parent(); g; g = g->Parent()) ++depth;
+    reorder |= depth != rb->depth_;
+    rb->depth_ = depth;
+  }
+  if (reorder) std::sort(bodies_.begin(), bodies_.end(), BodyOrder);
   for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
   for (std::size_t i = 0; i < colliders_.size(); ++i)
     if (colliders_[i]->object_) SyncOwnObject(colliders_[i]);
+  syncing_ = true;
   for (std::size_t i = 0; i < joints_.size(); ++i) TryBuild(joints_[i]);
+  syncing_ = false;
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -651,6 +734,7 @@ void PhysicsWorld::Step(float dt) {
   }
   world_->stepSimulation(dt, 2, dt);
   ++steps_;
+  SettleFresh();
   WriteBack();
   CollectContacts();
   DispatchEvents();
@@ -879,7 +963,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!o || o->getUserIndex() == 0) return false;
-    if (o->getUserIndex() == 1) return Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, includeTriggers);
+    if (o->getUserIndex() == 1)
+      return Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, includeTriggers);
     return true;  // a body: its colliders are checked one by one below
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
@@ -905,7 +990,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!o || o->getUserIndex() == 0) return false;
-    if (o->getUserIndex() == 1) return Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, includeTriggers);
+    if (o->getUserIndex() == 1)
+      return Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, includeTriggers);
     return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {

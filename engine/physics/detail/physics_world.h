@@ -21,7 +21,7 @@ class PhysicsWorld {
   void Register(Collider* c);
   void Unregister(Collider* c, bool notify);
   void Register(Rigidbody* rb);
-  void Unregister(Rigidbody* rb);
+  void Unregister(Rigidbody* rb, bool reattach);
   void Register(Joint* j);
   void Unregister(Joint* j);
 
@@ -37,8 +37,8 @@ class PhysicsWorld {
 
   int OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out, unsigned mask,
                     bool includeTriggers);
-  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-               unsigned mask, bool includeTriggers);
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance, unsigned mask,
+               bool includeTriggers);
 
   glm::vec3 Gravity() const { return gravity_; }
   void SetGravity(const glm::vec3& g);
@@ -90,6 +90,9 @@ class PhysicsWorld {
   void Detach(Collider* c);
   void MakeOwnObject(Collider* c);
   void DestroyOwnObject(Collider* c);
+  void WakeTouching(const btCollisionObject* o);
+  void Freshen(Collider* c);
+  void SettleFresh();
   void RebuildColliderShape(Collider* c);
   void RebuildBodyShape(Rigidbody* rb);
   void AddBodyToWorld(Rigidbody* rb);
@@ -105,8 +108,10 @@ class PhysicsWorld {
   void CollectContacts();
   void FillCollision(const Pair& p, Collision& forA, Collision& forB) const;
   void DispatchEvents();
-  void Deliver(EventKind kind, Collider* self, Collider* other, const Collision* c, const ObjectRef<Collider>& otherRef);
+  void Deliver(EventKind kind, Collider* self, Collider* other, const Collision* c,
+               const ObjectRef<Collider>& otherRef);
   bool ShapeMoved(Rigidbody* rb) const;
+  static bool BodyOrder(const Rigidbody* x, const Rigidbody* y);
   Pair* FindPair(std::uint64_t idA, std::uint64_t idB);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -123,6 +128,7 @@ class PhysicsWorld {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;  // parents before children, so write-back keeps poses right
   std::vector<Joint*> joints_;
+  std::vector<Collider*> fresh_;  // static objects awake for their first step
   bool readdAll_ = false;
 
   std::vector<Pair> pairs_;  // touching now, sorted by (idA, idB)
@@ -132,6 +138,7 @@ class PhysicsWorld {
   std::deque<std::vector<ObjectRef<Component>>> targetStack_;
   int dispatchDepth_ = 0;
   bool stepping_ = false;
+  bool syncing_ = false;
 
   std::array<std::uint32_t, 32> layerMatrix_{};
   glm::vec3 gravity_{0.f, -9.81f, 0.f};

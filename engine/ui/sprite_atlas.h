@@ -1,0 +1,103 @@
+#pragma once
+// Every interface sprite is painted by code at start-up into one RGBA texture, so the whole
+// interface batches into few draws and ships no image files.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine::ui {
+
+struct Sprite {
+  std::string name;
+  glm::ivec4 pixels{0};     // x, y, width, height in the atlas (origin bottom-left)
+  glm::vec4 uv{0.f};        // u0, v0, u1, v1
+  glm::vec4 border{0.f};    // nine-slice border in sprite pixels: left, bottom, right, top
+  glm::vec2 Size() const { return {static_cast<float>(pixels.z), static_cast<float>(pixels.w)}; }
+  // The same region for textures stored top row first (v0 at the top edge).
+  glm::vec4 UvTopRowFirst() const { return {uv.x, 1.f - uv.w, uv.z, 1.f - uv.y}; }
+};
+
+// A small RGBA canvas with antialiased shapes; coordinates in pixels, origin bottom-left.
+class SpritePainter {
+ public:
+  SpritePainter(int width, int height);
+  int Width() const { return w_; }
+  int Height() const { return h_; }
+  void Fill(glm::vec4 color);
+  void RoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color);
+  void Circle(glm::vec2 centre, float radius, glm::vec4 color);
+  void Ring(glm::vec2 centre, float radius, float thickness, glm::vec4 color);
+  // Any simple polygon (convex or not), even-odd rule.
+  void Polygon(const std::vector<glm::vec2>& points, glm::vec4 color);
+  // A thick line with round ends.
+  void Line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color);
+  glm::vec4 At(int x, int y) const { return px_[static_cast<std::size_t>(y * w_ + x)]; }
+
+ private:
+  template <class Coverage>
+  void Blend(glm::vec2 lo, glm::vec2 hi, glm::vec4 color, Coverage coverage);
+  int w_, h_;
+  std::vector<glm::vec4> px_;
+};
+
+// Shapes of the standard set, painted in the given colours (secondary for details).
+enum class SpriteShape {
+  Solid, Circle, Ring, Panel, Pill, Bar, Coin, Gem, Key, Lock, Star, Arrow, HandPointer, Check, Cross,
+  PlayBadge, Bolt, ToggleOn, ToggleOff,
+};
+
+class SpriteAtlas {
+ public:
+  using Paint = std::function<void(SpritePainter&)>;
+  static SpriteAtlas& Instance();
+
+  // Registers a sprite painted by code; a second registration of a name replaces the first.
+  void Add(std::string name, int width, int height, glm::vec4 border, Paint paint);
+  void AddShape(std::string name, SpriteShape shape, glm::vec4 primary, glm::vec4 secondary = {1.f, 1.f, 1.f, 1.f});
+  // The standard set: "White", "Circle", "Ring", "Panel", "Pill", "Bar", "Coin", "Gem", "Key",
+  // "Lock", "Star", "StarOff", "Arrow", "HandPointer", "Check", "Cross", "PlayBadge", "Bolt",
+  // "ToggleOn", "ToggleOff". Tintable shapes are white.
+  void AddStandardSprites();
+
+  // nullptr for an unknown name; the standard set is always there. Paints first if sprites were added.
+  const Sprite* Find(std::string_view name);
+  // Packs and paints every registered sprite. Sprite pointers stay valid across rebuilds.
+  void Build();
+
+  int Width() { return EnsureBuilt(), width_; }
+  int Height() { return EnsureBuilt(), height_; }
+  // RGBA8 rows from the bottom up, ready for upload.
+  const std::vector<std::uint8_t>& Pixels() { return EnsureBuilt(), pixels_; }
+  // The same image top row first, for textures that store it that way (see UvTopRowFirst).
+  std::vector<std::uint8_t> PixelsTopRowFirst();
+  // Bumps at every rebuild, so the renderer knows to upload again.
+  unsigned Version() const { return version_; }
+  std::size_t SpriteCount() const { return sprites_.size(); }
+  const Sprite* White() { return Find("White"); }
+
+ private:
+  struct Entry {
+    Sprite* sprite;
+    int w, h;
+    Paint paint;
+  };
+  int EnsureBuilt() {
+    if (dirty_) Build();
+    return 0;
+  }
+  std::deque<Sprite> sprites_;
+  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<Entry> entries_;
+  std::vector<std::uint8_t> pixels_;
+  int width_ = 0, height_ = 0;
+  unsigned version_ = 0;
+  bool dirty_ = true;
+};
+
+}  // namespace engine::ui
