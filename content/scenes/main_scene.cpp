@@ -1,0 +1,33 @@
+#include "content/scenes/main_scene.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/tween/curve.h"
+#include "game/core/curves_manager.h"
+#include "game/core/tweens_manager.h"
+#include "game/player_data/player_manager.h"
+
+namespace content {
+namespace {
+
+// The named ease curves the screens and popups ask for.
+void AddCurves(game::CurvesManager& m) {
+  using engine::Curve;
+  // A soft overshoot for popups scaling in.
+  m.curves.push_back({"popupIn", Curve::FromPoints({{0.f, 0.f}, {0.7f, 1.08f}, {1.f, 1.f}})});
+  // Fast start, long settle for screens sliding in.
+  m.curves.push_back({"screenSlide", Curve::FromPoints({{0.f, 0.f}, {0.35f, 0.85f}, {1.f, 1.f}})});
+  m.curves.push_back({"linear", Curve::Linear(0.f, 0.f, 1.f, 1.f)});
+  m.curves.push_back({"easeInOut", Curve::EaseInOut(0.f, 0.f, 1.f, 1.f)});
+}
+
+}  // namespace
+
+void BuildMainScene() {
+  engine::GameObject* root = engine::GameObject::Create("Main");
+  engine::GameObject* managers = engine::GameObject::Create("Managers", root);
+  engine::GameObject::Create("PlayerManager", managers)->AddComponent<game::PlayerManager>();
+  AddCurves(*engine::GameObject::Create("CurvesManager", managers)->AddComponent<game::CurvesManager>());
+  engine::GameObject::Create("TweensManager", managers)->AddComponent<game::TweensManager>();
+}
+
+}  // namespace content

@@ -1,0 +1,55 @@
+#include "game/sdk/analytics.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/trace.h"
+#include "engine/json/json_writer.h"
+
+namespace game {
+namespace {
+std::string g_file;
+bool g_warned = false;
+}  // namespace
+
+void Analytics::SetOutputDir(const std::string& dataDir) {
+  g_file = dataDir.empty() ? std::string() : (std::filesystem::path(dataDir) / "analytics.jsonl").string();
+  g_warned = false;
+}
+
+void Analytics::Initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  engine::Trace::Emit("analytics_init", {{"file", g_file}});
+}
+
+void Analytics::Record(std::string_view name, nlohmann::json args) {
+  if (!args.is_array()) args = nlohmann::json::array({args});
+  engine::Trace::Emit("analytics", {{"name", name}, {"args", args}});
+  if (g_file.empty()) return;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  nlohmann::json line = {{"utc", std::chrono::duration_cast<std::chrono::seconds>(now).count()},
+                         {"frame", engine::Time::FrameCount()},
+                         {"name", name},
+                         {"args", std::move(args)}};
+  std::ofstream out(g_file, std::ios::app | std::ios::binary);
+  if (out) out << engine::DumpJson(line) << '\n';
+  if (!out && !g_warned) {
+    // A warning, not an error: errors become analytics events themselves.
+    g_warned = true;
+    engine::Log::Warning("Analytics: cannot append to " + g_file + "; events go to the trace only");
+  }
+}
+
+void Analytics::DesignEvent(std::string_view eventId) { Record("designEvent", nlohmann::json::array({eventId})); }
+
+void Analytics::ResetForTests() {
+  initialized_ = false;
+  g_file.clear();
+  g_warned = false;
+}
+
+}  // namespace game

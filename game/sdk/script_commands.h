@@ -1,0 +1,9 @@
+#pragma once
+
+namespace game {
+
+// The game's own script verbs, such as `at 2 ad level_win_mfzs never`. Call once before a script
+// is parsed; calling again does nothing.
+void RegisterScriptCommands();
+
+}  // namespace game
