@@ -11,6 +11,9 @@
 namespace content {
 namespace {
 
+using game::AnimatorState;
+using game::PlayerController;
+using game::StateAndClip;
 using engine::AnimationClip;
 using engine::AnimationClips;
 using engine::ClipPtr;

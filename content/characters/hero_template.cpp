@@ -25,6 +25,14 @@
 namespace content {
 namespace {
 
+using game::AnimationEventTrigger;
+using game::CharacterOutfit;
+using game::MuscleIKPuppet;
+using game::PlayerBodyScaler;
+using game::PlayersCharacter;
+using game::PlayersHat;
+using game::RagdollHelper;
+using game::TriggerListenerPlayer;
 using engine::GameObject;
 using engine::MeshPtr;
 namespace meshes = engine::meshes;
@@ -293,14 +301,14 @@ const std::vector<HeroLook>& HeroLooks() {
   return looks;
 }
 
-std::vector<PlayerController::HeroTemplate> HeroCatalog() {
+std::vector<game::PlayerController::HeroTemplate> HeroCatalog() {
   // Built once; the controller keeps pointers to them.
   static const std::deque<engine::Prefab> prefabs = [] {
     std::deque<engine::Prefab> d;
     for (const auto& look : HeroLooks()) d.push_back(MakeHeroTemplate(look));
     return d;
   }();
-  std::vector<PlayerController::HeroTemplate> out;
+  std::vector<game::PlayerController::HeroTemplate> out;
   for (std::size_t i = 0; i < prefabs.size(); ++i) out.push_back({HeroLooks()[i].playerChar, &prefabs[i]});
   return out;
 }

@@ -7,6 +7,8 @@
 #include "engine/scene/transform.h"
 #include "game/character/hero_links.h"
 
+namespace game {
+
 bool AnimationEventTrigger::OnAnimationEvent(const engine::AnimationEvent& e) {
   if (e.name == "Event_Foot") {
     Event_Foot(e.intParameter);
@@ -73,3 +75,5 @@ bool AnimationEventTriggerEnemy::OnAnimationEvent(const engine::AnimationEvent& 
   Event_Foot(e.intParameter);
   return true;
 }
+
+}  // namespace game

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/animation/animation_player.h"
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 #include "engine/scene/object.h"
 
 namespace engine {
@@ -11,7 +11,9 @@ class GameObject;
 class Prefab;
 }  // namespace engine
 
-class AnimationEventTrigger : public engine::Component, public engine::AnimationEventReceiver {
+namespace game {
+
+class AnimationEventTrigger : public BaseBehaviour, public engine::AnimationEventReceiver {
  public:
   const engine::Prefab* _dustFx = nullptr;  // null: no dust
   engine::GameObject* leftSocket = nullptr;
@@ -42,8 +44,10 @@ class AnimationEventTrigger : public engine::Component, public engine::Animation
 };
 
 // Sits on enemies so that the shared clips' foot events find a receiver.
-class AnimationEventTriggerEnemy : public engine::Component, public engine::AnimationEventReceiver {
+class AnimationEventTriggerEnemy : public BaseBehaviour, public engine::AnimationEventReceiver {
  public:
   void Event_Foot(int /*foot*/) {}
   bool OnAnimationEvent(const engine::AnimationEvent& e) override;
 };
+
+}  // namespace game

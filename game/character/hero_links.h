@@ -22,6 +22,8 @@ class Prefab;
 class Transform;
 }  // namespace engine
 
+namespace game {
+
 class HeroLinks {
  public:
   // The level record's states that the hero reads or sets.
@@ -63,6 +65,7 @@ class HeroLinks {
   static HeroLinks& Get();
   // nullptr restores the defaults. The caller keeps ownership and must outlive its use.
   static void Set(HeroLinks* links);
+  static bool Installed();
 
   // Configuration, read at each use.
   virtual const Tuning& Config() const;
@@ -124,3 +127,5 @@ class HeroLinks {
 
 // Short label of a finale or level state for traces and logs.
 const char* Name(HeroLinks::Finale finale);
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/scene/transform.h"
 #include "game/character/player_controller.h"
 
+namespace game {
+
 nlohmann::json DumpHero() {
   PlayerController* pc = PlayerController::Instance();
   PlayersCharacter* hero = pc ? pc->CurrentCharacter() : nullptr;
@@ -55,3 +57,5 @@ void RegisterHeroScriptCommands() {
         if (previous && previous->run) previous->run(args);
       });
 }
+
+}  // namespace game

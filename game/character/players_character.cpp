@@ -27,6 +27,8 @@
 #include "game/character/ragdoll_helper.h"
 #include "game/character/trigger_hooks.h"
 
+namespace game {
+
 using engine::GameObject;
 using State = PlayersCharacter::PlayerState;
 using Level = HeroLinks::LevelState;
@@ -691,3 +693,5 @@ void PlayersCharacter::OnBossComplete() {
       .SetTarget(this)
       .OnComplete([]() { HeroLinks::Get().FinishLevel(); });
 }
+
+}  // namespace game

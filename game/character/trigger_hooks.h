@@ -8,6 +8,8 @@
 // every hook that is present runs.
 #include <glm/glm.hpp>
 
+namespace game {
+
 class LootGemHook {
  public:
   virtual ~LootGemHook() = default;
@@ -52,3 +54,5 @@ class FinishWallHook {
   virtual ~FinishWallHook() = default;
   virtual void OnLastWallHit() = 0;
 };
+
+}  // namespace game

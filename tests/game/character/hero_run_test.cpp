@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace game;  // NOLINT: the hero's names read as the game uses them
+
 using engine::GameObject;
 using hero_testing::HeroTest;
 

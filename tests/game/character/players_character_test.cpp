@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace game;  // NOLINT: the hero's names read as the game uses them
+
 using hero_testing::HeroTest;
 using Level = HeroLinks::LevelState;
 using Finale = HeroLinks::Finale;
