@@ -313,6 +313,13 @@ std::vector<game::PlayerController::HeroTemplate> HeroCatalog() {
   return out;
 }
 
+game::PlayerController* BuildPlayerController(GameObject& parent) {
+  auto* pc = GameObject::Create("PlayerController", &parent)->AddComponent<game::PlayerController>();
+  pc->_heroes = HeroCatalog();
+  FillHeroAnimationTables(*pc);
+  return pc;
+}
+
 const engine::Prefab& HeroDustPrefab() {
   static const engine::Prefab prefab("Dust", [](GameObject& root) {
     auto* ps = root.AddComponent<engine::ParticleSystem>();

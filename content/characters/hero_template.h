@@ -46,6 +46,9 @@ std::vector<game::PlayerController::HeroTemplate> HeroCatalog();
 // Fills every animation table of the controller with the rig's clips.
 void FillHeroAnimationTables(game::PlayerController& controller);
 
+// The scene's PlayerController under `parent`, with the hero catalog and every table filled.
+game::PlayerController* BuildPlayerController(engine::GameObject& parent);
+
 // The foot dust template.
 const engine::Prefab& HeroDustPrefab();
 
