@@ -16,6 +16,7 @@
 #include "engine/track/track_follower.h"
 #include "game/character/animation_event_trigger.h"
 #include "game/character/character_outfit.h"
+#include "game/character/hero_script.h"
 #include "game/character/muscle_ik_puppet.h"
 #include "game/character/player_body_scaler.h"
 #include "game/character/players_character.h"
@@ -314,6 +315,7 @@ std::vector<game::PlayerController::HeroTemplate> HeroCatalog() {
 }
 
 game::PlayerController* BuildPlayerController(GameObject& parent) {
+  game::RegisterHeroScriptCommands();
   auto* pc = GameObject::Create("PlayerController", &parent)->AddComponent<game::PlayerController>();
   pc->_heroes = HeroCatalog();
   FillHeroAnimationTables(*pc);
