@@ -19,16 +19,18 @@ namespace game {
 
 const char* Name(PerfectTextType type) {
   switch (type) {
-    case PerfectTextType::Perfect:
-      return "Perfect";
-    case PerfectTextType::Smash:
-      return "Smash";
-    case PerfectTextType::Great:
-      return "Great";
+    case PerfectTextType::None:
+      return "None";
+    case PerfectTextType::EnemyHit:
+      return "EnemyHit";
+    case PerfectTextType::WallHit:
+      return "WallHit";
+    case PerfectTextType::MetalWallHit:
+      return "MetalWallHit";
     case PerfectTextType::RushOn:
       return "RushOn";
   }
-  return "Perfect";
+  return "None";
 }
 
 void PlayerController::Awake() {

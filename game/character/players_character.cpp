@@ -425,7 +425,9 @@ void PlayersCharacter::LevelFailed(bool instantRagdoll, bool withRagdollForce) {
   HeroLinks::Get().ReportLevelFinish(LevelName(), "");
   instantRagdollDeath = instantRagdoll;
   ragdollForceForward = withRagdollForce;
-  engine::Trace::Emit("hero_failed", {{"instantRagdoll", instantRagdoll}, {"ragdollForce", withRagdollForce}});
+  engine::Trace::Emit("hero_failed", {{"reason", HeroLinks::Get().FailReason()},
+                                      {"instantRagdoll", instantRagdoll},
+                                      {"ragdollForce", withRagdollForce}});
   SetCurrentPlayerState(State::Death);
 }
 
