@@ -59,8 +59,6 @@ void AnimationEventTrigger::ShowDust(engine::GameObject* foot) {
     ps->Play();
   }
   ++dustShown_;
-  // Dust is left in the world where the foot was: detach so it does not ride along.
-  fx->GetTransform().SetParent(nullptr, true);
   engine::ObjectRef<engine::GameObject> ref(fx);
   Invoke(dustLifetime, [this, ref]() {
     if (engine::GameObject* g = ref.Get()) {

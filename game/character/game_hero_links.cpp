@@ -222,7 +222,8 @@ void GameHeroLinks::UpdateFollowerSpeed(float speed) {
 }
 
 void GameHeroLinks::TransitCamera(CameraView view, std::function<void()> onUpdate) {
-  if (GameCameraController* cam = GameCameraController::Instance()) cam->TransitCamera(ToCamera(view), std::move(onUpdate));
+  if (GameCameraController* cam = GameCameraController::Instance())
+    cam->TransitCamera(ToCamera(view), std::move(onUpdate));
 }
 
 void GameHeroLinks::UpdateSpeedFX(bool on) {

@@ -161,7 +161,9 @@ void PlayersCharacter::FixedUpdate() {
   if (p.x != 0.f || p.z != 0.f) t.SetLocalPosition(glm::vec3(0.f, p.y, 0.f));
 }
 
-glm::vec2 PlayersCharacter::GetPlayerOffset() const { return worldRunner ? worldRunner->motion.offset : glm::vec2(0.f); }
+glm::vec2 PlayersCharacter::GetPlayerOffset() const {
+  return worldRunner ? worldRunner->motion.offset : glm::vec2(0.f);
+}
 
 // ---------------------------------------------------------------- speeds
 
@@ -207,9 +209,10 @@ void PlayersCharacter::OnPowerProgressChanged(float amount) {
   if (level == Level::FinishLine) {
     SetFollowSpeed(PlayerFinishLineSpeed());
   } else if (!isPowerProgressLocked_) {
-    const float speed = isRageActive ? cfg.playerRageSpeed
-                                     : std::clamp(cfg.playerMinSpeed + (cfg.playerMaxSpeed - cfg.playerMinSpeed) * amount,
-                                                  cfg.playerMinSpeed, cfg.playerMaxSpeed);
+    const float speed = isRageActive
+                            ? cfg.playerRageSpeed
+                            : std::clamp(cfg.playerMinSpeed + (cfg.playerMaxSpeed - cfg.playerMinSpeed) * amount,
+                                         cfg.playerMinSpeed, cfg.playerMaxSpeed);
     SetFollowSpeed(speed);
   } else {
     links.UpdateFollowerSpeed(FollowSpeed());
@@ -320,7 +323,8 @@ engine::Routine PlayersCharacter::NewScales(float toValue) {
 void PlayersCharacter::ApplyMuscleProgress(float p) {
   const HeroLinks::Tuning& cfg = HeroLinks::Get().Config();
   if (scaleRoot)
-    scaleRoot->GetTransform().SetLocalScale(glm::vec3(cfg.playerScaleMin + (cfg.playerScaleMax - cfg.playerScaleMin) * p));
+    scaleRoot->GetTransform().SetLocalScale(
+        glm::vec3(cfg.playerScaleMin + (cfg.playerScaleMax - cfg.playerScaleMin) * p));
   for (engine::MeshRenderer* r : _blendRenderers) {
     if (!r) continue;
     for (int i = 0; i < r->BlendShapeCount(); ++i) r->SetBlendShapeWeight(i, p * 100.f);

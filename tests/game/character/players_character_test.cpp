@@ -179,7 +179,8 @@ TEST_F(HeroTest, TapFinalesStopLateralSteeringOnceTheHeroLeavesFollowing) {
   const struct {
     Finale finale;
     bool steers;
-  } kCases[] = {{Finale::Walls, true}, {Finale::Armwrestling, false}, {Finale::Bonus, false}, {Finale::BossFight, false}};
+  } kCases[] = {
+      {Finale::Walls, true}, {Finale::Armwrestling, false}, {Finale::Bonus, false}, {Finale::BossFight, false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(Name(c.finale));
     links.finale = c.finale;
@@ -638,6 +639,32 @@ TEST_F(HeroTest, FinaleGamesDriveTheHandsAndFinishTheLevel) {
   EXPECT_EQ(hero->GetPlayerOffset(), glm::vec2(1.f, 0.f));
   hero->OnBonusComplete();
   EXPECT_EQ(links.Count("FinishLevel"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game;  // NOLINT
+using hero_testing::HeroTest;
+
+TEST_F(HeroTest, FootDustIsReusedOnceItSettlesAndOnlyTheHeroIsHeard) {
+  PlayersCharacter* hero = Spawn();
+  auto* feet = hero->gameObject()->GetComponentInChildren<AnimationEventTrigger>();
+  ASSERT_NE(feet, nullptr);
+  links.calls.clear();
+  feet->Event_Foot(0);
+  feet->Event_Foot(1);  // the first puff is still in the air: a second one is made
+  EXPECT_EQ(feet->IdleDustCount(), 0);
+  Advance(feet->dustLifetime + 0.05);
+  EXPECT_EQ(feet->IdleDustCount(), 2);
+  feet->Event_Foot(1);
+  EXPECT_EQ(feet->IdleDustCount(), 1);
+  EXPECT_EQ(links.Count("Sound:PM_Step"), 3);
+  feet->isPlayer = false;
+  feet->Event_Foot(0);
+  EXPECT_EQ(links.Count("Sound:PM_Step"), 3);
+  EXPECT_EQ(feet->DustShown(), 4);
 }
 
 }  // namespace
