@@ -17,6 +17,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_script.h"
+#include "game/sdk/script_commands.h"
 
 namespace app {
 namespace {
@@ -79,6 +80,7 @@ int RunHeadless(const AppOptions& o) {
   }
   std::vector<engine::ScriptLine> script;
   engine::ui::RegisterUiScriptCommands();
+  game::RegisterScriptCommands();
   if (!o.scriptFile.empty()) {
     std::ifstream in(o.scriptFile);
     std::stringstream ss;

@@ -1,6 +1,9 @@
 #include "content/scenes/main_scene.h"
 
+#include "content/ui/ui_framework.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/tween/curve.h"
 #include "game/core/curves_manager.h"
 #include "game/core/tweens_manager.h"
@@ -8,6 +11,7 @@
 
 namespace content {
 namespace {
+UiFramework g_mainUi;
 
 // The named ease curves the screens and popups ask for.
 void AddCurves(game::CurvesManager& m) {
@@ -28,6 +32,13 @@ void BuildMainScene() {
   engine::GameObject::Create("PlayerManager", managers)->AddComponent<game::PlayerManager>();
   AddCurves(*engine::GameObject::Create("CurvesManager", managers)->AddComponent<game::CurvesManager>());
   engine::GameObject::Create("TweensManager", managers)->AddComponent<game::TweensManager>();
+
+  engine::GameObject* canvas = engine::GameObject::Create("Canvas", root);
+  canvas->AddComponent<engine::ui::Canvas>();
+  canvas->AddComponent<engine::ui::RectTransform>();
+  g_mainUi = BuildUiFramework(*canvas);
 }
+
+const UiFramework& MainSceneUi() { return g_mainUi; }
 
 }  // namespace content
