@@ -16,8 +16,10 @@
 #include "engine/input/input.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/scene/world.h"
 
-namespace bulkrun {
+namespace app {
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -44,6 +46,7 @@ int RunWindow(const WindowOptions& o) {
   if (!window) return 1;
   if (!engine::Renderer::Init()) return 1;
   engine::Renderer::SetTargetSize(window->DrawableSize());
+  engine::UiRenderer::Install();
   engine::Audio::Init(o.audio);
   engine::Haptics::SetDevice([w = window.get()](float low, float high, int ms) { w->Rumble(low, high, ms); });
 
@@ -102,10 +105,12 @@ int RunWindow(const WindowOptions& o) {
     }
   }
   eng.Shutdown();
+  // Objects go while the GL context and audio device still exist, so their buffers are freed.
+  engine::World::Instance().ClearScene(true);
   engine::Haptics::SetDevice(nullptr);
   engine::Audio::Shutdown();
   engine::Renderer::Shutdown();
   return eng.ExitCode();
 }
 
-}  // namespace bulkrun
+}  // namespace app

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "content/level/level_visuals.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/track/track_generator.h"
@@ -20,6 +21,7 @@ namespace ob = obstacle_kind;
 constexpr float kLeft = -3.f;
 constexpr float kMid = 0.f;
 constexpr float kRight = 3.f;
+constexpr float kLeadIn = 24.f;
 
 SlotSpec Food(float x, float z, bool big = false) { return {K::PowerFood, x, z, 0, big}; }
 SlotSpec Gem(float x, float z) { return {K::Gem, x, z}; }
@@ -59,6 +61,34 @@ const std::map<std::string, SegmentSpec>& RunSegments() {
           Obstacle(ob::FracturedWallStone, 32)}},
         {"Fence", {36.f, 0.f, -2.f},
          {Food(kLeft, 8), Food(kRight, 14), Gem(kMid, 18), Obstacle(ob::FracturedWallFence, 28)}},
+        // Tool and key walls are passed by choice, not by power: their bubbles and buttons come with them.
+        {"ToolWall", {40.f, 0.f, 0.f},
+         {Food(kLeft, 8), Food(kRight, 14), Gem(kMid, 20), Obstacle(ob::BrickWall, 32)}},
+        {"KeyDoor", {40.f, 10.f, 0.f}, {Gem(kLeft, 10), Gem(kRight, 16), Obstacle(ob::OneDoorWall, 30)}},
+        {"ButtonDoor", {40.f, -10.f, 0.f}, {Gem(kMid, 10), Obstacle(ob::OneDoorWallSingle, 30)}},
+        {"Blocks", {44.f, 15.f, 0.f},
+         {Obstacle(ob::SimpleCubeSmall, 12, kLeft), Obstacle(ob::SimpleCubeMedium, 20, kRight),
+          Obstacle(ob::WoodenBoxes, 28), Gem(kLeft, 32), Obstacle(ob::RandomBoxes, 38)}},
+        // Half walls close one side; the food waits on the open side.
+        {"HalfWalls", {48.f, 0.f, 0.f},
+         {Obstacle(ob::FracturedWallBrickHalf, 12, -2.5f), Food(kRight, 12), Obstacle(ob::FracturedWallGlassHalf, 22, 2.5f),
+          Food(kLeft, 22), Obstacle(ob::FracturedWallStoneHalf, 32, -2.5f), Food(kRight, 32),
+          Obstacle(ob::RandomFracturedHalf, 42, 2.5f), Food(kLeft, 42)}},
+        {"RichWalls", {44.f, 0.f, 0.f},
+         {Food(kLeft, 8), Food(kLeft, 13), Food(kLeft, 18), Obstacle(ob::FracturedWallMoneyHalf, 13, 2.5f),
+          Obstacle(ob::FracturedWallMoney, 36)}},
+        {"GoldWall", {44.f, -12.f, 0.f},
+         {Food(kRight, 10, true), Obstacle(ob::FracturedWallGoldHalf, 20, -2.5f), Food(kRight, 20, true),
+          Obstacle(ob::FracturedWallGold, 36)}},
+        {"BrickGuess", {48.f, 0.f, 0.f},
+         {Food(kMid, 4), Food(kMid, 8), Food(kMid, 12), Obstacle(ob::FracturedWallBrick, 20), Food(kLeft, 28, true),
+          Food(kRight, 32, true), Obstacle(ob::GuessWall, 42)}},
+        {"Civilians", {36.f, 0.f, 0.f},
+         {Enemy(ob::EnemyCivilian, 10, -4.2f), Enemy(ob::EnemyCivilian, 16, 4.2f), Enemy(ob::EnemyCivilian, 24, -4.2f),
+          Gem(kMid, 12), Gem(kMid, 18), Gem(kMid, 24)}},
+        {"BonusRush", {48.f, 0.f, 0.f},
+         {Obstacle(ob::BonusJumper, 8), Gem(kMid, 16), Food(kRight, 24), Obstacle(ob::RandomFracuredHalfBonus, 24, -2.5f),
+          Food(kRight, 28), Food(kRight, 32), Obstacle(ob::RandomFracuredFullBonus, 40)}},
     };
     std::map<std::string, SegmentSpec> byName;
     for (auto& s : list) byName.emplace(s.name, std::move(s));
@@ -70,15 +100,16 @@ const std::map<std::string, SegmentSpec>& RunSegments() {
 // Eight runs, easiest first; every flow plays them in its own order and shape.
 const std::array<std::vector<std::string>, 8>& Runs() {
   static const std::array<std::vector<std::string>, 8> runs = {{
-      {"FoodWall", "FoodEnemy", "BoxesCurve", "DoubleFoodWall", "Climb", "FoodWall"},
-      {"FoodEnemy", "StoneWall", "Treadmill", "BarrelsCurveLeft", "DeathWall", "FoodWall"},
-      {"Jumper", "FoodWall", "CrabPack", "DeathWall", "Fence", "DoubleFoodWall"},
-      {"FoodWall", "Fence", "FoodEnemy", "BoxesCurve", "StoneWall", "CrabPack", "DoubleFoodWall"},
-      {"FoodWall", "Climb", "DeathWall", "FoodEnemy", "Treadmill", "StoneWall", "BarrelsCurveLeft",
+      {"FoodWall", "Civilians", "FoodEnemy", "Blocks", "DoubleFoodWall", "ToolWall"},
+      {"FoodEnemy", "StoneWall", "KeyDoor", "Treadmill", "BarrelsCurveLeft", "DeathWall", "FoodWall"},
+      {"Jumper", "HalfWalls", "FoodWall", "CrabPack", "DeathWall", "Fence", "DoubleFoodWall"},
+      {"FoodWall", "Fence", "FoodEnemy", "BoxesCurve", "StoneWall", "ButtonDoor", "CrabPack", "DoubleFoodWall"},
+      {"FoodWall", "Climb", "DeathWall", "FoodEnemy", "Treadmill", "StoneWall", "BarrelsCurveLeft", "RichWalls",
        "DoubleFoodWall"},
-      {"DoubleFoodWall", "CrabPack", "Jumper", "DeathWall", "FoodWall", "Fence"},
-      {"StoneWall", "BoxesCurve", "FoodEnemy", "Fence", "Treadmill", "DeathWall", "FoodWall"},
-      {"FoodEnemy", "FoodWall", "DoubleFoodWall", "DeathWall", "CrabPack", "StoneWall", "Climb", "DeathWall"},
+      {"DoubleFoodWall", "CrabPack", "Jumper", "DeathWall", "FoodWall", "Fence", "GoldWall"},
+      {"StoneWall", "BoxesCurve", "FoodEnemy", "Fence", "Treadmill", "DeathWall", "FoodWall", "BrickGuess", "Blocks"},
+      {"FoodEnemy", "FoodWall", "DoubleFoodWall", "DeathWall", "CrabPack", "StoneWall", "Climb", "DeathWall",
+       "BonusRush", "Civilians"},
   }};
   return runs;
 }
@@ -153,12 +184,6 @@ class FinishSequenceSwitch : public engine::Component, public engine::TrackSegme
   }
 };
 
-void AddBox(engine::GameObject& parent, const char* name, glm::vec3 pos, glm::vec3 size) {
-  engine::GameObject* g = engine::GameObject::Create(name, &parent);
-  g->GetTransform().SetLocalPosition(pos);
-  g->GetTransform().SetLocalScale(size);
-}
-
 }  // namespace
 
 std::vector<LayoutSpec> FlowLayouts(game::FlowType flow, int finishWalls) {
@@ -189,24 +214,28 @@ engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentSpec& spec) {
   tpl.piece = spec.piece;
   tpl.prefab = engine::Prefab(spec.name, [spec](engine::GameObject& root) {
     const float len = spec.piece.length;
-    // Road pieces are laid as short slabs so they follow the bend.
+    // Short straight slabs, so the road follows the bend.
     constexpr float kSlab = 4.f;
     const int slabs = std::max(1, static_cast<int>(len / kSlab));
-    for (int i = 0; i < slabs; ++i) {
-      const float z = (static_cast<float>(i) + 0.5f) * len / static_cast<float>(slabs);
-      const float l = len / static_cast<float>(slabs) + 0.05f;
-      AddBox(root, "Road", {0.f, -0.3f, z}, {kRoadWidth, 0.6f, l});
-      AddBox(root, "KerbLeft", {-kRoadWidth * 0.5f - 0.25f, 0.f, z}, {0.5f, 0.6f, l});
-      AddBox(root, "KerbRight", {kRoadWidth * 0.5f + 0.25f, 0.f, z}, {0.5f, 0.6f, l});
-    }
+    const float slab = len / static_cast<float>(slabs);
+    for (int i = 0; i < slabs; ++i)
+      AddMeshChild(root, "Road", RoadSlabMesh(slab + 0.05f), {0.f, 0.f, static_cast<float>(i) * slab});
+    // The first piece of a track reaches back behind its start, so the waiting camera sees road.
+    if (spec.name == "Start") AddMeshChild(root, "RoadBehind", RoadSlabMesh(kLeadIn), {0.f, 0.f, -kLeadIn});
     for (const SlotSpec& s : spec.slots) {
       std::string name = "Slot" + std::string(TrackSlotKindText(s.kind));
       engine::GameObject* g = engine::GameObject::Create(std::move(name), &root);
       g->GetTransform().SetLocalPosition({s.x, 0.f, s.z});
       auto* slot = g->AddComponent<TrackSlot>(s.kind, s.obstacleType, s.big, s.index);
-      if (s.kind == TrackSlotKind::FinishLine) {
-        AddBox(*g, "CheckeredBand", {0.f, 0.02f, 0.f}, {kRoadWidth, 0.05f, 2.f});
-        g->AddComponent<FinishSequenceSwitch>();
+      switch (s.kind) {
+        case TrackSlotKind::FinishLine:
+          AddMeshChild(*g, "CheckeredBand", FinishBandMesh());
+          g->AddComponent<FinishSequenceSwitch>();
+          break;
+        case TrackSlotKind::WrestlingTable: AddMeshChild(*g, "Table", WrestlingTableMesh()); break;
+        case TrackSlotKind::BonusSafe: AddMeshChild(*g, "Safe", BonusSafeMesh()); break;
+        case TrackSlotKind::BossArena: AddMeshChild(*g, "Stage", BossArenaMesh()); break;
+        default: break;
       }
       TrackSlots::Furnish(*g, *slot);
     }

@@ -132,6 +132,7 @@ bool Font::Place(int w, int h, int& x, int& y) {
     auto grown = std::make_shared<Texture>("FontAtlas", W, atlas_->Height() * 2, TextureFormat::R8);
     std::copy(atlas_->Pixels().begin(), atlas_->Pixels().end(), grown->Pixels().begin());
     atlas_ = grown;
+    ++generation_;
   }
   x = shelfX_;
   y = shelfY_;

@@ -155,8 +155,9 @@ void Upload(Texture& t) {
 
 void Bind(int unit, Texture* t) {
   Texture* tex = t ? t : Texture::White().get();
-  Upload(*tex);
+  // Select the unit first: uploading binds the texture to whichever unit is active.
   glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+  Upload(*tex);
   glBindTexture(GL_TEXTURE_2D, tex->glName);
 }
 
@@ -189,20 +190,13 @@ void UploadMesh(const Mesh& m) {
   }
   glBindVertexArray(g.vao);
   const std::size_t vb = m.vertices.size() * sizeof(Vertex), ib = m.indices.size() * sizeof(std::uint32_t);
+  // Fresh storage on every change: writing into a buffer the GPU may still read would stall.
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  if (vb > g.vboCapacity) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), m.vertices.data(), GL_DYNAMIC_DRAW);
-    g.vboCapacity = vb;
-  } else if (vb) {
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), m.vertices.data());
-  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), m.vertices.data(), GL_DYNAMIC_DRAW);
+  g.vboCapacity = vb;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  if (ib > g.iboCapacity) {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), m.indices.data(), GL_DYNAMIC_DRAW);
-    g.iboCapacity = ib;
-  } else if (ib) {
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), m.indices.data());
-  }
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), m.indices.data(), GL_DYNAMIC_DRAW);
+  g.iboCapacity = ib;
   glBindVertexArray(0);
   g.uploadedVersion = m.Version();
 }
@@ -299,11 +293,8 @@ void DrawRuns(std::vector<DrawItem>& items, const FrameUniforms& fu) {
   if (s.instances.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
   const std::size_t bytes = s.instances.size() * sizeof(Instance);
-  if (bytes > s.instanceCapacity) {
-    s.instanceCapacity = std::max(bytes, s.instanceCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.instances.data());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), s.instances.data(), GL_STREAM_DRAW);
+  s.instanceCapacity = bytes;
   const Material* current = nullptr;
   for (std::size_t i = 0; i < items.size();) {
     std::size_t j = i + 1;
@@ -401,18 +392,48 @@ bool Visible(const GameObject* g, const Camera& cam) {
   return g->ActiveInHierarchy() && (cam.cullingMask & (1u << static_cast<unsigned>(g->Layer() & 31))) != 0;
 }
 
+// The six planes of a view-projection (inward normals), for sphere tests.
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& vp) {
+    const glm::mat4 m = glm::transpose(vp);
+    planes[0] = m[3] + m[0];
+    planes[1] = m[3] - m[0];
+    planes[2] = m[3] + m[1];
+    planes[3] = m[3] - m[1];
+    planes[4] = m[3] + m[2];
+    planes[5] = m[3] - m[2];
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool Sees(const glm::vec3& c, float r) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
 void Collect(const Camera& cam) {
   State& s = S();
   s.opaque.clear();
   s.transparent.clear();
   const glm::mat4 view = cam.ViewMatrix();
+  const Frustum frustum(cam.ViewProjection());
   auto depthOf = [&](const glm::vec3& p) { return (view * glm::vec4(p, 1.f)).z; };
   for (MeshRenderer* r : MeshRenderer::All()) {
     if (!r->visible || !Visible(r->gameObject(), cam)) continue;
     const Mesh* mesh = r->RenderMesh();
     if (!mesh || mesh->indices.empty()) continue;
-    const Material* mat = r->DrawMaterial().get();
     const glm::mat4& model = r->transform()->LocalToWorld();
+    // Off-screen track pieces cost nothing: a bounding-sphere test against the view.
+    const Bounds& b = mesh->CachedBounds();
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(b.Center(), 1.f));
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    if (!frustum.Sees(centre, glm::length(b.Extents()) * scale)) {
+      ++s.stats.culled;
+      continue;
+    }
+    const Material* mat = r->DrawMaterial().get();
     const glm::vec4 tint = mat->Tint(r->HasPropertyBlock() ? &r->PropertyBlock() : nullptr);
     ++s.stats.meshRenderers;
     const bool transparent = mat->renderQueue >= RenderQueue::Transparent || mat->blend != BlendMode::Opaque || tint.a < 0.999f;
@@ -497,17 +518,11 @@ void DrawInterface() {
     glBindVertexArray(s.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
     const std::size_t vb = b.Vertices().size() * sizeof(Vertex2D), ib = b.Indices().size() * sizeof(std::uint32_t);
-    if (vb > s.uiVboCap) {
-      s.uiVboCap = std::max(vb, s.uiVboCap * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiVboCap), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), b.Vertices().data());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), b.Vertices().data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIbo);
-    if (ib > s.uiIboCap) {
-      s.uiIboCap = std::max(ib, s.uiIboCap * 2);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiIboCap), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), b.Indices().data());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), b.Indices().data(), GL_STREAM_DRAW);
+    s.uiVboCap = vb;
+    s.uiIboCap = ib;
     for (const Draw2D& d : b.Draws()) {
       if (d.indexCount == 0) continue;
       if (d.clipped) {

@@ -17,7 +17,8 @@ namespace engine {
 struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
-  int meshRenderers = 0;
+  int meshRenderers = 0;  // drawn
+  int culled = 0;         // outside every camera's view
   int particles = 0;
   int uiElements = 0;
   int cameras = 0;
