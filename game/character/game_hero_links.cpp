@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/level/game_camera_controller.h"
@@ -11,6 +12,8 @@
 #include "game/player_data/player_manager.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
+#include "game/ui/framework/gui_screen_manager.h"
+#include "game/ui/framework/screen_id.h"
 
 namespace game {
 namespace {
@@ -232,10 +235,26 @@ void GameHeroLinks::UpdateSpeedFX(bool on) {
 
 bool GameHeroLinks::MainCameraPosition(glm::vec3& out) const {
   const GameCameraController* cam = GameCameraController::Instance();
-  const engine::GameObject* main = cam ? cam->MainCamera() : nullptr;
+  const engine::Camera* main = cam ? cam->MainCamera() : nullptr;
   if (!main) return false;
-  out = main->GetTransform().Position();
+  out = main->transform()->Position();
   return true;
+}
+
+void GameHeroLinks::ShowScreen(Screen screen) {
+  GUIScreenManager* screens = GUIScreenManager::Instance();
+  if (!screens) return;
+  switch (screen) {
+    case Screen::Failed:
+      screens->ShowScreenWithId(ScreenId::Failed);
+      break;
+    case Screen::ArmwrestlingRevive:
+      screens->ShowScreenWithId(ScreenId::ArmwrestlingRevive);  // after the screen's own delay
+      break;
+    case Screen::Armwrestling:
+      screens->ShowScreenWithId(ScreenId::Armwrestling);
+      break;
+  }
 }
 
 void GameHeroLinks::ReportLevelStart(const std::string& levelName) { TjManager::Instance().StartLevel(levelName); }

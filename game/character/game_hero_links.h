@@ -1,8 +1,9 @@
 #pragma once
 // The hero's links served by the game's own managers: the level record and the level flow
 // (LevelManager), the camera rig (GameCameraController), the remote configuration, the stored
-// progress and the two SDKs. Requests whose owner is not in the game yet (sound, missions, screens,
-// the failure reason, the hat and hero catalogs, tools, treadmill power) keep the defaults' answer.
+// progress, the screens and the two SDKs. Requests whose owner is not in the game yet (sound,
+// missions, the failure reason, the hat and hero catalogs, tools, treadmill power) keep the
+// defaults' answer.
 #include "game/character/hero_links.h"
 
 namespace game {
@@ -37,6 +38,8 @@ class GameHeroLinks : public HeroLinks {
   void TransitCamera(CameraView view, std::function<void()> onUpdate) override;
   void UpdateSpeedFX(bool on) override;
   bool MainCameraPosition(glm::vec3& out) const override;
+
+  void ShowScreen(Screen screen) override;
 
   void ReportLevelStart(const std::string& levelName) override;
   void ReportLevelFinish(const std::string& levelName, const std::string& extra) override;
