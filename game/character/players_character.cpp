@@ -567,8 +567,10 @@ void PlayersCharacter::EnterState(PlayerState state) {
         if (engine::ClipPtr clip = pc->GetWrestlingConstraintsClip()) {
           ikState_ = constraintsAnimator->Play(clip, 0);
           if (ikState_) {
+            // Paused: the contest moves the hands through normalized time, not the clock.
+            constraintsAnimator->SetSpeed(0.f);
             ikState_->SetNormalizedTime(0.5f);
-            ikState_->SetSpeed(0.f);  // the contest moves it, not the clock
+            ikState_->SetSpeed(1.f);
           }
         }
       }
