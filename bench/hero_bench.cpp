@@ -1,5 +1,5 @@
 // The hero's steering step: a drag event and the per-frame lateral and yaw update. Goal: no heap
-// allocation per step and a few microseconds at most; plus a whole running hero frame for scale.
+// allocation per step, under a microsecond in release; plus a whole running hero frame for scale.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
