@@ -23,16 +23,16 @@ constexpr float kMid = 0.f;
 constexpr float kRight = 3.f;
 constexpr float kLeadIn = 24.f;
 
-SlotSpec Food(float x, float z, bool big = false) { return {K::PowerFood, x, z, 0, big}; }
-SlotSpec Gem(float x, float z) { return {K::Gem, x, z}; }
-SlotSpec Obstacle(int type, float z, float x = kMid) { return {K::Obstacle, x, z, type}; }
-SlotSpec Enemy(int type, float z, float x = kMid) { return {K::Enemy, x, z, type}; }
+SlotPlan Food(float x, float z, bool big = false) { return {K::PowerFood, x, z, 0, big}; }
+SlotPlan Gem(float x, float z) { return {K::Gem, x, z}; }
+SlotPlan Obstacle(int type, float z, float x = kMid) { return {K::Obstacle, x, z, type}; }
+SlotPlan Enemy(int type, float z, float x = kMid) { return {K::Enemy, x, z, type}; }
 
 // The run's pieces. Each walls-and-enemies piece carries enough food on its way to pay for what
 // it asks, so a hero who eats keeps going and one who skips the food runs dry within two gates.
-const std::map<std::string, SegmentSpec>& RunSegments() {
-  static const std::map<std::string, SegmentSpec> segments = [] {
-    std::vector<SegmentSpec> list = {
+const std::map<std::string, SegmentPlan>& RunSegments() {
+  static const std::map<std::string, SegmentPlan> segments = [] {
+    std::vector<SegmentPlan> list = {
         {"FoodWall", {40.f, 0.f, 0.f},
          {Food(kLeft, 8), Food(kLeft, 13), Food(kLeft, 18), Gem(kRight, 10), Gem(kRight, 16),
           Obstacle(ob::RandomFracturedFull, 32)}},
@@ -90,7 +90,7 @@ const std::map<std::string, SegmentSpec>& RunSegments() {
          {Obstacle(ob::BonusJumper, 8), Gem(kMid, 16), Food(kRight, 24), Obstacle(ob::RandomFracuredHalfBonus, 24, -2.5f),
           Food(kRight, 28), Food(kRight, 32), Obstacle(ob::RandomFracuredFullBonus, 40)}},
     };
-    std::map<std::string, SegmentSpec> byName;
+    std::map<std::string, SegmentPlan> byName;
     for (auto& s : list) byName.emplace(s.name, std::move(s));
     return byName;
   }();
@@ -135,27 +135,27 @@ FlowShape ShapeOf(game::FlowType flow) {
   return {1.f, 1.f, 0};
 }
 
-SegmentSpec Shaped(SegmentSpec s, const FlowShape& shape) {
+SegmentPlan Shaped(SegmentPlan s, const FlowShape& shape) {
   s.piece.turn *= shape.bend;
   s.piece.climb *= shape.climb;
   return s;
 }
 
-SegmentSpec Opening() { return {"Start", {30.f, 0.f, 0.f}, {Gem(kMid, 16), Gem(kMid, 22)}}; }
-SegmentSpec FinishLineSegment() { return {"FinishLine", {24.f, 0.f, 0.f}, {{K::FinishLine, 0.f, 12.f}}}; }
+SegmentPlan Opening() { return {"Start", {30.f, 0.f, 0.f}, {Gem(kMid, 16), Gem(kMid, 22)}}; }
+SegmentPlan FinishLineSegment() { return {"FinishLine", {24.f, 0.f, 0.f}, {{K::FinishLine, 0.f, 12.f}}}; }
 
-std::vector<SequenceSpec> Finales(int finishWalls) {
+std::vector<SequencePlan> Finales(int finishWalls) {
   constexpr float kFirstWall = 12.f;
   constexpr float kWallSpacing = 6.f;
-  SegmentSpec walls{"FinishWalls", {kFirstWall + kWallSpacing * static_cast<float>(finishWalls) + 12.f, 0.f, 0.f}, {}};
+  SegmentPlan walls{"FinishWalls", {kFirstWall + kWallSpacing * static_cast<float>(finishWalls) + 12.f, 0.f, 0.f}, {}};
   for (int i = 0; i < finishWalls; ++i)
     walls.slots.push_back({K::FinishWall, 0.f, kFirstWall + kWallSpacing * static_cast<float>(i), 0, false, i});
-  SegmentSpec wrestling{"WrestlingArea",
+  SegmentPlan wrestling{"WrestlingArea",
                         {40.f, 0.f, 0.f},
                         {{K::WrestlingTable, 0.f, 20.f}, Enemy(ob::EnemyArmwrestler, 27)}};
-  SegmentSpec bonus{"SafeArea", {40.f, 0.f, 0.f}, {{K::BonusSafe, 0.f, 24.f}}};
-  SegmentSpec boss{"BossArena", {50.f, 0.f, 0.f}, {{K::BossArena, 0.f, 25.f}, Enemy(ob::EnemyBoss, 30)}};
-  SegmentSpec end{"FinaleEnd", {30.f, 0.f, 0.f}, {}};
+  SegmentPlan bonus{"SafeArea", {40.f, 0.f, 0.f}, {{K::BonusSafe, 0.f, 24.f}}};
+  SegmentPlan boss{"BossArena", {50.f, 0.f, 0.f}, {{K::BossArena, 0.f, 25.f}, Enemy(ob::EnemyBoss, 30)}};
+  SegmentPlan end{"FinaleEnd", {30.f, 0.f, 0.f}, {}};
   return {
       {"Walls", false, {walls, end}},
       {"Armwrestling", false, {wrestling, end}},
@@ -164,8 +164,8 @@ std::vector<SequenceSpec> Finales(int finishWalls) {
   };
 }
 
-LayoutSpec MakeLayout(const std::string& name, std::vector<SegmentSpec> run, int finishWalls) {
-  LayoutSpec layout{name, {}};
+LayoutPlan MakeLayout(const std::string& name, std::vector<SegmentPlan> run, int finishWalls) {
+  LayoutPlan layout{name, {}};
   layout.sequences.push_back({"Start", true, {Opening()}});
   layout.sequences.push_back({"Run", true, std::move(run)});
   layout.sequences.push_back({"Finish", true, {FinishLineSegment()}});
@@ -186,16 +186,16 @@ class FinishSequenceSwitch : public engine::Component, public engine::TrackSegme
 
 }  // namespace
 
-std::vector<LayoutSpec> FlowLayouts(game::FlowType flow, int finishWalls) {
+std::vector<LayoutPlan> FlowLayouts(game::FlowType flow, int finishWalls) {
   finishWalls = std::clamp(finishWalls, 1, 50);
   const auto& segments = RunSegments();
   auto run = [&](int r, const FlowShape& shape) {
-    std::vector<SegmentSpec> out;
+    std::vector<SegmentPlan> out;
     for (const std::string& n : Runs()[static_cast<std::size_t>(r)]) out.push_back(Shaped(segments.at(n), shape));
     return out;
   };
   const std::string flowName(game::FlowTypeText(flow));
-  std::vector<LayoutSpec> layouts;
+  std::vector<LayoutPlan> layouts;
   if (flow == game::FlowType::Test || flow == game::FlowType::None) {
     layouts.push_back(MakeLayout(flowName + "_0", {segments.at("FoodWall")}, finishWalls));
     return layouts;
@@ -209,11 +209,11 @@ std::vector<LayoutSpec> FlowLayouts(game::FlowType flow, int finishWalls) {
   return layouts;
 }
 
-engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentSpec& spec) {
+engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentPlan& plan) {
   engine::TrackSegmentTemplate tpl;
-  tpl.piece = spec.piece;
-  tpl.prefab = engine::Prefab(spec.name, [spec](engine::GameObject& root) {
-    const float len = spec.piece.length;
+  tpl.piece = plan.piece;
+  tpl.prefab = engine::Prefab(plan.name, [plan](engine::GameObject& root) {
+    const float len = plan.piece.length;
     // Short straight slabs, so the road follows the bend.
     constexpr float kSlab = 4.f;
     const int slabs = std::max(1, static_cast<int>(len / kSlab));
@@ -221,8 +221,8 @@ engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentSpec& spec) {
     for (int i = 0; i < slabs; ++i)
       AddMeshChild(root, "Road", RoadSlabMesh(slab + 0.05f), {0.f, 0.f, static_cast<float>(i) * slab});
     // The first piece of a track reaches back behind its start, so the waiting camera sees road.
-    if (spec.name == "Start") AddMeshChild(root, "RoadBehind", RoadSlabMesh(kLeadIn), {0.f, 0.f, -kLeadIn});
-    for (const SlotSpec& s : spec.slots) {
+    if (plan.name == "Start") AddMeshChild(root, "RoadBehind", RoadSlabMesh(kLeadIn), {0.f, 0.f, -kLeadIn});
+    for (const SlotPlan& s : plan.slots) {
       std::string name = "Slot" + std::string(TrackSlotKindText(s.kind));
       engine::GameObject* g = engine::GameObject::Create(std::move(name), &root);
       g->GetTransform().SetLocalPosition({s.x, 0.f, s.z});
@@ -246,11 +246,11 @@ engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentSpec& spec) {
 engine::TrackTemplate MakeTrackTemplate(game::FlowType flow, int finishWalls) {
   engine::TrackTemplate tpl;
   tpl.name = std::string(game::FlowTypeText(flow));
-  for (const LayoutSpec& l : FlowLayouts(flow, finishWalls)) {
+  for (const LayoutPlan& l : FlowLayouts(flow, finishWalls)) {
     engine::TrackLayout layout{l.name, {}};
-    for (const SequenceSpec& s : l.sequences) {
+    for (const SequencePlan& s : l.sequences) {
       engine::TrackSequence seq{s.name, s.enabled, {}, 0};
-      for (const SegmentSpec& seg : s.segments) seq.segments.push_back(MakeSegmentTemplate(seg));
+      for (const SegmentPlan& seg : s.segments) seq.segments.push_back(MakeSegmentTemplate(seg));
       layout.sequences.push_back(std::move(seq));
     }
     tpl.layouts.push_back(std::move(layout));

@@ -12,7 +12,7 @@
 
 namespace content {
 
-struct SlotSpec {
+struct SlotPlan {
   TrackSlotKind kind = TrackSlotKind::Obstacle;
   float x = 0.f;  // to the right of the centre line
   float z = 0.f;  // along the segment from its start
@@ -21,21 +21,21 @@ struct SlotSpec {
   int index = 0;  // finish walls: the place in the row, from 0
 };
 
-struct SegmentSpec {
+struct SegmentPlan {
   std::string name;
   engine::TrackPiece piece;
-  std::vector<SlotSpec> slots;
+  std::vector<SlotPlan> slots;
 };
 
-struct SequenceSpec {
+struct SequencePlan {
   std::string name;
   bool enabled = true;
-  std::vector<SegmentSpec> segments;
+  std::vector<SegmentPlan> segments;
 };
 
-struct LayoutSpec {
+struct LayoutPlan {
   std::string name;
-  std::vector<SequenceSpec> sequences;
+  std::vector<SequencePlan> sequences;
 };
 
 // The obstacle kinds the segments use, in the catalog's numbering.
@@ -79,10 +79,10 @@ inline constexpr int RandomFracuredHalfBonus = 1004;
 
 // Every layout of a flow, in levelIndex order. finishWalls is the length of the walls finale's
 // row (the level's MaxWallsSpawn).
-std::vector<LayoutSpec> FlowLayouts(game::FlowType flow, int finishWalls);
+std::vector<LayoutPlan> FlowLayouts(game::FlowType flow, int finishWalls);
 
 // A segment as the generator builds it: road, kerbs and one object per slot.
-engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentSpec& spec);
+engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentPlan& plan);
 engine::TrackTemplate MakeTrackTemplate(game::FlowType flow, int finishWalls);
 // A root with a TrackGenerator of the flow's template. The finish-wall row takes its length from
 // the config's maxFinishWallsCount when the copy is made.

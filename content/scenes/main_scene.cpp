@@ -1,5 +1,6 @@
 #include "content/scenes/main_scene.h"
 
+#include "content/level/level_flow_builder.h"
 #include "content/ui/ui_framework.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
@@ -8,6 +9,7 @@
 #include "game/core/curves_manager.h"
 #include "game/core/tweens_manager.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/upgrade_manager.h"
 
 namespace content {
 namespace {
@@ -32,6 +34,9 @@ void BuildMainScene() {
   engine::GameObject::Create("PlayerManager", managers)->AddComponent<game::PlayerManager>();
   AddCurves(*engine::GameObject::Create("CurvesManager", managers)->AddComponent<game::CurvesManager>());
   engine::GameObject::Create("TweensManager", managers)->AddComponent<game::TweensManager>();
+  engine::GameObject::Create("UpgradeManager", managers)->AddComponent<game::UpgradeManager>();
+
+  BuildLevelFlow(*root);
 
   engine::GameObject* canvas = engine::GameObject::Create("Canvas", root);
   canvas->AddComponent<engine::ui::Canvas>();

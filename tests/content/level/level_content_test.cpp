@@ -29,7 +29,7 @@ TEST_F(LevelContentTest, EveryLayoutRunsToFinishLineThenOffersEachFinale) {
   for (FlowType f : kFlows) {
     const auto layouts = FlowLayouts(f, 15);
     ASSERT_GE(layouts.size(), 8u) << game::FlowTypeText(f);
-    for (const LayoutSpec& l : layouts) {
+    for (const LayoutPlan& l : layouts) {
       SCOPED_TRACE(l.name);
       std::vector<std::string> names;
       for (const auto& s : l.sequences) names.push_back(s.name);
@@ -39,7 +39,7 @@ TEST_F(LevelContentTest, EveryLayoutRunsToFinishLineThenOffersEachFinale) {
       EXPECT_EQ(l.sequences[2].segments[0].slots[0].kind, TrackSlotKind::FinishLine);
       const auto& wallSlots = l.sequences[3].segments[0].slots;
       EXPECT_EQ(std::count_if(wallSlots.begin(), wallSlots.end(),
-                              [](const SlotSpec& s) { return s.kind == TrackSlotKind::FinishWall; }),
+                              [](const SlotPlan& s) { return s.kind == TrackSlotKind::FinishWall; }),
                 15);
     }
   }
@@ -48,7 +48,7 @@ TEST_F(LevelContentTest, EveryLayoutRunsToFinishLineThenOffersEachFinale) {
 // The run as the default power amounts play it: food +5/+10, a fractured wall costs and needs 17,
 // a death wall 50, a thug or crab 10, a treadmill about 20. A hero who eats must get through every
 // layout; one who leaves the food must be stopped somewhere.
-bool RunPasses(const LayoutSpec& layout, bool eats) {
+bool RunPasses(const LayoutPlan& layout, bool eats) {
   namespace ob = obstacle_kind;
   float power = 30.f;
   auto pay = [&](float cost) {
@@ -56,10 +56,10 @@ bool RunPasses(const LayoutSpec& layout, bool eats) {
     power -= cost;
     return true;
   };
-  for (const SegmentSpec& seg : layout.sequences[1].segments) {
-    std::vector<SlotSpec> slots = seg.slots;
-    std::sort(slots.begin(), slots.end(), [](const SlotSpec& a, const SlotSpec& b) { return a.z < b.z; });
-    for (const SlotSpec& s : slots) {
+  for (const SegmentPlan& seg : layout.sequences[1].segments) {
+    std::vector<SlotPlan> slots = seg.slots;
+    std::sort(slots.begin(), slots.end(), [](const SlotPlan& a, const SlotPlan& b) { return a.z < b.z; });
+    for (const SlotPlan& s : slots) {
       if (s.kind == TrackSlotKind::PowerFood && eats) power = std::min(100.f, power + (s.big ? 10.f : 5.f));
       if (s.kind == TrackSlotKind::Obstacle) {
         // Full walls span the road; half walls, tool walls and doors are passed by steering or choice.
@@ -81,7 +81,7 @@ bool RunPasses(const LayoutSpec& layout, bool eats) {
 
 TEST_F(LevelContentTest, FoodPaysForTheRunAndSkippingItFails) {
   for (FlowType f : kFlows) {
-    for (const LayoutSpec& l : FlowLayouts(f, 15)) {
+    for (const LayoutPlan& l : FlowLayouts(f, 15)) {
       SCOPED_TRACE(l.name);
       EXPECT_TRUE(RunPasses(l, true));
       EXPECT_FALSE(RunPasses(l, false));
@@ -104,7 +104,7 @@ TEST_F(LevelContentTest, EveryObstacleKindAppearsInEveryFlow) {
   for (FlowType f : kFlows) {
     SCOPED_TRACE(game::FlowTypeText(f));
     std::set<int> seen;
-    for (const LayoutSpec& l : FlowLayouts(f, 15))
+    for (const LayoutPlan& l : FlowLayouts(f, 15))
       for (const auto& seq : l.sequences)
         for (const auto& seg : seq.segments)
           for (const auto& s : seg.slots)
