@@ -8,8 +8,12 @@
 #include "game/level/game_camera_controller.h"
 #include "game/level/level_data.h"
 #include "game/level/level_manager.h"
-#include "game/player_data/persisted_keys.h"
+#include "game/obstacles/obstacle_manager.h"
+#include "game/obstacles/obstacle_types.h"
+#include "game/obstacles/obstacle_world.h"
+#include "game/obstacles/tools_manager.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/upgrade_manager.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
 #include "game/ui/framework/gui_screen_manager.h"
@@ -200,6 +204,20 @@ void GameHeroLinks::FinishLevel() {
   if (LevelData* d = Data()) d->FinishLevel();
 }
 
+void GameHeroLinks::SetFailStateFall() { ObstacleWorld::LastFailState = FailState::Fall; }
+
+std::string GameHeroLinks::FailReason() const { return std::string(Name(ObstacleWorld::LastFailState)); }
+
+float GameHeroLinks::TreadmillPower() const {
+  ObstacleManager* om = ObstacleManager::Instance();
+  return om ? om->AddPowerData().treadmillPower : 0.f;
+}
+
+const engine::Prefab* GameHeroLinks::GetToolByType(int toolType) const {
+  const ToolsManager* tools = ToolsManager::Instance();
+  return tools ? tools->GetToolByType(static_cast<ToolType>(toolType)) : nullptr;
+}
+
 bool GameHeroLinks::IsGeneratorReady() const {
   const LevelManager* lm = LevelManager::Instance();
   return lm && lm->IsGeneratorReady();
@@ -267,7 +285,7 @@ void GameHeroLinks::TrackLevelStarted(int level) { Trevik::trackLevelStarted(lev
 
 int GameHeroLinks::XUpBody() const {
   // A damaged stored level must not shrink the hero to nothing.
-  return std::max(1, game::Get(Keys::XUpBody));
+  return std::max(1, UpgradeManager::XUpBody());
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
 // The hero's links served by the game's own managers: the level record and the level flow
 // (LevelManager), the camera rig (GameCameraController), the remote configuration, the stored
-// progress, the screens and the two SDKs. Requests whose owner is not in the game yet (sound,
-// missions, the failure reason, the hat and hero catalogs, tools, treadmill power) keep the
+// progress and upgrades, the obstacle catalog and tools, the screens and the two SDKs. Requests
+// whose owner is not in the game yet (sound, missions, the hat and hero catalogs) keep the
 // defaults' answer.
 #include "game/character/hero_links.h"
 
@@ -27,10 +27,13 @@ class GameHeroLinks : public HeroLinks {
   void SetRageValue(float value01) override;
   void AddPower(float amount) override;
   void FinishLevel() override;
+  void SetFailStateFall() override;
+  std::string FailReason() const override;
 
   bool IsGeneratorReady() const override;
   int StoredPlayerLevel() const override;
   void ChangeGeneratorSequence(Finale finale) override;
+  float TreadmillPower() const override;
 
   void StopFollower() override;
   void UpdateFollower(float speed, engine::Transform* target) override;
@@ -46,6 +49,7 @@ class GameHeroLinks : public HeroLinks {
   void TrackLevelStarted(int level) override;
 
   int XUpBody() const override;
+  const engine::Prefab* GetToolByType(int toolType) const override;
 
  private:
   mutable Tuning tuning_;
