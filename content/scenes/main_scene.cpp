@@ -1,5 +1,6 @@
 #include "content/scenes/main_scene.h"
 
+#include "content/characters/hero_template.h"
 #include "content/finales/finish_walls.h"
 #include "content/level/level_flow_builder.h"
 #include "content/obstacles/obstacle_catalog.h"
@@ -47,6 +48,7 @@ void BuildMainScene() {
   InstallObstacleFurnishers();
   InstallFinishWallFurnisher();
   BuildLevelFlow(*root);
+  BuildPlayerController(*managers);
 
   engine::GameObject* canvas = engine::GameObject::Create("Canvas", root);
   canvas->AddComponent<engine::ui::Canvas>();

@@ -80,7 +80,7 @@ glm::vec3 ObstacleWorld::PlayerForward() {
 glm::vec3 ObstacleWorld::PlayerOffset() { return Links.playerOffset ? Links.playerOffset() : glm::vec3(0.f); }
 
 void ObstacleWorld::ShowPerfectText(std::string_view type) {
-  engine::Trace::Emit("perfect_text", {{"type", type}});
+  // The hero reports the caption in the trace; saying it here too would double it.
   if (Links.showPerfectText) Links.showPerfectText(type);
 }
 
