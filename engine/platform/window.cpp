@@ -202,6 +202,7 @@ void Window::Handle(const SDL_Event& e) {
         case SDL_SCANCODE_LEFT: tiltKeys_ |= 1; UpdateTilt(); break;
         case SDL_SCANCODE_RIGHT: tiltKeys_ |= 2; UpdateTilt(); break;
         case SDL_SCANCODE_F3: OnKey.Raise(WindowKey::F3); break;
+        case SDL_SCANCODE_F4: OnKey.Raise(WindowKey::F4); break;
         case SDL_SCANCODE_F11: OnKey.Raise(WindowKey::F11); break;
         case SDL_SCANCODE_F12: OnKey.Raise(WindowKey::F12); break;
         default: break;

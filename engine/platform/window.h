@@ -24,7 +24,7 @@ struct WindowConfig {
   bool hidden = false;  // tests and benchmarks
 };
 
-enum class WindowKey { F3, F11, F12 };
+enum class WindowKey { F3, F4, F11, F12 };
 
 class Window {
  public:

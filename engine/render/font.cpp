@@ -166,8 +166,9 @@ const Font::Glyph& Font::GetGlyph(char32_t cp) {
       g.xoff = static_cast<float>(xo);
       g.yoff = static_cast<float>(-yo);  // stb's y grows down
       g.hasBitmap = true;
-    } else {
-      Log::Warning("Font: glyph atlas is full; some characters are not drawn");
+    } else if (!warnedFull_) {
+      warnedFull_ = true;
+      Log::Warning("Font: glyph atlas of " + path_ + " is full (4096 rows); further new characters are not drawn");
     }
   }
   if (sdf) stbtt_FreeSDF(sdf, nullptr);

@@ -83,6 +83,7 @@ class Font {
   TexturePtr atlas_;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   int generation_ = 0;
+  bool warnedFull_ = false;
 };
 
 using FontPtr = std::shared_ptr<Font>;

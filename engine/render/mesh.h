@@ -29,6 +29,7 @@ struct Bounds {
 struct MeshGpu {
   unsigned vao = 0, vbo = 0, ibo = 0;
   unsigned uploadedVersion = 0;
+  unsigned context = 0;  // which GL context made the names (a new window starts over)
   std::size_t vboCapacity = 0, iboCapacity = 0;
 };
 

@@ -63,10 +63,13 @@ struct RenderTarget {
 
 struct State {
   bool active = false;
+  unsigned context = 0;  // bumps at every Init, so names from an earlier context are not reused
   int hookId = 0;
   glm::ivec2 size{540, 960};
   Program mesh[6];  // by ShaderKind (Blur/Copy unused here)
-  Program sky, copy, blur, ui;
+  Program sky, copy, blur, ui, lines;
+  GLuint lineVao = 0, lineVbo = 0;
+  std::vector<glm::vec3> lineData;  // position, colour, position, colour, ...
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0;
   std::size_t instanceCapacity = 0;
@@ -137,7 +140,9 @@ bool Link(Program& p, const char* vs, const char* fs, const char* name) {
 
 void Upload(Texture& t) {
   if (t.IsExternal()) return;
+  if (t.glName && t.glContext != S().context) t.glName = 0;  // that context is gone with its names
   if (t.glName && t.uploadedVersion == t.Version()) return;
+  t.glContext = S().context;
   if (!t.glName) glGenTextures(1, &t.glName);
   glBindTexture(GL_TEXTURE_2D, t.glName);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -163,8 +168,10 @@ void Bind(int unit, Texture* t) {
 
 void UploadMesh(const Mesh& m) {
   MeshGpu& g = m.Gpu();
-  if (g.vao && g.uploadedVersion == m.Version()) return;
   State& s = S();
+  if (g.vao && g.context != s.context) g = {};  // names of an earlier context
+  if (g.vao && g.uploadedVersion == m.Version()) return;
+  g.context = s.context;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -545,6 +552,23 @@ void DrawInterface() {
   b.Clear();
 }
 
+void DrawLines(const FrameUniforms& fu) {
+  State& s = S();
+  if (s.lineData.empty()) return;
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(s.lines.id);
+  glUniformMatrix4fv(s.lines.Loc("u_viewProj"), 1, GL_FALSE, glm::value_ptr(fu.viewProj));
+  glBindVertexArray(s.lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.lineData.size() * sizeof(glm::vec3)), s.lineData.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(s.lineData.size() / 2));
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  ++s.stats.drawCalls;
+}
+
 std::vector<Camera*> SortedCameras() {
   std::vector<Camera*> cams(Camera::All().begin(), Camera::All().end());
   std::erase_if(cams, [](Camera* c) { return !c->gameObject()->ActiveInHierarchy(); });
@@ -556,14 +580,14 @@ std::vector<Camera*> SortedCameras() {
 
 namespace detail {
 void ReleaseMeshGpu(MeshGpu& g) {
-  if (!S().active) return;
+  if (!S().active || g.context != S().context) return;
   glDeleteVertexArrays(1, &g.vao);
   glDeleteBuffers(1, &g.vbo);
   glDeleteBuffers(1, &g.ibo);
   g = {};
 }
-void ReleaseTextureGpu(unsigned name) {
-  if (S().active) glDeleteTextures(1, &name);
+void ReleaseTextureGpu(unsigned name, unsigned context) {
+  if (S().active && context == S().context) glDeleteTextures(1, &name);
 }
 }  // namespace detail
 
@@ -582,9 +606,11 @@ void RenderGlobals::Clear() {
   GlobalVectors().clear();
 }
 
-bool Renderer::Init() {
+bool Renderer::Init(bool drawEveryFrame) {
   State& s = S();
   if (s.active) return true;
+  for (Program& p : s.mesh) p = {};
+  s.sky = s.copy = s.blur = s.ui = s.lines = {};
   bool ok = true;
   ok &= Link(s.mesh[static_cast<int>(ShaderKind::Lit)], shaders::kMeshVs, shaders::kLitFs, "Lit");
   ok &= Link(s.mesh[static_cast<int>(ShaderKind::Unlit)], shaders::kMeshVs, shaders::kUnlitFs, "Unlit");
@@ -594,6 +620,7 @@ bool Renderer::Init() {
   ok &= Link(s.copy, shaders::kFullscreenVs, shaders::kCopyFs, "Copy");
   ok &= Link(s.blur, shaders::kFullscreenVs, shaders::kBlurFs, "Blur");
   ok &= Link(s.ui, shaders::kUiVs, shaders::kUiFs, "Interface");
+  ok &= Link(s.lines, shaders::kLineVs, shaders::kLineFs, "Lines");
   if (!ok) {
     Log::Error("Renderer: built-in shaders did not build; the game runs without drawing. Check the GLES 3 driver");
     return false;
@@ -618,9 +645,19 @@ bool Renderer::Init() {
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(Vertex2D, mode)));
   glBindVertexArray(0);
+  glGenVertexArrays(1, &s.lineVao);
+  glGenBuffers(1, &s.lineVbo);
+  glBindVertexArray(s.lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), reinterpret_cast<void*>(sizeof(glm::vec3)));
+  glBindVertexArray(0);
   s.active = true;
+  ++s.context;
   MakeTarget(s.scene, s.size.x, s.size.y, true);
-  if (!s.hookId) s.hookId = Engine::Instance().AddHook(FramePhase::Render, [] { RenderFrame(); }, 1000);
+  if (drawEveryFrame && !s.hookId) s.hookId = Engine::Instance().AddHook(FramePhase::Render, [] { RenderFrame(); }, 1000);
   return true;
 }
 
@@ -632,6 +669,7 @@ void Renderer::Shutdown() {
   // Objects that outlive the context forget their GL names instead of deleting them.
   s.active = false;
   s.temps.clear();
+  s.lineData.clear();
   s.scene = {};
   s.sceneDepth = 0;
   s.instanceVbo = 0;
@@ -700,8 +738,10 @@ void Renderer::RenderFrame() {
     DrawRuns(s.opaque, fu);
     for (auto& cb : cam->CommandBuffers(CameraEvent::BeforeTransparent)) RunCommands(*cb);
     DrawRuns(s.transparent, fu);
+    DrawLines(fu);
     for (auto& cb : cam->CommandBuffers(CameraEvent::AfterEverything)) RunCommands(*cb);
   }
+  s.lineData.clear();
   glDepthMask(GL_TRUE);
   DrawInterface();
   // Present: copy the finished image to the window's framebuffer.
@@ -723,6 +763,15 @@ void Renderer::RenderFrame() {
   }
   s.frameMs = ms;
 }
+
+void Renderer::DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec3& color) {
+  State& s = S();
+  // Headless nobody draws them; do not let them pile up.
+  if (!s.active) return;
+  s.lineData.insert(s.lineData.end(), {from, color, to, color});
+}
+
+std::size_t Renderer::PendingLineCount() { return S().lineData.size() / 4; }  // two vertices of two vec3
 
 bool Renderer::RequestScreenshot(const std::string& path) {
   if (path.empty()) return false;

@@ -256,6 +256,55 @@ TEST_F(RenderTest, InterfaceCanvasesDrawThroughTheBatcher) {
   EXPECT_LE(Renderer::Stats().drawCalls, 4) << "sky, then one batch for the panel and the text";
 }
 
+TEST_F(RenderTest, ARestartedRendererRebuildsWhatItNeeds) {
+  MakeCamera();
+  auto red = std::make_shared<Material>(ShaderKind::Unlit, "Red");
+  red->SetColor("_Color", {1, 0, 0, 1});
+  GameObject::Create("Box")->AddComponent<MeshRenderer>(meshes::Box({2, 2, 2}), red)->transform()->SetPosition({0, 1, 0});
+  Render();
+  ExpectNear(At(w_ / 2, h_ / 2), {1, 0, 0});
+  Renderer::Shutdown();
+  ASSERT_TRUE(Renderer::Init());
+  Renderer::SetTargetSize(size_);
+  Render();
+  ExpectNear(At(w_ / 2, h_ / 2), {1, 0, 0});
+  EXPECT_FALSE(Logged(LogType::Error, "Renderer"));
+}
+
+TEST_F(RenderTest, StatsOverlayShowsOnTopLeft) {
+  MakeCamera();
+  Renderer::overlayExtras = [] { return std::string("bodies 3"); };
+  Renderer::showStats = true;
+  Render();
+  Renderer::showStats = false;
+  Renderer::overlayExtras = nullptr;
+  // A dimmed panel over the sky with light text on it.
+  int light = 0, dim = 0;
+  for (int y = h_ - 100; y < h_ - 12; ++y)
+    for (int x = 10; x < 120; ++x) {
+      const Rgb p = At(x, y);
+      if (p.r > 200 && p.g > 200) ++light;
+      if (p.b < 140) ++dim;
+    }
+  EXPECT_GT(light, 50);
+  EXPECT_GT(dim, 2000);
+}
+
+TEST_F(RenderTest, DebugLinesDrawForOneFrame) {
+  MakeCamera();
+  Renderer::DrawLine({-5, 1, 0}, {5, 1, 0}, {0, 1, 0});
+  EXPECT_EQ(Renderer::PendingLineCount(), 1u);
+  Render();
+  EXPECT_EQ(Renderer::PendingLineCount(), 0u);
+  bool green = false;
+  for (int dy = -1; dy <= 1; ++dy)
+    if (const Rgb p = At(w_ / 2, h_ / 2 + dy); p.g > 240 && p.r < 20 && p.b < 20) green = true;
+  EXPECT_TRUE(green);
+  Render();
+  const Rgb after = At(w_ / 2, h_ / 2);
+  EXPECT_FALSE(after.g > 240 && after.r < 20) << "gone the next frame";
+}
+
 TEST_F(RenderTest, ScreenshotWritesAPng) {
   MakeCamera();
   const std::string path = (std::filesystem::temp_directory_path() / "bulkrun_gltest_shot.png").string();
