@@ -1,12 +1,11 @@
 #include "app/window_runner.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-
-#include <fmt/format.h>
 
 #include "engine/app/engine.h"
 #include "engine/audio/audio.h"
@@ -61,10 +60,18 @@ int RunWindow(const WindowOptions& o) {
   auto focus = window->OnFocus.Subscribe([](bool focused) { engine::Audio::SetMuted(!focused); });
   auto keys = window->OnKey.Subscribe([w = window.get()](engine::WindowKey k) {
     switch (k) {
-      case engine::WindowKey::F3: engine::Renderer::showStats = !engine::Renderer::showStats; break;
-      case engine::WindowKey::F4: engine::Physics::SetDebugDraw(!engine::Physics::DebugDraw()); break;
-      case engine::WindowKey::F11: w->ToggleFullscreen(); break;
-      case engine::WindowKey::F12: engine::Renderer::RequestScreenshot(ScreenshotPath()); break;
+      case engine::WindowKey::F3:
+        engine::Renderer::showStats = !engine::Renderer::showStats;
+        break;
+      case engine::WindowKey::F4:
+        engine::Physics::SetDebugDraw(!engine::Physics::DebugDraw());
+        break;
+      case engine::WindowKey::F11:
+        w->ToggleFullscreen();
+        break;
+      case engine::WindowKey::F12:
+        engine::Renderer::RequestScreenshot(ScreenshotPath());
+        break;
     }
   });
   // Going to the background: one frame with no time passing runs the end-of-frame services, the
@@ -80,12 +87,15 @@ int RunWindow(const WindowOptions& o) {
 
   // F4: collider outlines over the view, handed to the renderer just before it draws.
   std::vector<engine::Physics::DebugLine> lines;
-  const int debugHook = eng.AddHook(engine::FramePhase::Render, [&lines] {
-    if (!engine::Physics::DebugDraw()) return;
-    lines.clear();
-    engine::Physics::CollectDebugLines(lines);
-    for (const auto& l : lines) engine::Renderer::DrawLine(l.from, l.to, l.color);
-  }, 900);
+  const int debugHook = eng.AddHook(
+      engine::FramePhase::Render,
+      [&lines] {
+        if (!engine::Physics::DebugDraw()) return;
+        lines.clear();
+        engine::Physics::CollectDebugLines(lines);
+        for (const auto& l : lines) engine::Renderer::DrawLine(l.from, l.to, l.color);
+      },
+      900);
 
   bool screenshotTaken = o.screenshotFile.empty();
   int screenshotFramesLeft = -1;

@@ -6,8 +6,8 @@
 
 #include "content/meshes/humanoid.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/scene/object.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/object.h"
 
 namespace content {
 

@@ -1,15 +1,14 @@
 #include "engine/render/renderer.h"
 
 #include <GLES3/gl3.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <glm/gtc/type_ptr.hpp>
 #include <map>
 #include <unordered_map>
-
-#include <fmt/format.h>
-#include <glm/gtc/type_ptr.hpp>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -248,12 +247,16 @@ void ApplyBlend(const Material& m) {
     glDisable(GL_BLEND);
   } else {
     glEnable(GL_BLEND);
-    if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (m.blend == BlendMode::Additive)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
   glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
-  if (m.cullBackFaces) glEnable(GL_CULL_FACE);
-  else glDisable(GL_CULL_FACE);
+  if (m.cullBackFaces)
+    glEnable(GL_CULL_FACE);
+  else
+    glDisable(GL_CULL_FACE);
 }
 
 struct FrameUniforms {
@@ -273,7 +276,8 @@ Program& UseMeshProgram(const Material& m, const FrameUniforms& fu) {
   const glm::vec3 lc = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0.9f);
   glUniform3fv(p.Loc("u_lightDir"), 1, glm::value_ptr(dir));
   glUniform3fv(p.Loc("u_lightColor"), 1, glm::value_ptr(lc));
-  const glm::vec3 amb = m.HasColor("_AmbinetColor") ? glm::vec3(m.GetColor("_AmbinetColor")) : glm::vec3(rs.ambientLight);
+  const glm::vec3 amb =
+      m.HasColor("_AmbinetColor") ? glm::vec3(m.GetColor("_AmbinetColor")) : glm::vec3(rs.ambientLight);
   glUniform3fv(p.Loc("u_ambient"), 1, glm::value_ptr(amb));
   glUniform4fv(p.Loc("u_fogColor"), 1, glm::value_ptr(rs.fogColor));
   glUniform3f(p.Loc("u_fog"), rs.fogStartDistance, rs.fogEndDistance, rs.fog ? 1.f : 0.f);
@@ -318,7 +322,8 @@ void DrawRuns(std::vector<DrawItem>& items, const FrameUniforms& fu) {
       const auto stride = static_cast<GLsizei>(sizeof(Instance));
       const std::size_t base = i * sizeof(Instance);
       for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
       glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
       glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(j - i));
@@ -361,8 +366,9 @@ void RunCommands(const CommandBuffer& cb) {
       RenderTarget* src = Target(b->src);
       RenderTarget* dst = Target(b->dst);
       if (!src || !dst || src == dst) {
-        Log::Error(fmt::format("CommandBuffer {}: blit {} -> {} needs two different existing targets; call GetTemporaryRT first",
-                               cb.Name(), b->src, b->dst));
+        Log::Error(fmt::format(
+            "CommandBuffer {}: blit {} -> {} needs two different existing targets; call GetTemporaryRT first",
+            cb.Name(), b->src, b->dst));
         continue;
       }
       glBindFramebuffer(GL_FRAMEBUFFER, dst->fbo);
@@ -434,8 +440,8 @@ void Collect(const Camera& cam) {
     // Off-screen track pieces cost nothing: a bounding-sphere test against the view.
     const Bounds& b = mesh->CachedBounds();
     const glm::vec3 centre = glm::vec3(model * glm::vec4(b.Center(), 1.f));
-    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                  glm::length(glm::vec3(model[2]))});
+    const float scale = std::max(
+        {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
     if (!frustum.Sees(centre, glm::length(b.Extents()) * scale)) {
       ++s.stats.culled;
       continue;
@@ -443,7 +449,8 @@ void Collect(const Camera& cam) {
     const Material* mat = r->DrawMaterial().get();
     const glm::vec4 tint = mat->Tint(r->HasPropertyBlock() ? &r->PropertyBlock() : nullptr);
     ++s.stats.meshRenderers;
-    const bool transparent = mat->renderQueue >= RenderQueue::Transparent || mat->blend != BlendMode::Opaque || tint.a < 0.999f;
+    const bool transparent =
+        mat->renderQueue >= RenderQueue::Transparent || mat->blend != BlendMode::Opaque || tint.a < 0.999f;
     DrawItem d{mesh, mat, model, tint, depthOf(glm::vec3(model[3]))};
     (transparent ? s.transparent : s.opaque).push_back(d);
   }
@@ -471,7 +478,8 @@ void Collect(const Camera& cam) {
     const Mesh& m = t->GetMesh();
     if (m.indices.empty()) continue;
     const Material* mat = t->GetMaterial().get();
-    s.transparent.push_back({&m, mat, t->transform()->LocalToWorld(), mat->Tint(), depthOf(t->transform()->Position())});
+    s.transparent.push_back(
+        {&m, mat, t->transform()->LocalToWorld(), mat->Tint(), depthOf(t->transform()->Position())});
   }
   std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
@@ -562,7 +570,8 @@ void DrawLines(const FrameUniforms& fu) {
   glUniformMatrix4fv(s.lines.Loc("u_viewProj"), 1, GL_FALSE, glm::value_ptr(fu.viewProj));
   glBindVertexArray(s.lineVao);
   glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.lineData.size() * sizeof(glm::vec3)), s.lineData.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.lineData.size() * sizeof(glm::vec3)), s.lineData.data(),
+               GL_STREAM_DRAW);
   glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(s.lineData.size() / 2));
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
@@ -657,7 +666,9 @@ bool Renderer::Init(bool drawEveryFrame) {
   s.active = true;
   ++s.context;
   MakeTarget(s.scene, s.size.x, s.size.y, true);
-  if (drawEveryFrame && !s.hookId) s.hookId = Engine::Instance().AddHook(FramePhase::Render, [] { RenderFrame(); }, 1000);
+  if (drawEveryFrame && !s.hookId)
+    s.hookId = Engine::Instance().AddHook(
+        FramePhase::Render, [] { RenderFrame(); }, 1000);
   return true;
 }
 
@@ -731,7 +742,8 @@ void Renderer::RenderFrame() {
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         break;
-      case CameraClear::Nothing: break;
+      case CameraClear::Nothing:
+        break;
     }
     Collect(*cam);
     const FrameUniforms fu{cam->ViewProjection(), cam->transform()->Position()};

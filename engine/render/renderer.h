@@ -7,10 +7,9 @@
 // meshes, particles, trails and 3D text back to front; then the interface (Batch2D) and the F3
 // overlay on top, all into an offscreen target that is copied to the window (and to screenshots).
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 

@@ -1,7 +1,8 @@
+#include "content/meshes/humanoid_dress.h"
+
 #include <gtest/gtest.h>
 
 #include "content/characters/humanoid_rig.h"
-#include "content/meshes/humanoid_dress.h"
 #include "tests/support/engine_fixture.h"
 
 namespace content {
@@ -29,7 +30,8 @@ TEST_F(HumanoidDressTest, EveryBodyPartGetsAMeshAndMusclesSwell) {
   EXPECT_GT(chestMesh->RenderMesh()->ComputeBounds().Extents().x, before * 1.25f);
 
   // The face is on the +Z side of the head.
-  const engine::Mesh* head = root->Find(std::string(bones::kHead) + "/HeadMesh")->GetComponent<engine::MeshRenderer>()->RenderMesh();
+  const engine::Mesh* head =
+      root->Find(std::string(bones::kHead) + "/HeadMesh")->GetComponent<engine::MeshRenderer>()->RenderMesh();
   float z = 0.f;
   int marks = 0;
   for (const engine::Vertex& v : head->vertices)
