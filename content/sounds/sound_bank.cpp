@@ -1,5 +1,7 @@
 #include "content/sounds/sound_bank.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/audio/synth/synth.h"
@@ -266,6 +268,24 @@ const std::vector<std::pair<std::string, Recipe>>& Recipes() {
          b.Mix(Chime({620.f, 930.f}, 0.3f, 0.3f), 0.f);
          return b;
        }},
+      {"dance",
+       [] {
+         // Two bars of a bouncy riff for the hero's victory dance.
+         Track kick{instruments::Kick(), {}, 0.8f}, clap{instruments::Clap(), {}, 0.5f};
+         Track lead{instruments::Pluck(), {}, 0.7f};
+         const float riff[8] = {72, 76, 79, 76, 81, 79, 76, 84};
+         for (int i = 0; i < 8; ++i) {
+           const float at = 0.5f * static_cast<float>(i);
+           lead.notes.push_back({at, 0.45f, riff[i], 0.9f});
+           if (i % 2 == 0)
+             kick.notes.push_back({at, 0.5f, 36.f});
+           else
+             clap.notes.push_back({at, 0.5f, 0.f});
+         }
+         Buffer b = Loop(140.f, 4, {kick, clap, lead});
+         b.FadeEdges(0.05f);
+         return b;
+       }},
       {"fence",
        [] {
          Buffer b = Thump(300.f, 160.f, 0.1f, 0.5f);
@@ -394,6 +414,28 @@ void SoundBank::BuildAll() {
   built_ = true;
   for (auto& [name, recipe] : Recipes())
     if (!clips_.count(name)) clips_[name] = Make(name);
+}
+
+engine::AudioClipPtr SoundBank::GetPitched(std::string_view name, int semitones) {
+  if (semitones == 0) return Get(name);
+  const std::string pitchedName = std::string(name) + (semitones > 0 ? "+" : "") + std::to_string(semitones);
+  if (auto it = clips_.find(pitchedName); it != clips_.end()) return it->second;
+  engine::AudioClipPtr base = Get(name);
+  if (!base) return nullptr;
+  // Resampled, so the copy is shorter when higher, like a sped-up tape.
+  const double ratio = std::pow(2.0, semitones / 12.0);
+  const auto& in = base->Samples();
+  std::vector<float> out(static_cast<std::size_t>(static_cast<double>(in.size()) / ratio));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double at = static_cast<double>(i) * ratio;
+    const std::size_t j = static_cast<std::size_t>(at);
+    const float f = static_cast<float>(at - static_cast<double>(j));
+    const float a = in[std::min(j, in.size() - 1)], b = in[std::min(j + 1, in.size() - 1)];
+    out[i] = a + (b - a) * f;
+  }
+  auto clip = std::make_shared<engine::AudioClip>(pitchedName, base->SampleRate(), std::move(out));
+  clips_.emplace(pitchedName, clip);
+  return clip;
 }
 
 engine::AudioClipPtr SoundBank::Get(std::string_view name) {

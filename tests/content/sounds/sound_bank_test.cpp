@@ -12,7 +12,7 @@ namespace {
 class SoundBankTest : public testing_support::EngineTest {};
 
 TEST_F(SoundBankTest, EveryEffectIsShortAudibleAndClean) {
-  ASSERT_EQ(SoundBank::EffectNames().size(), 31u);
+  ASSERT_EQ(SoundBank::EffectNames().size(), 32u);
   for (const std::string& name : SoundBank::EffectNames()) {
     SCOPED_TRACE(name);
     auto clip = SoundBank::Instance().Get(name);
