@@ -18,6 +18,7 @@
 #include "game/sdk/trevik.h"
 #include "game/ui/framework/gui_screen_manager.h"
 #include "game/ui/framework/screen_id.h"
+#include "game/services/sound_manager.h"
 
 namespace game {
 namespace {
@@ -286,6 +287,16 @@ void GameHeroLinks::TrackLevelStarted(int level) { Trevik::trackLevelStarted(lev
 int GameHeroLinks::XUpBody() const {
   // A damaged stored level must not shrink the hero to nothing.
   return std::max(1, UpgradeManager::XUpBody());
+}
+
+void GameHeroLinks::PlaySound(const std::string& key, bool randomPitch, bool oneShot) {
+  if (auto* m = SoundManager::Instance()) m->PlaySound(key, randomPitch, oneShot);
+}
+void GameHeroLinks::StartRush(bool on) {
+  if (auto* m = SoundManager::Instance()) m->StartRush(on);
+}
+void GameHeroLinks::StartWrestling(bool on) {
+  if (auto* m = SoundManager::Instance()) m->StartWrestling(on);
 }
 
 }  // namespace game

@@ -12,6 +12,10 @@ class GameHeroLinks : public HeroLinks {
  public:
   static GameHeroLinks& Shared();
 
+  void PlaySound(const std::string& key, bool randomPitch, bool oneShot) override;
+  void StartRush(bool on) override;
+  void StartWrestling(bool on) override;
+
   const Tuning& Config() const override;
   bool HasLevel() const override;
   engine::Subscription SubscribePowerProgress(std::function<void(float)> fn) override;

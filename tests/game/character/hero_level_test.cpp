@@ -29,12 +29,10 @@ TEST_F(HeroLevelTest, ALoadedLevelStartsOnTheTapAndTheHeroRunsAndSteers) {
   engine::GameObject* root = engine::GameObject::Create("Main");
   content::BuildLevelFlow(*root);
   PlayerController* pc = content::BuildPlayerController(*root);
-  // What the level load does once the hero's owner is in the scene.
-  auto loaded = LevelManager::OnLevelLoaded.Subscribe([pc] { pc->GenerateCharacter(); });
-
   LevelManager* lm = LevelManager::Instance();
   ASSERT_NE(lm, nullptr);
-  for (int i = 0; i < 600 && !pc->CurrentCharacter(); ++i) Frames(1);
+  // The level load spawns the hero through the controller and reports ready once the track is.
+  for (int i = 0; i < 600 && !lm->IsGeneratorReady(); ++i) Frames(1);
   PlayersCharacter* hero = pc->CurrentCharacter();
   ASSERT_NE(hero, nullptr);
   ASSERT_TRUE(lm->IsGeneratorReady());
