@@ -1,0 +1,7 @@
+#include "game/character/player_body_scaler.h"
+
+#include "engine/scene/transform.h"
+
+void PlayerBodyScaler::ChangeScales(float value) {
+  transform()->SetLocalScale(startScales + (finishScales - startScales) * value);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// One bone of the hero's ragdoll.
+#include "engine/scene/component.h"
+
+namespace engine {
+class Rigidbody;
+}
+
+class RagdollHelper : public engine::Component {
+ public:
+  void Awake() override;  // finds the bone's body once
+  engine::Rigidbody* CachedBody() const { return cachedBody; }
+  // Limp (gravity, dynamic) or driven by the animation (kinematic, no gravity), at rest either way.
+  void SetLimp(bool limp);
+
+ private:
+  engine::Rigidbody* cachedBody = nullptr;
+};
