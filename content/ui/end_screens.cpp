@@ -187,7 +187,8 @@ game::CongratScreen* BuildCongrat(GameObject* screensRoot) {
       wishObj(wish->gameObject()), slot(screen->newCharSlot->gameObject()), keysObj(keys);
   screen->_stateConfigs = {
       {States::None, {}, {offer, claimObj, chestObj, wishObj, slot}},
-      {States::Wishing, {wishObj}, {offer, claimObj, chestObj, slot}},
+      // The wish bar fills under the claim button: Claim follows without being applied.
+      {States::Wishing, {wishObj, claimObj}, {offer, chestObj, slot}},
       {States::Claim, {wishObj, claimObj}, {offer, chestObj, slot}},
       {States::GetNewChar, {slot, claimObj}, {wishObj, offer, chestObj}},
       {States::ChestRoom, {chestObj, keysObj}, {offer, claimObj, wishObj}},
