@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -30,6 +31,7 @@ const glm::vec4 kGold{1.f, 0.84f, 0.25f, 1.f};
 const glm::vec4 kPanel{0.2f, 0.22f, 0.35f, 0.9f};
 const glm::vec4 kDim{0.f, 0.f, 0.f, 0.55f};
 const glm::vec4 kBarBack{0.12f, 0.1f, 0.2f, 0.85f};
+const glm::vec4 kKeyOff{1.f, 1.f, 1.f, 0.35f};
 
 RectTransform* Element(const char* name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
   auto* rect = GameObject::Create(name, parent)->AddComponent<RectTransform>();
@@ -151,9 +153,17 @@ game::CongratScreen* BuildCongrat(GameObject* screensRoot) {
   screen->gemsLooted = Label("GemsLooted", center, Anchor::MiddleCenter, {60.f, 130.f}, {460.f, 170.f}, "+10", 120.f);
 
   auto* keys = Element("Keys", center, Anchor::MiddleCenter, {0.f, -40.f}, {420.f, 110.f})->gameObject();
+  std::vector<engine::ObjectRef<Image>> slots;
   for (int i = 0; i < 3; ++i)
-    AddImage(Element("KeySlot", keys, Anchor::MiddleCenter, {-130.f + 130.f * i, 0.f}, {100.f, 100.f}), "Key",
-             {1.f, 1.f, 1.f, 0.35f});
+    slots.emplace_back(AddImage(Element("KeySlot", keys, Anchor::MiddleCenter, {-130.f + 130.f * i, 0.f},
+                                        {100.f, 100.f}),
+                                "Key", kKeyOff));
+  // Until the chest feature brings its own key display, the slots light up one per key held.
+  if (!game::CongratScreen::Links.showKeys)
+    game::CongratScreen::Links.showKeys = [slots](int held) {
+      for (std::size_t i = 0; i < slots.size(); ++i)
+        if (auto* slot = slots[i].Get()) slot->SetColor(static_cast<int>(i) < held ? kGold : kKeyOff);
+    };
 
   auto* wish = Element("NewCharRoot", center, Anchor::MiddleCenter, {0.f, -200.f}, {760.f, 140.f});
   screen->newCharRoot = wish;

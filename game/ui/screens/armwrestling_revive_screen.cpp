@@ -20,7 +20,7 @@ void ArmwrestlingReviveScreen::Show(bool immediately, Action action) {
   TrevikAds::showNative();
   StopRoutine(noThxRoutine_);
   if (auto* root = noThxRoot.Get()) {
-    engine::Tween::KillTweens(root->gameObject());
+    engine::Tween::KillTweens(root->transform());
     root->gameObject()->SetActive(false);
   }
   if (auto* video = receive.Get()) video->CheckPlacement(TrevikApp::AD_REW_REVIVE, false);

@@ -157,7 +157,7 @@ void CongratScreen::Hide(bool immediately, Action action) {
   if (auto* preview = GeneratedChar.Get()) engine::Destroy(preview);
   GeneratedChar = nullptr;
   HideNoThx();
-  if (auto* slot = newCharSlot.Get()) engine::Tween::KillTweens(slot->gameObject());
+  if (auto* slot = newCharSlot.Get()) engine::Tween::KillTweens(slot->transform());
 }
 
 void CongratScreen::OnDisable() {
@@ -169,7 +169,7 @@ void CongratScreen::OnDisable() {
 void CongratScreen::HideNoThx() {
   StopRoutine(noThxRoutine_);
   if (auto* root = noThxRoot.Get()) {
-    engine::Tween::KillTweens(root->gameObject());
+    engine::Tween::KillTweens(root->transform());
     root->gameObject()->SetActive(false);
   }
 }

@@ -181,6 +181,10 @@ TEST_F(CongratTest, ThreeKeysOpenTheChestRoomAndPayWhenGoingOn) {
   EXPECT_TRUE(Shown(ChestButton()->gameObject()));
   EXPECT_FALSE(Shown(Screen().xCollectVideo)) << "no treble offer before the chest room";
   EXPECT_EQ(wallet->Coins(), 0) << "nothing credited until the player goes on";
+  auto* slots = Screen().gameObject()->Find("Center/Keys");
+  ASSERT_NE(slots, nullptr);
+  for (const auto& slot : slots->Children())
+    EXPECT_EQ(slot->GetComponent<engine::ui::Image>()->Color().a, 1.f) << "three keys held";
 
   ASSERT_TRUE(ChestButton()->Press());
   EXPECT_EQ(wallet->Coins(), 10);
