@@ -72,5 +72,20 @@ TEST_F(EndScreensRenderTest, LevelCompleteDrawsTheTrebleButtonAtTheBottom) {
   EXPECT_GT(OrangePixels({0.f, -960.f + 330.f}, {200.f, 40.f}), 100);
 }
 
+TEST_F(EndScreensRenderTest, FailureScreenDrawsTheReasonPanelOnlyWithAReason) {
+  Build(2);
+  // The power panel's orange bolt: centre panel at +80, reason panel at -40 in it, icon 105 below its top.
+  const glm::vec2 bolt{0.f, 145.f};
+  ShowScreen(ScreenId::Failed);
+  Frames(1);
+  EXPECT_EQ(OrangePixels(bolt, {85.f, 85.f}), 0) << "no reason, no panel";
+  ShowScreen(ScreenId::Main);
+  LevelFailedScreen::SetCurrentFailState(FailState::NoPower);
+  ShowScreen(ScreenId::Failed);
+  if (const char* dump = std::getenv("BULKRUN_GLTEST_DUMP_FAILED")) engine::Renderer::RequestScreenshot(dump);
+  Frames(1);
+  EXPECT_GT(OrangePixels(bolt, {85.f, 85.f}), 100);
+}
+
 }  // namespace
 }  // namespace end_screens_testing
