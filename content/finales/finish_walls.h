@@ -1,6 +1,6 @@
 #pragma once
 // The finish-wall templates (bricks on "LevelStuff", the board, the closed door, the burst
-// effect) and the finish row that a "Walls" sequence ends in.
+// effect) and the furnisher that puts a finish-wall placer on each slot of the finish row.
 #include <vector>
 
 #include "engine/scene/prefab.h"

@@ -249,7 +249,7 @@ engine::Prefab DeathWallTemplate() {
     engine::GameObject* broken = looks::AddMesh(&root, "BrokenWall", panel);
     broken->AddComponent<engine::BoxCollider>(glm::vec3(kFullWallWidth, 5.f, 0.4f))->SetCenter({0.f, 2.5f, 0.f});
     wall->brokenWall = broken->AddComponent<engine::Rigidbody>();
-    wall->brokenWall->SetMass(3.f);
+    wall->brokenWall->SetMass(1.f);
     wall->brokenWall->SetIsKinematic(true);
     wall->brokenWall->SetUseGravity(false);
     // The flying panel breaks what it hits on its way.
@@ -344,8 +344,8 @@ engine::Prefab JumperTemplate(bool bonus) {
     const engine::Color color = bonus ? kGold : kRamp;
     auto ramp = [color](float rise) {
       auto m = std::make_shared<engine::Mesh>("ramp");
-      Append(*m, *engine::meshes::Box({3.f, 0.2f, 3.2f}, color), At({0.f, rise * 0.5f, 1.5f}, {-glm::degrees(std::atan2(rise, 3.f)), 0.f, 0.f}));
-      Append(*m, *engine::meshes::Box({3.f, rise, 0.2f}, {color.r * 0.8f, color.g * 0.8f, color.b * 0.8f, 1.f}), At({0.f, rise * 0.5f, 3.f}));
+      Append(*m, *engine::meshes::Box({6.f, 0.2f, 3.2f}, color), At({0.f, rise * 0.5f, 1.5f}, {-glm::degrees(std::atan2(rise, 3.f)), 0.f, 0.f}));
+      Append(*m, *engine::meshes::Box({6.f, rise, 0.2f}, {color.r * 0.8f, color.g * 0.8f, color.b * 0.8f, 1.f}), At({0.f, rise * 0.5f, 3.f}));
       return m;
     };
     jumper->fakeJumperRoot = looks::AddMesh(&root, "IdleRamp", ramp(0.5f));
@@ -372,7 +372,8 @@ engine::Prefab JumperTemplate(bool bonus) {
     jumper->deathTrigger->GetTransform().SetLocalPosition({0.f, 1.f, 7.f});
     jumper->deathTrigger->AddComponent<engine::BoxCollider>(glm::vec3(kFullWallWidth, 2.f, 2.f))->SetIsTrigger(true);
     jumper->deathTrigger->AddComponent<TriggerListenerPlayerGravityDeath>();
-    AddTrigger(root, jumper, {3.f, 2.f, 1.f}, {0.f, 1.f, 0.5f});
+    // Road-wide, so a hero that steers beside the ramp is thrown all the same.
+    AddTrigger(root, jumper, {kFullWallWidth, 2.f, 1.f}, {0.f, 1.f, 0.5f});
   });
 }
 
@@ -476,6 +477,7 @@ engine::Prefab KeyDoorTemplate() {
     // A glow over the opening that flashes when the right key opens the door.
     auto glow = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, "DoorGlow");
     glow->SetColor("_Color", {1.f, 0.95f, 0.6f, 1.f});
+    glow->SetFloat("_Alpha", 0.f);  // unseen but for the flash the door's own copy plays
     door->_materialLink = engine::MakeTransparent(glow);
     engine::GameObject* overlay = looks::AddMesh(&root, "Glow", looks::SharedBox({3.5f, 4.f, 0.05f}, kWhite), {0.f, 2.f, -0.3f},
                                                  door->_materialLink);

@@ -1,5 +1,9 @@
 #include "content/scenes/main_scene.h"
 
+#include "content/finales/finish_walls.h"
+#include "content/level/level_flow_builder.h"
+#include "content/obstacles/obstacle_catalog.h"
+#include "game/obstacles/obstacle_manager.h"
 #include "content/ui/ui_framework.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
@@ -8,6 +12,7 @@
 #include "game/core/curves_manager.h"
 #include "game/core/tweens_manager.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/upgrade_manager.h"
 
 namespace content {
 namespace {
@@ -32,6 +37,16 @@ void BuildMainScene() {
   engine::GameObject::Create("PlayerManager", managers)->AddComponent<game::PlayerManager>();
   AddCurves(*engine::GameObject::Create("CurvesManager", managers)->AddComponent<game::CurvesManager>());
   engine::GameObject::Create("TweensManager", managers)->AddComponent<game::TweensManager>();
+  engine::GameObject::Create("UpgradeManager", managers)->AddComponent<game::UpgradeManager>();
+
+  CreateObstacleManagers(managers);
+  if (auto* obstacles = managers->GetComponentInChildren<game::ObstacleManager>(true)) {
+    obstacles->_finishWalls = FinishWallTemplates();
+  }
+  // Segments are furnished as the generator lays them, so the furnishers go in first.
+  InstallObstacleFurnishers();
+  InstallFinishWallFurnisher();
+  BuildLevelFlow(*root);
 
   engine::GameObject* canvas = engine::GameObject::Create("Canvas", root);
   canvas->AddComponent<engine::ui::Canvas>();

@@ -1,6 +1,6 @@
 #include "game/obstacles/obstacle_jumper.h"
 
-#include "engine/prefs/prefs.h"
+#include "game/player_data/persisted_keys.h"
 #include "engine/scene/game_object.h"
 #include "game/obstacles/obstacle_world.h"
 
@@ -10,8 +10,8 @@ namespace {
 int JumperHint() { return ObstacleWorld::ConfigInt("jumperHint", 2); }
 }  // namespace
 
-int ObstacleJumper::JumperClicked() { return engine::Prefs::GetInt(kJumperClickedKey, 0); }
-void ObstacleJumper::SetJumperClicked(int value) { engine::Prefs::SetInt(kJumperClickedKey, value); }
+int ObstacleJumper::JumperClicked() { return Get(Keys::JumperClicked); }
+void ObstacleJumper::SetJumperClicked(int value) { Set(Keys::JumperClicked, value); }
 
 void ObstacleJumper::ShowRealJumper(bool show) {
   if (jumperRoot) jumperRoot->SetActive(show);

@@ -1,7 +1,5 @@
 #pragma once
 // A ramp that throws the hero over a gap.
-#include <string_view>
-
 #include "engine/tween/curve.h"
 #include "game/obstacles/obstacle_base.h"
 
@@ -10,8 +8,6 @@ class GameObject;
 }
 
 namespace game {
-
-inline constexpr std::string_view kJumperClickedKey = "JumperClicked";
 
 class ObstacleJumper : public ObstacleBase {
  public:

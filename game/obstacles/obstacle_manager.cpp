@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/prefs/prefs.h"
+#include "game/player_data/persisted_keys.h"
 #include "game/obstacles/obstacle_world.h"
 
 namespace game {
@@ -99,8 +99,8 @@ const engine::Prefab* ObstacleManager::GetLootPowerLink(PowerLootType type) {
   return RandomOf(size->link);
 }
 
-int ObstacleManager::TheLastRestler() { return engine::Prefs::GetInt(kLastArmrestlerKey, kLastArmrestlerDefault); }
-void ObstacleManager::SetTheLastRestler(int value) { engine::Prefs::SetInt(kLastArmrestlerKey, value); }
+int ObstacleManager::TheLastRestler() { return Get(Keys::Lastarmrestler); }
+void ObstacleManager::SetTheLastRestler(int value) { Set(Keys::Lastarmrestler, value); }
 
 void ObstacleManager::ChangeEnemyPack() {
   if (_enemiesPacks.empty()) return;
@@ -120,12 +120,10 @@ void ObstacleManager::ChangePickUps() {
   SetCurrentPackType(_powerPackData[next].packType);
 }
 
-}  // namespace game
-
-namespace game {
 const PowerAddData& CurrentPowerAddData() {
   static const PowerAddData kDefaults;
   if (ObstacleManager* m = ObstacleManager::Instance()) return m->AddPowerData();
   return kDefaults;
 }
+
 }  // namespace game

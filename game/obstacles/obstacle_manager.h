@@ -39,12 +39,8 @@ struct PowerPackData {
   std::vector<PowerData> _powerLink;
 };
 
-inline constexpr std::string_view kLastArmrestlerKey = "Lastarmrestler";
-inline constexpr int kLastArmrestlerDefault = 1000;
-
 class ObstacleManager : public SceneSingleton<ObstacleManager> {
  public:
-
   engine::Prefab _gemLink;
   engine::Prefab _keyLink;
   std::vector<PowerPackData> _powerPackData;
@@ -90,9 +86,7 @@ class ObstacleManager : public SceneSingleton<ObstacleManager> {
   std::optional<PowerAddData> addPowerData;
 };
 
-}  // namespace game
-
-namespace game {
 // The manager's amounts, or the defaults while there is no manager.
 const PowerAddData& CurrentPowerAddData();
+
 }  // namespace game

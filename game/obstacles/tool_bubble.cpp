@@ -1,6 +1,6 @@
 #include "game/obstacles/tool_bubble.h"
 
-#include "engine/prefs/prefs.h"
+#include "game/player_data/persisted_keys.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
 #include "game/obstacles/obstacle_base.h"
@@ -19,13 +19,13 @@ int RightButtonHint() { return ObstacleWorld::ConfigInt("rightButtonHint", 2); }
 void ToolBubbleButton::OnCreateBubble(bool rightTool) {
   IsRightTool = rightTool;
   if (hintArrow)
-    hintArrow->SetActive(rightTool && engine::Prefs::GetInt(kRightButtonClickedKey, 0) <= RightButtonHint());
+    hintArrow->SetActive(rightTool && Get(Keys::RightButtonClicked) <= RightButtonHint());
 }
 
 void ToolBubbleButton::OnInteractWithBubble(bool /*rightBubble*/) {
   if (!IsRightTool) return;
-  const int clicked = engine::Prefs::GetInt(kRightButtonClickedKey, 0);
-  if (clicked <= RightButtonHint()) engine::Prefs::SetInt(kRightButtonClickedKey, clicked + 1);
+  const int clicked = Get(Keys::RightButtonClicked);
+  if (clicked <= RightButtonHint()) Set(Keys::RightButtonClicked, clicked + 1);
   if (hintArrow) hintArrow->SetActive(false);
   if (!button) return;
   engine::Transform* t = button->transform();

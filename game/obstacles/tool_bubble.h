@@ -1,7 +1,5 @@
 #pragma once
 // Tools the hero can carry and the bubbles that offer them in front of an obstacle.
-#include <string_view>
-
 #include "game/core/base_behaviour.h"
 #include "engine/scene/object.h"
 #include "game/character/trigger_hooks.h"
@@ -14,8 +12,6 @@ class GameObject;
 namespace game {
 
 class ObstacleBase;
-
-inline constexpr std::string_view kRightButtonClickedKey = "RightButtonClicked";
 
 // Marks a tool object the hero holds.
 class ToolBase : public BaseBehaviour {};

@@ -16,7 +16,6 @@ struct ToolData {
 
 class ToolsManager : public SceneSingleton<ToolsManager> {
  public:
-
   engine::Prefab _pickUp;       // where the right bubble was taken
   engine::Prefab _pickUpWrong;  // where a wrong one was
   std::vector<ToolData> _allTools;

@@ -190,10 +190,10 @@ class RunnerTest : public CatalogTest {
     g->AddComponent<TriggerListenerPlayer>();
     return g;
   }
-  void RunTo(engine::GameObject* runner, float toZ) {
+  void RunTo(engine::GameObject* runner, float toZ, float x = 0.f) {
     for (float z = runner->GetTransform().Position().z; z < toZ; z += 0.4f) {
-      runner->GetTransform().SetPosition({0.f, 0.f, z});
-      level.playerPos = {0.f, 0.f, z};
+      runner->GetTransform().SetPosition({x, 0.f, z});
+      level.playerPos = {x, 0.f, z};
       Frames(1);
     }
   }
@@ -221,6 +221,50 @@ TEST_F(RunnerTest, WithoutTheFoodTheWallStopsTheRun) {
   Frames(1);
   RunTo(Runner(), 22.f);
   EXPECT_EQ(level.failures, std::vector<game::FailState>{game::FailState::NoPower});
+}
+
+TEST_F(RunnerTest, ADeathWallPanelKnockedOffBurstsTheWallBehindIt) {
+  level.power = 100.f;
+  AddObstaclePlacer(segment, {0.f, 0.f, 20.f}, ObstacleType::DeathWall);
+  AddObstaclePlacer(segment, {0.f, 0.f, 40.f}, ObstacleType::FracturedWallGlass);
+  Frames(1);
+  RunTo(Runner(), 19.f);
+  level.playerPos = {0.f, 0.f, 0.f};  // the runner stops; the panel flies on
+  Advance(1.5);
+  const auto traced = Traced("obstacle");
+  ASSERT_EQ(traced.size(), 2u);
+  EXPECT_EQ(traced[0]["type"], "DeathWall");
+  EXPECT_EQ(traced[0]["outcome"], "burst");
+  EXPECT_EQ(traced[1]["type"], "FracturedWallGlass");
+  EXPECT_EQ(traced[1]["outcome"], "burst_by_body");
+  EXPECT_TRUE(level.Has(level.missions, "BreakWallWithEnemy"));
+}
+
+TEST_F(RunnerTest, TheToolTakenOnTheWayDecidesTheChoiceWall) {
+  for (bool takeRight : {true, false}) {
+    SCOPED_TRACE(takeRight ? "right tool" : "wrong tool");
+    level = {};
+    level.Install();
+    auto* placer = AddObstaclePlacer(segment, {0.f, 0.f, 100.f * (takeRight ? 1.f : 2.f)}, ObstacleType::BrickWall);
+    Frames(1);
+    auto* wall = static_cast<game::ObstacleBrickWall*>(placer->CurrentObject());
+    float lane = 0.f;
+    for (auto& bubble : wall->GeneratedTools())
+      if (wall->IsRightTool(bubble->Type()) == takeRight) lane = bubble->transform()->Position().x;
+    engine::GameObject* runner = Runner();
+    runner->GetTransform().SetPosition({lane, 0.f, placer->transform()->Position().z - 14.f});
+    RunTo(runner, placer->transform()->Position().z - 1.f, lane);
+    EXPECT_TRUE(wall->IsToolAllreadyLooted());
+    EXPECT_EQ(wall->IsRightToolLooted(), takeRight);
+    if (takeRight) {
+      EXPECT_TRUE(level.failures.empty());
+      EXPECT_EQ(level.power, 30.f + 20.f);
+      EXPECT_TRUE(level.Has(level.anims, "TwoHandHit"));
+    } else {
+      EXPECT_EQ(level.failures.front(), game::FailState::WrongChoose);
+    }
+    engine::DestroyImmediate(runner);
+  }
 }
 
 }  // namespace

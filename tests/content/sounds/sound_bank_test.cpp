@@ -1,8 +1,9 @@
+#include "content/sounds/sound_bank.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "content/sounds/sound_bank.h"
 #include "tests/support/engine_fixture.h"
 
 namespace content {

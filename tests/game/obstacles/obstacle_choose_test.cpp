@@ -8,6 +8,7 @@
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_choose.h"
 #include "game/obstacles/tool_bubble.h"
+#include "game/player_data/persisted_keys.h"
 #include "tests/game/obstacles/obstacle_test_support.h"
 
 namespace game {
@@ -217,7 +218,7 @@ TEST_F(ChooseTest, AnyButtonPressesTheRightOneButOnlyTheRightOneOpens) {
     EXPECT_FLOAT_EQ(rightButton->button->GetTransform().LocalPosition().y, -1.7f);
     EXPECT_FLOAT_EQ(wrongButton->button->GetTransform().LocalPosition().y, 0.f);
     EXPECT_FALSE(rightButton->hintArrow->ActiveSelf());
-    EXPECT_EQ(engine::Prefs::GetInt(kRightButtonClickedKey), 1);
+    EXPECT_EQ(Get(Keys::RightButtonClicked), 1);
     EXPECT_EQ(level.power, 30.f);  // buttons add no power
     EXPECT_EQ(door->doorTriggerRoot->ActiveSelf(), !takeRight);
     const float leafY = door->SelectedDoor()->rotateRoot->GetTransform().LocalPosition().y;
@@ -235,13 +236,13 @@ TEST_F(ChooseTest, ButtonHintShowsWhileTheCountIsWithinTheHint) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << "hint " << c.hint << ", clicked " << c.clicked);
     level.configInt["rightButtonHint"] = c.hint;
-    engine::Prefs::SetInt(kRightButtonClickedKey, c.clicked);
+    Set(Keys::RightButtonClicked, c.clicked);
     auto* door = MakeDoor<ObstacleOneDoorWallSingle>({ToolType::ButtonGreen}, 1);
     door->OnCreateObstacle();
     auto* button = static_cast<ToolBubbleButton*>(Bubble(*door, ToolType::ButtonGreen));
     EXPECT_EQ(button->hintArrow->ActiveSelf(), c.shown);
     door->ToolLooted(ToolType::ButtonGreen);
-    EXPECT_EQ(engine::Prefs::GetInt(kRightButtonClickedKey), c.clicked <= c.hint ? c.clicked + 1 : c.clicked);
+    EXPECT_EQ(Get(Keys::RightButtonClicked), c.clicked <= c.hint ? c.clicked + 1 : c.clicked);
   }
 }
 

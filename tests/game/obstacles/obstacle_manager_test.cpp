@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "game/player_data/persisted_keys.h"
 #include "tests/game/obstacles/obstacle_test_support.h"
 
 namespace game {
@@ -76,7 +77,7 @@ TEST_F(ObstacleManagerTest, ArmwrestlersOfOtherPacksAreRandomAndLeaveTheCycleAlo
   std::set<std::string> seen;
   for (int i = 0; i < 60; ++i) seen.insert(Opponent());
   EXPECT_EQ(seen, (std::set<std::string>{"a0", "a1", "a2"}));
-  EXPECT_FALSE(engine::Prefs::HasKey(kLastArmrestlerKey));
+  EXPECT_FALSE(Has(Keys::Lastarmrestler.name));
 }
 
 TEST_F(ObstacleManagerTest, GuessWallDrawsTheEntryFirstThenTheTemplate) {
