@@ -216,7 +216,15 @@ bool CongratScreen::CheckChestRoom() {
 void CongratScreen::UpdateNewCharProgress() {
   const bool available = Links.isNextCharUnlockAvailable && Links.isNextCharUnlockAvailable();
   if (auto* root = newCharRoot.Get()) root->gameObject()->SetActive(available);
-  if (!available) return;
+  if (!available) {
+    // Nothing left to wish for: left in Wishing the screen would wait for a tap that does nothing.
+    if (!CheckChestRoom()) {
+      CurrentState = CongratStates::Reward;
+      SetNewScreenState();
+      CurrentState = CongratStates::NextLevel;
+    }
+    return;
+  }
   const float p0 = Links.wishProgress ? Links.wishProgress() : 0.f;
   if (auto* bar = newCharProgress.Get()) bar->SetFillAmount(p0 / 100.f);
   if (Links.addCharProgress) Links.addCharProgress();

@@ -247,6 +247,15 @@ TEST_F(WishTest, MovesOnByItselfAndATapBeforeCountsSeparately) {
   EXPECT_EQ(cleared, 0) << "an unfinished wish stays selected";
 }
 
+TEST_F(WishTest, NoHeroLeftToUnlockGoesStraightToTheTrebleOffer) {
+  CongratScreen::Links.isNextCharUnlockAvailable = [] { return false; };
+  Build(3);
+  Win(0);
+  EXPECT_EQ(Screen().CurrentState, States::NextLevel);
+  EXPECT_FALSE(Shown(Screen().newCharRoot));
+  EXPECT_EQ(progress, 40.f) << "no wish step without a hero to unlock";
+}
+
 TEST_F(WishTest, CompletedWishWithThreeKeysShowsTheHeroThenPaysOnceInTheChestRoom) {
   progress = 80.f;
   Build(3, 0, 3);
