@@ -5,6 +5,7 @@
 #include "content/level/level_flow_builder.h"
 #include "content/obstacles/obstacle_catalog.h"
 #include "content/sounds/sound_keys.h"
+#include "content/ui/end_screens.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "content/ui/ui_framework.h"
 #include "engine/scene/game_object.h"
@@ -56,6 +57,7 @@ void BuildMainScene() {
   canvas->AddComponent<engine::ui::Canvas>();
   canvas->AddComponent<engine::ui::RectTransform>();
   g_mainUi = BuildUiFramework(*canvas);
+  BuildEndScreens(g_mainUi);
 }
 
 const UiFramework& MainSceneUi() { return g_mainUi; }
