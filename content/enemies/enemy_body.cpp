@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/transform.h"
+#include "game/character/animation_event_trigger.h"
 #include "game/character/ragdoll_helper.h"
 #include "game/character/trigger_listeners.h"
 #include "game/obstacles/enemies/enemy_flight_trace.h"
@@ -200,6 +201,7 @@ EnemyBody BuildEnemyBody(GameObject& root, game::ObstacleBase* owner, const Enem
   if (look.hunch != 0.f) bt.SetLocalRotation(engine::QuatFromEuler({look.hunch, 0.f, 0.f}));
   BuildHumanoidRig(*out.body);
   out.animator = out.body->AddComponent<engine::AnimationPlayer>();
+  out.body->AddComponent<AnimationEventTriggerEnemy>();  // the shared clips' foot events
   out.actionMask = HumanoidActionMask(*out.body);
 
   for (const BodyPart& part : HumanoidBodyParts()) {
