@@ -92,6 +92,9 @@ TEST_F(RoadEnemyTest, PushGrowsFromPushMpMinAtNoPowerToPushMpMaxAtFullPower) {
     thug->InteractWithObstacle();
     // Impulse over mass, straight after the punch: the hips (mass 4) fly down the road.
     const glm::vec3 v = thug->RagDolls().front()->CachedBody()->Velocity();
+    // What the body hands to what it hits: its speed along its own axes (it faces the hero).
+    EXPECT_NEAR(thug->MaxVelocityVector().z, -thug->RagDolls().back()->CachedBody()->Velocity().z, 1e-3f);
+    EXPECT_GT(thug->MaxVelocity(), v.z);
     engine::Destroy(thug->gameObject());
     Frames(1);
     return v;
@@ -125,6 +128,24 @@ TEST_F(RoadEnemyTest, AThrownThugKnocksASecondOneDownWithoutAKillAndTheHeroThenP
   EXPECT_EQ(level.haptics.size(), haptics);
   EXPECT_EQ(kills, 1);
   EXPECT_TRUE(level.failures.empty());
+}
+
+TEST_F(RoadEnemyTest, AThrownThugBurstsTheWallItFliesInto) {
+  content::FillObstacleCatalog(*manager);
+  level.power = 100.f;
+  auto* thug = Place<ObstacleEnemyBase>(ObstacleType::EnemyThug, {0.f, 0.f, 10.f});
+  ObstacleBase* wall = Place<ObstacleBase>(ObstacleType::FracturedWallBrick, {0.f, 0.f, 15.f});
+  ASSERT_NE(wall, nullptr);
+  thug->InteractWithObstacle();
+  Advance(1.0);
+  EXPECT_TRUE(wall->Interacted());
+  bool burst = false;
+  for (const auto& line : Traced("obstacle")) burst |= line["outcome"] == "burst_by_body";
+  EXPECT_TRUE(burst);
+  const auto traced = Traced("enemy");
+  ASSERT_EQ(traced.size(), 2u);
+  EXPECT_EQ(traced[1]["outcome"], "thrown into wall");
+  EXPECT_EQ(kills, 1);
 }
 
 TEST_F(RoadEnemyTest, ThugsRunAtANearHeroAndStopBesideHim) {
