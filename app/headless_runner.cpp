@@ -18,6 +18,7 @@
 #include "engine/scene/world.h"
 #include "content/level/level_flow_builder.h"
 #include "engine/ui/ui_script.h"
+#include "game/character/hero_script.h"
 #include "game/player_data/player_manager.h"
 #include "game/sdk/script_commands.h"
 
@@ -83,7 +84,9 @@ int RunHeadless(const AppOptions& o) {
   }
   std::vector<engine::ScriptLine> script;
   engine::ui::RegisterUiScriptCommands();
-  content::RegisterLevelScriptCommands();  // after the UI's: it keeps "dump ui" and adds "dump level"
+  // After the UI's: these keep "dump ui" and add "dump level" and "dump hero".
+  content::RegisterLevelScriptCommands();
+  game::RegisterHeroScriptCommands();
   game::RegisterScriptCommands();
   if (!o.scriptFile.empty()) {
     std::ifstream in(o.scriptFile);

@@ -41,10 +41,13 @@ engine::Prefab MakeHeroTemplate(const HeroLook& look);
 
 // The looks made so far, one template each (built once, valid for the program's life).
 const std::vector<HeroLook>& HeroLooks();
-std::vector<PlayerController::HeroTemplate> HeroCatalog();
+std::vector<game::PlayerController::HeroTemplate> HeroCatalog();
 
 // Fills every animation table of the controller with the rig's clips.
-void FillHeroAnimationTables(PlayerController& controller);
+void FillHeroAnimationTables(game::PlayerController& controller);
+
+// The scene's PlayerController under `parent`, with the hero catalog and every table filled.
+game::PlayerController* BuildPlayerController(engine::GameObject& parent);
 
 // The foot dust template.
 const engine::Prefab& HeroDustPrefab();

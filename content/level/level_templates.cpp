@@ -5,9 +5,11 @@
 #include <map>
 
 #include "content/level/level_visuals.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/track/track_generator.h"
+#include "game/character/trigger_listeners.h"
 #include "game/level/level_manager.h"
 #include "game/sdk/trevik.h"
 
@@ -231,6 +233,9 @@ engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentPlan& plan) {
         case TrackSlotKind::FinishLine:
           AddMeshChild(*g, "CheckeredBand", FinishBandMesh());
           g->AddComponent<FinishSequenceSwitch>();
+          // A gate across the whole road: the hero cannot pass the line without crossing it.
+          g->AddComponent<engine::BoxCollider>(glm::vec3(12.f, 6.f, 1.f))->SetIsTrigger(true);
+          g->AddComponent<game::TriggerListenerLevelFinish>();
           break;
         case TrackSlotKind::WrestlingTable: AddMeshChild(*g, "Table", WrestlingTableMesh()); break;
         case TrackSlotKind::BonusSafe: AddMeshChild(*g, "Safe", BonusSafeMesh()); break;

@@ -1,8 +1,10 @@
 #include "content/scenes/main_scene.h"
 
+#include "content/characters/hero_template.h"
 #include "content/finales/finish_walls.h"
 #include "content/level/level_flow_builder.h"
 #include "content/obstacles/obstacle_catalog.h"
+#include "content/sounds/sound_keys.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "content/ui/ui_framework.h"
 #include "engine/scene/game_object.h"
@@ -38,6 +40,7 @@ void BuildMainScene() {
   AddCurves(*engine::GameObject::Create("CurvesManager", managers)->AddComponent<game::CurvesManager>());
   engine::GameObject::Create("TweensManager", managers)->AddComponent<game::TweensManager>();
   engine::GameObject::Create("UpgradeManager", managers)->AddComponent<game::UpgradeManager>();
+  BuildAudio(*managers);
 
   CreateObstacleManagers(managers);
   if (auto* obstacles = managers->GetComponentInChildren<game::ObstacleManager>(true)) {
@@ -47,6 +50,7 @@ void BuildMainScene() {
   InstallObstacleFurnishers();
   InstallFinishWallFurnisher();
   BuildLevelFlow(*root);
+  BuildPlayerController(*managers);
 
   engine::GameObject* canvas = engine::GameObject::Create("Canvas", root);
   canvas->AddComponent<engine::ui::Canvas>();

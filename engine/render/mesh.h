@@ -1,11 +1,10 @@
 #pragma once
 // Triangle meshes with per-vertex colour, and the builders every procedural model starts from.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 
@@ -29,6 +28,7 @@ struct Bounds {
 struct MeshGpu {
   unsigned vao = 0, vbo = 0, ibo = 0;
   unsigned uploadedVersion = 0;
+  unsigned context = 0;  // which GL context made the names (a new window starts over)
   std::size_t vboCapacity = 0, iboCapacity = 0;
 };
 

@@ -1,11 +1,10 @@
 #pragma once
 // CPU-side images (RGBA8 or single-channel) that the renderer uploads when their version changes.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 
@@ -43,6 +42,7 @@ class Texture {
   // Renderer side.
   unsigned glName = 0;
   unsigned uploadedVersion = 0;
+  unsigned glContext = 0;
 
  private:
   std::string name_;

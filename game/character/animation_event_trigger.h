@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/animation/animation_player.h"
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 #include "engine/scene/object.h"
 
 namespace engine {
@@ -11,7 +11,9 @@ class GameObject;
 class Prefab;
 }  // namespace engine
 
-class AnimationEventTrigger : public engine::Component, public engine::AnimationEventReceiver {
+namespace game {
+
+class AnimationEventTrigger : public BaseBehaviour, public engine::AnimationEventReceiver {
  public:
   const engine::Prefab* _dustFx = nullptr;  // null: no dust
   engine::GameObject* leftSocket = nullptr;
@@ -28,6 +30,7 @@ class AnimationEventTrigger : public engine::Component, public engine::Animation
   void Land() {}
 
   bool OnAnimationEvent(const engine::AnimationEvent& e) override;
+  void Update() override;  // puffs that have settled go back to the idle stack
   // Dust effects shown since creation; lets tests see a step without a renderer.
   int DustShown() const { return dustShown_; }
   int IdleDustCount() const { return static_cast<int>(idleDust_.size()); }
@@ -36,14 +39,21 @@ class AnimationEventTrigger : public engine::Component, public engine::Animation
   void Step(engine::GameObject* foot, bool sound);
   void ShowDust(engine::GameObject* foot);
 
+  struct ActiveDust {
+    engine::ObjectRef<engine::GameObject> fx;
+    double until = 0.0;  // game time
+  };
   std::vector<engine::ObjectRef<engine::GameObject>> idleDust_;
+  std::vector<ActiveDust> activeDust_;
   bool isStepsOn_ = true;
   int dustShown_ = 0;
 };
 
 // Sits on enemies so that the shared clips' foot events find a receiver.
-class AnimationEventTriggerEnemy : public engine::Component, public engine::AnimationEventReceiver {
+class AnimationEventTriggerEnemy : public BaseBehaviour, public engine::AnimationEventReceiver {
  public:
   void Event_Foot(int /*foot*/) {}
   bool OnAnimationEvent(const engine::AnimationEvent& e) override;
 };
+
+}  // namespace game

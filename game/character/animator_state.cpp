@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 
+namespace game {
+
 namespace {
 
 struct NamedState {
@@ -136,3 +138,5 @@ engine::AnimationState* PlayStateAndClip(engine::AnimationPlayer& player, const 
   if (started) started->SetSpeed(ChooseSpeed(rules, *row));
   return started;
 }
+
+}  // namespace game

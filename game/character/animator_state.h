@@ -10,6 +10,8 @@
 
 #include "engine/animation/animation_player.h"
 
+namespace game {
+
 enum class AnimatorState {
   None = -1,
   Idle = 0,
@@ -125,3 +127,5 @@ struct StatePlayRules {
 engine::AnimationState* PlayStateAndClip(engine::AnimationPlayer& player, const std::vector<StateAndClip>& table,
                                          AnimatorState state, const StatePlayRules& rules,
                                          std::function<void()> endAction = {});
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/scene/game_object.h"
 #include "game/character/hero_links.h"
 
+namespace game {
+
 void PlayersHat::Awake() { hatMeshFilter = gameObject()->GetComponentInChildren<engine::MeshRenderer>(true); }
 
 void PlayersHat::SetHat(engine::MeshPtr mesh) {
@@ -37,3 +39,5 @@ void CharacterOutfit::EnableDefaultHair(bool on) {
   }
   mainHat->gameObject()->SetActive(!on);
 }
+
+}  // namespace game

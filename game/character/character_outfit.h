@@ -2,7 +2,7 @@
 // The hat and the hair under it.
 #include <memory>
 
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 
 namespace engine {
 class GameObject;
@@ -11,7 +11,9 @@ using MeshPtr = std::shared_ptr<Mesh>;
 class MeshRenderer;
 }  // namespace engine
 
-class PlayersHat : public engine::Component {
+namespace game {
+
+class PlayersHat : public BaseBehaviour {
  public:
   void Awake() override;  // finds the mesh holder once
   // The hat mesh becomes `mesh` (null: nothing drawn).
@@ -23,7 +25,7 @@ class PlayersHat : public engine::Component {
   engine::MeshPtr current_;
 };
 
-class CharacterOutfit : public engine::Component {
+class CharacterOutfit : public BaseBehaviour {
  public:
   engine::GameObject* disableWithHat = nullptr;  // the default hair
   engine::GameObject* hairFix = nullptr;         // hair that fits under a hat
@@ -38,3 +40,5 @@ class CharacterOutfit : public engine::Component {
  private:
   PlayersHat* mainHat = nullptr;
 };
+
+}  // namespace game

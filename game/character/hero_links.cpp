@@ -1,5 +1,7 @@
 #include "game/character/hero_links.h"
 
+namespace game {
+
 namespace {
 HeroLinks g_defaults;
 HeroLinks* g_links = nullptr;
@@ -9,6 +11,8 @@ const HeroLinks::Tuning g_defaultTuning{};
 HeroLinks& HeroLinks::Get() { return g_links ? *g_links : g_defaults; }
 
 void HeroLinks::Set(HeroLinks* links) { g_links = links; }
+
+bool HeroLinks::Installed() { return g_links != nullptr; }
 
 const HeroLinks::Tuning& HeroLinks::Config() const { return g_defaultTuning; }
 
@@ -25,3 +29,5 @@ const char* Name(HeroLinks::Finale finale) {
   }
   return "Walls";
 }
+
+}  // namespace game

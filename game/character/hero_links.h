@@ -22,6 +22,8 @@ class Prefab;
 class Transform;
 }  // namespace engine
 
+namespace game {
+
 class HeroLinks {
  public:
   // The level record's states that the hero reads or sets.
@@ -63,6 +65,7 @@ class HeroLinks {
   static HeroLinks& Get();
   // nullptr restores the defaults. The caller keeps ownership and must outlive its use.
   static void Set(HeroLinks* links);
+  static bool Installed();
 
   // Configuration, read at each use.
   virtual const Tuning& Config() const;
@@ -84,6 +87,8 @@ class HeroLinks {
   virtual void AddPower(float /*amount*/) {}
   virtual void FinishLevel() {}
   virtual void SetFailStateFall() {}  // LevelFailedScreen.CurrentFailState = Fall
+  // LevelFailedScreen.CurrentFailState as text, for the trace; empty when unknown.
+  virtual std::string FailReason() const { return {}; }
 
   // The level flow and the hit configuration.
   virtual bool IsGeneratorReady() const { return false; }
@@ -124,3 +129,5 @@ class HeroLinks {
 
 // Short label of a finale or level state for traces and logs.
 const char* Name(HeroLinks::Finale finale);
+
+}  // namespace game

@@ -4,6 +4,10 @@
 // passed on to whatever registered the verb before. Call once before scripts are parsed.
 #include <nlohmann/json.hpp>
 
+namespace game {
+
 void RegisterHeroScriptCommands();
 // The fields of the dump ({"present": false} without a hero).
 nlohmann::json DumpHero();
+
+}  // namespace game

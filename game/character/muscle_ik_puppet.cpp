@@ -3,6 +3,8 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 
+namespace game {
+
 void MuscleIKPuppet::Awake() {
   if (!animator) animator = gameObject()->GetComponent<engine::AnimationPlayer>();
   if (animator) animator->SetIKPass(0, true);
@@ -19,3 +21,5 @@ void MuscleIKPuppet::OnAnimatorIK(engine::AnimationPlayer& /*player*/, int layer
 void ColliderResizer::Resize() {
   if (auto* box = gameObject()->GetComponent<engine::BoxCollider>()) box->SetSize(box->Size() * resize);
 }
+
+}  // namespace game

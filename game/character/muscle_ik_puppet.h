@@ -5,9 +5,11 @@
 
 #include "engine/animation/animation_player.h"
 #include "engine/animation/ik.h"
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 
-class MuscleIKPuppet : public engine::Component, public engine::AnimationIKReceiver {
+namespace game {
+
+class MuscleIKPuppet : public BaseBehaviour, public engine::AnimationIKReceiver {
  public:
   engine::AnimationPlayer* animator = nullptr;  // null: the player on this object
   engine::LookAtTarget* lookTarget = nullptr;
@@ -22,8 +24,10 @@ class MuscleIKPuppet : public engine::Component, public engine::AnimationIKRecei
 };
 
 // Shrinks a box collider by `resize`; a scene tool, not called by the game.
-class ColliderResizer : public engine::Component {
+class ColliderResizer : public BaseBehaviour {
  public:
   float resize = 0.8f;
   void Resize();
 };
+
+}  // namespace game

@@ -2,6 +2,10 @@
 
 #include "engine/scene/transform.h"
 
+namespace game {
+
 void PlayerBodyScaler::ChangeScales(float value) {
   transform()->SetLocalScale(startScales + (finishScales - startScales) * value);
 }
+
+}  // namespace game

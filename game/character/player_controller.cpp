@@ -1,5 +1,7 @@
 #include "game/character/player_controller.h"
 
+#include "game/level/level_manager.h"
+
 #include <utility>
 
 #include "engine/core/log.h"
@@ -10,34 +12,73 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/transform.h"
 #include "game/character/character_outfit.h"
+#include "game/character/game_hero_links.h"
 #include "game/character/hero_links.h"
+#include "game/level/level_data.h"
+#include "game/level/level_manager.h"
 #include "game/character/hero_script.h"
+
+namespace game {
 
 const char* Name(PerfectTextType type) {
   switch (type) {
-    case PerfectTextType::Perfect:
-      return "Perfect";
-    case PerfectTextType::Smash:
-      return "Smash";
-    case PerfectTextType::Great:
-      return "Great";
+    case PerfectTextType::None:
+      return "None";
+    case PerfectTextType::EnemyHit:
+      return "EnemyHit";
+    case PerfectTextType::WallHit:
+      return "WallHit";
+    case PerfectTextType::MetalWallHit:
+      return "MetalWallHit";
     case PerfectTextType::RushOn:
       return "RushOn";
   }
-  return "Perfect";
+  return "None";
 }
 
 void PlayerController::Awake() {
-  if (instance_ && instance_ != this) {
-    engine::Log::Error("One or more instance of PlayerController");
-    return;
-  }
-  instance_ = this;
+  SceneSingleton::Awake();
+  if (Instance() != this) return;
   RegisterHeroScriptCommands();
+  // Tests install their own links before the controller wakes; the game uses its managers.
+  if (!HeroLinks::Installed()) {
+    HeroLinks::Set(&GameHeroLinks::Shared());
+    ownsLinks_ = true;
+  }
+  LevelManager::Links.generateCharacter = [] { return Instance() && Instance()->GenerateCharacter(); };
+  LevelManager::Links.cleanPlayer = [] {
+    if (Instance()) Instance()->CleanPlayer();
+  };
+  // Through Instance(), not this: the record may outlive the scene's controller.
+  LevelData::Links.isRageActive = [] { return Instance() && Instance()->IsRageActive(); };
+  LevelData::Links.activateRage = [](bool on) {
+    if (Instance()) Instance()->ActivateRage(on);
+  };
+  LevelData::Links.enableTrail = [](bool on) {
+    if (Instance()) Instance()->EnableTrail(on);
+  };
+  LevelData::Links.levelFinished = [] {
+    if (Instance()) Instance()->LevelFinished();
+  };
+  LevelData::Links.wrestlingSize = [](float progress) -> std::optional<float> {
+    const ArmwrestlingSizeConfig* step = Instance() ? Instance()->GetWrestlingState(progress) : nullptr;
+    if (!step) return std::nullopt;
+    return step->size;
+  };
 }
 
 void PlayerController::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  if (Instance() == this) {
+    LevelManager::Links.generateCharacter = nullptr;
+    LevelManager::Links.cleanPlayer = nullptr;
+    LevelData::Links.isRageActive = nullptr;
+    LevelData::Links.activateRage = nullptr;
+    LevelData::Links.enableTrail = nullptr;
+    LevelData::Links.levelFinished = nullptr;
+    LevelData::Links.wrestlingSize = nullptr;
+    if (ownsLinks_) HeroLinks::Set(nullptr);
+  }
+  SceneSingleton::OnDestroy();
 }
 
 void PlayerController::OnEnable() { dragSub_ = engine::TouchInput::OnDrag.Subscribe(this, &PlayerController::OnDrag); }
@@ -196,7 +237,11 @@ glm::vec2 PlayerController::GetPlayerOffset() const {
 }
 
 const ArmwrestlingSizeConfig* PlayerController::GetWrestlingState() const {
-  const ArmwrestlingSizeConfig* found = NearestBySize(_armwrestlingSize, HeroLinks::Get().PowerProgress());
+  return GetWrestlingState(HeroLinks::Get().PowerProgress());
+}
+
+const ArmwrestlingSizeConfig* PlayerController::GetWrestlingState(float progress) const {
+  const ArmwrestlingSizeConfig* found = NearestBySize(_armwrestlingSize, progress);
   if (!found) engine::Log::Error("PlayerController: _armwrestlingSize is empty; add the wrestling steps");
   return found;
 }
@@ -210,3 +255,5 @@ engine::ClipPtr PlayerController::GetWrestlingConstraintsClip() const {
   }
   return found->clip;
 }
+
+}  // namespace game

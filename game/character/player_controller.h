@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/event.h"
-#include "engine/scene/component.h"
+#include "game/core/scene_singleton.h"
 #include "engine/scene/object.h"
 #include "engine/tween/curve.h"
 #include "game/character/animator_state.h"
@@ -18,11 +18,23 @@ namespace engine {
 class Prefab;
 }
 
+namespace game {
+
 // The caption kinds of the main screen's floating texts.
-enum class PerfectTextType { Perfect, Smash, Great, RushOn };
+enum class PerfectTextType {
+  None = 0,
+  EnemyHit = 1,
+  WallHit = 2,
+  MetalWallHit = 3,
+  RushOn = 4,
+  // Earlier names, kept until their callers use the ones above.
+  Perfect = EnemyHit,
+  Smash = WallHit,
+  Great = MetalWallHit,
+};
 const char* Name(PerfectTextType type);
 
-class PlayerController : public engine::Component {
+class PlayerController : public SceneSingleton<PlayerController> {
  public:
   struct HeroTemplate {
     std::string playerChar;  // "Player_1_1" ...
@@ -30,9 +42,6 @@ class PlayerController : public engine::Component {
   };
 
   static inline engine::Event<PerfectTextType> OnShowPerfectText;
-
-  // The scene's one controller, or nullptr.
-  static PlayerController* Instance() { return instance_; }
 
   // Scene data.
   std::vector<HeroTemplate> _heroes;
@@ -56,7 +65,7 @@ class PlayerController : public engine::Component {
   const std::vector<engine::ClipPtr>& EnemyHitClips() const { return _enemyHitClips; }
   PlayersCharacter* CurrentCharacter() const { return current_.Get(); }
 
-  void Awake() override;  // registers the instance (a second one logs and stays unregistered)
+  void Awake() override;  // registers the instance and the hero's links to the level record
   void OnEnable() override;   // binds the drag steering
   void OnDisable() override;
   void OnDestroy() override;
@@ -94,13 +103,16 @@ class PlayerController : public engine::Component {
   glm::vec3 ProgressPos() const;
   glm::vec2 GetPlayerOffset() const;
   const ArmwrestlingSizeConfig* GetWrestlingState() const;
+  const ArmwrestlingSizeConfig* GetWrestlingState(float progress) const;
   engine::ClipPtr GetWrestlingConstraintsClip() const;
 
  private:
   const engine::Prefab* SelectedTemplate() const;
   void OnDrag(glm::vec2 delta);
 
-  static inline PlayerController* instance_ = nullptr;
   engine::ObjectRef<PlayersCharacter> current_;
   engine::Subscription dragSub_;
+  bool ownsLinks_ = false;
 };
+
+}  // namespace game

@@ -9,7 +9,7 @@
 #include "engine/animation/animation_player.h"
 #include "engine/core/event.h"
 #include "engine/routine/routine.h"
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 #include "engine/scene/object.h"
 #include "engine/tween/curve.h"
 #include "game/character/animator_state.h"
@@ -21,6 +21,8 @@ class MeshRenderer;
 class Rigidbody;
 class TrackFollower;
 }  // namespace engine
+
+namespace game {
 class AnimationEventTrigger;
 class CharacterOutfit;
 class FinishWallHook;
@@ -28,7 +30,7 @@ class MuscleIKPuppet;
 class PlayerBodyScaler;
 class RagdollHelper;
 
-class PlayersCharacter : public engine::Component {
+class PlayersCharacter : public BaseBehaviour {
  public:
   enum class PlayerState {
     None = 0,
@@ -188,3 +190,5 @@ class PlayersCharacter : public engine::Component {
 };
 
 const char* Name(PlayersCharacter::PlayerState state);
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 
+namespace game {
+
 void RagdollHelper::Awake() { cachedBody = gameObject()->GetComponent<engine::Rigidbody>(); }
 
 void RagdollHelper::SetLimp(bool limp) {
@@ -11,3 +13,5 @@ void RagdollHelper::SetLimp(bool limp) {
   cachedBody->SetIsKinematic(!limp);
   cachedBody->SetVelocity(glm::vec3(0.f));
 }
+
+}  // namespace game

@@ -1,12 +1,14 @@
 #pragma once
 // One bone of the hero's ragdoll.
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 
 namespace engine {
 class Rigidbody;
 }
 
-class RagdollHelper : public engine::Component {
+namespace game {
+
+class RagdollHelper : public BaseBehaviour {
  public:
   void Awake() override;  // finds the bone's body once
   engine::Rigidbody* CachedBody() const { return cachedBody; }
@@ -16,3 +18,5 @@ class RagdollHelper : public engine::Component {
  private:
   engine::Rigidbody* cachedBody = nullptr;
 };
+
+}  // namespace game

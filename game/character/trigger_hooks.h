@@ -8,6 +8,8 @@
 // every hook that is present runs.
 #include <glm/glm.hpp>
 
+namespace game {
+
 class LootGemHook {
  public:
   virtual ~LootGemHook() = default;
@@ -52,3 +54,13 @@ class FinishWallHook {
   virtual ~FinishWallHook() = default;
   virtual void OnLastWallHit() = 0;
 };
+
+}  // namespace game
+
+// Track content written while these names were global still names them unqualified.
+using game::FinishWallHook;
+using game::LootGemHook;
+using game::LootKeyHook;
+using game::LootPowerHook;
+using game::ObstacleHook;
+using game::ToolBubbleHook;

@@ -8,6 +8,8 @@
 #include "game/character/hero_links.h"
 #include "game/character/player_controller.h"
 
+namespace game {
+
 using engine::Collider;
 
 namespace {
@@ -155,3 +157,5 @@ void TriggerListenerPlayerTouch::TriggerEnter(Collider* /*other*/) {
   }
   overlap_.clear();
 }
+
+}  // namespace game

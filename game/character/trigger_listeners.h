@@ -4,7 +4,7 @@
 // physics layers decide which pairs meet at all.
 #include <vector>
 
-#include "engine/scene/component.h"
+#include "game/core/base_behaviour.h"
 #include "engine/scene/object.h"
 #include "game/character/trigger_hooks.h"
 
@@ -14,7 +14,9 @@ class GameObject;
 class Rigidbody;
 }  // namespace engine
 
-class TriggerListenerBase : public engine::Component {
+namespace game {
+
+class TriggerListenerBase : public BaseBehaviour {
  public:
   virtual void TriggerEnter(engine::Collider* /*other*/) {}  // another collider entered ours
   virtual void TriggerExit(engine::Collider* /*other*/) {}   // it left
@@ -30,7 +32,7 @@ class TriggerListenerBase : public engine::Component {
 };
 
 // Tells the hero's and enemies' listeners which obstacle a trigger collider belongs to.
-class TriggerListenerObstacle : public engine::Component {
+class TriggerListenerObstacle : public BaseBehaviour {
  public:
   // `obstacle` must also be an engine::Component (ObstacleBase is); held weakly.
   void SetObstacleLink(ObstacleHook* obstacle);
@@ -129,3 +131,18 @@ class TriggerListenerPlayerTouch : public TriggerListenerBase {
   bool interacted = false;
   std::vector<engine::Collider*> overlap_;
 };
+
+}  // namespace game
+
+// Track content written while these names were global still names them unqualified.
+using game::TriggerListenerBase;
+using game::TriggerListenerBonusSafe;
+using game::TriggerListenerBoss;
+using game::TriggerListenerEnemy;
+using game::TriggerListenerLevelFinish;
+using game::TriggerListenerObstacle;
+using game::TriggerListenerPlayer;
+using game::TriggerListenerPlayerGravity;
+using game::TriggerListenerPlayerGravityDeath;
+using game::TriggerListenerPlayerTouch;
+using game::TriggerListenerWrestlingTable;

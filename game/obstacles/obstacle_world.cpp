@@ -80,7 +80,7 @@ glm::vec3 ObstacleWorld::PlayerForward() {
 glm::vec3 ObstacleWorld::PlayerOffset() { return Links.playerOffset ? Links.playerOffset() : glm::vec3(0.f); }
 
 void ObstacleWorld::ShowPerfectText(std::string_view type) {
-  engine::Trace::Emit("perfect_text", {{"type", type}});
+  // The hero reports the caption in the trace; saying it here too would double it.
   if (Links.showPerfectText) Links.showPerfectText(type);
 }
 
@@ -100,14 +100,22 @@ void ObstacleWorld::IncreaseMission(std::string_view type, int amount) {
   if (Links.increaseMission) Links.increaseMission(type, amount);
 }
 
+// With no sound manager or haptics in the scene the request still shows in the trace; with them,
+// they report what they actually play.
 void ObstacleWorld::PlaySound(std::string_view key, bool randomPitch, bool oneShot) {
-  engine::Trace::Emit("sound", {{"key", key}});
-  if (Links.playSound) Links.playSound(key, randomPitch, oneShot);
+  if (Links.playSound) {
+    Links.playSound(key, randomPitch, oneShot);
+  } else {
+    engine::Trace::Emit("sound", {{"key", key}});
+  }
 }
 
 void ObstacleWorld::PlayVibro(std::string_view pattern) {
-  engine::Trace::Emit("haptic", {{"pattern", pattern}});
-  if (Links.playVibro) Links.playVibro(pattern);
+  if (Links.playVibro) {
+    Links.playVibro(pattern);
+  } else {
+    engine::Trace::Emit("haptic", {{"pattern", pattern}});
+  }
 }
 
 void ObstacleWorld::TraceObstacle(ObstacleType type, std::string_view outcome, FailState fail) {

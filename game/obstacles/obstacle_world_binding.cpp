@@ -1,5 +1,8 @@
 #include "game/obstacles/obstacle_world_binding.h"
 
+#include "game/services/sound_manager.h"
+#include "game/services/vibro_controller.h"
+
 #include <string>
 
 #include "game/character/animator_state.h"
@@ -105,7 +108,11 @@ void BindObstacleWorld() {
   l.cleanTool = [] {
     if (PlayerController* h = Hero()) h->CleanTool();
   };
-  // Missions, sounds and haptics join when their managers exist; until then the trace shows the requests.
+  l.playSound = [](std::string_view key, bool mainClip, bool isChop) {
+    if (SoundManager* m = SoundManager::Instance()) m->PlaySound(key, mainClip, isChop);
+  };
+  l.playVibro = [](std::string_view pattern) { VibroController::PlayVibro(pattern); };
+  // Missions join when their manager exists.
 }
 
 void UnbindObstacleWorld() { ObstacleWorld::Links = {}; }

@@ -1,6 +1,9 @@
+#include "engine/render/font.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/font.h"
+#include "engine/render/text_mesh.h"
+#include "engine/scene/game_object.h"
 #include "tests/support/engine_fixture.h"
 
 namespace engine {
@@ -25,8 +28,8 @@ TEST_F(FontTest, DecodesUtf8AndReplacesBrokenSequences) {
   };
   const Case kCases[] = {
       {"Aé界😀", U"Aé界😀"},
-      {"a\xC3", U"a\uFFFD"},                 // truncated
-      {"\xE4\xBD", U"\uFFFD\uFFFD"},         // truncated three-byte
+      {"a\xC3", U"a\uFFFD"},                    // truncated
+      {"\xE4\xBD", U"\uFFFD\uFFFD"},            // truncated three-byte
       {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
       {"\xFF", U"\uFFFD"},
   };
@@ -47,6 +50,25 @@ TEST_F(FontTest, WrapsAtSpacesAndBetweenChineseCharacters) {
   EXPECT_GE(cjk.lines, 2);
   EXPECT_EQ(cjk.quads.size(), 8u);
   EXPECT_EQ(f->Layout(U"a\nb\n", 32.f).lines, 3);
+}
+
+TEST_F(FontTest, AtlasGrowthKeepsOldGlyphsAndRefreshesTextMeshes) {
+  FontPtr f = Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+  ASSERT_NE(f, nullptr);
+  auto* text = GameObject::Create("Board")->AddComponent<TextMesh>();
+  text->font = f;
+  text->SetText("X1.5");
+  const glm::vec2 uvBefore = text->GetMesh().vertices[0].uv;
+  const int heightBefore = f->Atlas()->Height();
+  std::u32string many;
+  for (char32_t c = 0x4E00; c < 0x4E00 + 600; ++c) many.push_back(c);
+  f->Layout(many, 32.f);
+  ASSERT_GT(f->Atlas()->Height(), heightBefore) << "600 glyphs do not fit the first atlas";
+  // Same pixels, a taller atlas: v shrinks by the growth factor, u stays.
+  const glm::vec2 uvAfter = text->GetMesh().vertices[0].uv;
+  EXPECT_FLOAT_EQ(uvAfter.x, uvBefore.x);
+  EXPECT_NEAR(uvAfter.y, uvBefore.y * static_cast<float>(heightBefore) / static_cast<float>(f->Atlas()->Height()),
+              1e-5f);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace game;  // NOLINT: the hero's names read as the game uses them
+
 using engine::AnimationClip;
 using engine::AnimationClips;
 using engine::AnimationPlayer;

@@ -16,6 +16,10 @@
 
 namespace hero_testing {
 
+using game::HeroLinks;
+using game::PlayerController;
+using game::PlayersCharacter;
+
 class SpyLinks : public HeroLinks {
  public:
   Tuning tuning;
