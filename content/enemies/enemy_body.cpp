@@ -173,26 +173,20 @@ void BuildRagdoll(GameObject& body) {
       j->SetSwingAxis({1.f, 0.f, 0.f});
       j->SetEnableCollision(false);
     }
-    {
-      // The bone helper lives in game or at global scope, depending on the hero's version.
-      using namespace game;
-      bone->AddComponent<RagdollHelper>();
-    }
+    bone->AddComponent<game::RagdollHelper>();
   }
 }
 
 }  // namespace
 
 EnemyBody BuildEnemyBody(GameObject& root, game::ObstacleBase* owner, const EnemyLook& look, bool withTrigger) {
-  // The trigger listeners live in game or at global scope, depending on the hero's version.
-  using namespace game;
   EnemyBody out;
   out.moveRoot = GameObject::Create("MoveRoot", &root);
   if (withTrigger) {
     GameObject* trigger = GameObject::Create("Trigger", out.moveRoot);
     trigger->GetTransform().SetLocalPosition({0.f, 1.f * look.scale, 0.f});
     trigger->AddComponent<engine::BoxCollider>(glm::vec3(1.2f, 2.f, 1.2f) * look.scale)->SetIsTrigger(true);
-    trigger->AddComponent<TriggerListenerObstacle>()->SetObstacleLink(owner);
+    trigger->AddComponent<game::TriggerListenerObstacle>()->SetObstacleLink(owner);
   }
 
   out.body = GameObject::Create("Body", out.moveRoot);
@@ -201,7 +195,7 @@ EnemyBody BuildEnemyBody(GameObject& root, game::ObstacleBase* owner, const Enem
   if (look.hunch != 0.f) bt.SetLocalRotation(engine::QuatFromEuler({look.hunch, 0.f, 0.f}));
   BuildHumanoidRig(*out.body);
   out.animator = out.body->AddComponent<engine::AnimationPlayer>();
-  out.body->AddComponent<AnimationEventTriggerEnemy>();  // the shared clips' foot events
+  out.body->AddComponent<game::AnimationEventTriggerEnemy>();  // the shared clips' foot events
   out.actionMask = HumanoidActionMask(*out.body);
 
   for (const BodyPart& part : HumanoidBodyParts()) {
@@ -223,7 +217,7 @@ EnemyBody BuildEnemyBody(GameObject& root, game::ObstacleBase* owner, const Enem
     if (ragdollLayer >= 0) flying->SetLayer(ragdollLayer);
     flying->GetTransform().SetLocalPosition({0.f, 0.2f, 0.f});
     flying->AddComponent<engine::SphereCollider>(0.6f)->SetIsTrigger(true);
-    flying->AddComponent<TriggerListenerEnemy>()->SetLinkedObstacle(owner);
+    flying->AddComponent<game::TriggerListenerEnemy>()->SetLinkedObstacle(owner);
     auto* trace = flying->AddComponent<game::EnemyFlightTrace>();
     trace->owner = owner;
     trace->enemyType = owner ? owner->CurrentType() : game::ObstacleType::None;

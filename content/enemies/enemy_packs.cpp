@@ -13,10 +13,11 @@
 
 namespace content {
 
-// The hero's types live in game or at global scope, depending on its version.
-using namespace game;
-
 namespace {
+
+using game::AnimatorState;
+using game::EnemyPackType;
+using game::ObstacleType;
 
 using Head = EnemyLook::Head;
 using Hair = EnemyLook::Hair;

@@ -9,7 +9,6 @@
 
 #include "engine/animation/animation_player.h"
 #include "game/character/animator_state.h"
-// RagdollHelper is named unqualified below: it is found in game or at global scope.
 #include "game/character/ragdoll_helper.h"
 #include "game/obstacles/obstacle_types.h"
 

@@ -10,7 +10,6 @@
 #include "engine/core/event.h"
 #include "engine/tween/curve.h"
 #include "game/character/animator_state.h"
-// RagdollHelper is named unqualified below: it is found in game or at global scope.
 #include "game/character/ragdoll_helper.h"
 #include "game/obstacles/obstacle_base.h"
 
