@@ -1,6 +1,7 @@
 #include "content/scenes/main_scene.h"
 
 #include "content/characters/hero_template.h"
+#include "content/enemies/enemy_packs.h"
 #include "content/finales/finish_walls.h"
 #include "content/level/level_flow_builder.h"
 #include "content/obstacles/obstacle_catalog.h"
@@ -46,9 +47,11 @@ void BuildMainScene() {
   CreateObstacleManagers(managers);
   if (auto* obstacles = managers->GetComponentInChildren<game::ObstacleManager>(true)) {
     obstacles->_finishWalls = FinishWallTemplates();
+    FillEnemyPacks(*obstacles);
   }
   // Segments are furnished as the generator lays them, so the furnishers go in first.
   InstallObstacleFurnishers();
+  InstallEnemyFurnishers();
   InstallFinishWallFurnisher();
   BuildLevelFlow(*root);
   BuildPlayerController(*managers);
