@@ -1,0 +1,111 @@
+#include "app/window_runner.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "engine/app/engine.h"
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/haptics/haptics.h"
+#include "engine/input/input.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
+
+namespace bulkrun {
+namespace {
+using Clock = std::chrono::steady_clock;
+
+std::string ScreenshotPath() {
+  const std::string dir = engine::Window::UserDataPath() + "screenshots";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const std::time_t now = std::time(nullptr);
+  char stamp[32] = {};
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  return fmt::format("{}/bulkrun-{}.png", dir, stamp);
+}
+}  // namespace
+
+int RunWindow(const WindowOptions& o) {
+  engine::WindowConfig cfg;
+  cfg.title = o.title;
+  cfg.width = o.width;
+  cfg.height = o.height;
+  cfg.fullscreen = o.fullscreen;
+  cfg.vsync = o.vsync;
+  cfg.hidden = o.hidden;
+  auto window = engine::Window::Create(cfg);
+  if (!window) return 1;
+  if (!engine::Renderer::Init()) return 1;
+  engine::Renderer::SetTargetSize(window->DrawableSize());
+  engine::Audio::Init(o.audio);
+  engine::Haptics::SetDevice([w = window.get()](float low, float high, int ms) { w->Rumble(low, high, ms); });
+
+  engine::Engine& eng = engine::Engine::Instance();
+  auto resized = window->OnResized.Subscribe([](glm::ivec2 d) { engine::Renderer::SetTargetSize(d); });
+  auto focus = window->OnFocus.Subscribe([](bool focused) { engine::Audio::SetMuted(!focused); });
+  auto keys = window->OnKey.Subscribe([w = window.get()](engine::WindowKey k) {
+    switch (k) {
+      case engine::WindowKey::F3: engine::Renderer::showStats = !engine::Renderer::showStats; break;
+      case engine::WindowKey::F11: w->ToggleFullscreen(); break;
+      case engine::WindowKey::F12: engine::Renderer::RequestScreenshot(ScreenshotPath()); break;
+    }
+  });
+  // Going to the background: one frame with no time passing runs the end-of-frame services (the
+  // prefs commit), then the loop sleeps until the window comes back, as a phone app does.
+  auto minimised = window->OnMinimized.Subscribe([&eng](bool down) {
+    eng.paused = down;
+    engine::Audio::SetMuted(down);
+    if (down) eng.Frame(0.f);
+  });
+
+  bool screenshotTaken = o.screenshotFile.empty();
+  int screenshotFramesLeft = -1;
+  const auto start = Clock::now();
+  auto last = start;
+  while (!window->CloseRequested() && !eng.QuitRequested()) {
+    if (window->Minimized()) {
+      window->WaitEvents(100);
+      last = Clock::now();  // no catch-up burst on return
+      continue;
+    }
+    window->PollEvents();
+    const auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    dt = std::clamp(dt, 0.f, 0.1f);  // a stall (debugger, drag) must not fling the game ahead
+    eng.Frame(dt);
+    window->Swap();
+
+    const float elapsed = std::chrono::duration<float>(Clock::now() - start).count();
+    if (!screenshotTaken && elapsed >= o.screenshotAt) {
+      engine::Renderer::RequestScreenshot(o.screenshotFile);
+      screenshotTaken = true;
+      screenshotFramesLeft = 1;  // written at the end of the next rendered frame
+    } else if (screenshotFramesLeft > 0 && --screenshotFramesLeft == 0 && o.exitAfterScreenshot) {
+      break;
+    }
+    if (o.maxSeconds > 0.f && elapsed >= o.maxSeconds) break;
+
+    const int fps = o.targetFps > 0 ? o.targetFps : engine::Time::TargetFrameRate();
+    if (fps > 0) {
+      const auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      const auto left = frameEnd - Clock::now();
+      if (left > std::chrono::milliseconds(1))
+        SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+    }
+  }
+  eng.Shutdown();
+  engine::Haptics::SetDevice(nullptr);
+  engine::Audio::Shutdown();
+  engine::Renderer::Shutdown();
+  return eng.ExitCode();
+}
+
+}  // namespace bulkrun

@@ -1,0 +1,343 @@
+#include "content/characters/hero_template.h"
+
+#include <deque>
+#include <memory>
+
+#include "content/characters/humanoid_rig.h"
+#include "engine/animation/animation_player.h"
+#include "engine/animation/ik.h"
+#include "engine/physics/physics.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/track/track_follower.h"
+#include "game/character/animation_event_trigger.h"
+#include "game/character/character_outfit.h"
+#include "game/character/muscle_ik_puppet.h"
+#include "game/character/player_body_scaler.h"
+#include "game/character/players_character.h"
+#include "game/character/ragdoll_helper.h"
+#include "game/character/trigger_listeners.h"
+
+namespace content {
+namespace {
+
+using game::AnimationEventTrigger;
+using game::CharacterOutfit;
+using game::MuscleIKPuppet;
+using game::PlayerBodyScaler;
+using game::PlayersCharacter;
+using game::PlayersHat;
+using game::RagdollHelper;
+using game::TriggerListenerPlayer;
+using engine::GameObject;
+using engine::MeshPtr;
+namespace meshes = engine::meshes;
+
+glm::vec4 ColourOf(const HeroLook& look, BodyColour c) {
+  switch (c) {
+    case BodyColour::Skin:
+      return look.skin;
+    case BodyColour::Shirt:
+      return look.shirt;
+    case BodyColour::Shorts:
+      return look.shorts;
+    case BodyColour::Shoes:
+      return look.shoes;
+    case BodyColour::Wristband:
+      return look.wristband;
+    case BodyColour::Face:
+      return glm::vec4(0.1f, 0.08f, 0.08f, 1.f);
+  }
+  return look.skin;
+}
+
+MeshPtr ShapeMesh(BodyShape shape, const glm::vec3& size, const glm::vec4& colour) {
+  switch (shape) {
+    case BodyShape::Box:
+      return meshes::RoundedBox(size, 0.04f, 2, colour);
+    case BodyShape::Capsule: {
+      const float r = 0.5f * std::max(size.x, size.z);
+      return meshes::Capsule(r, std::max(size.y, 2.f * r), 10, 3, colour);
+    }
+    case BodyShape::Sphere: {
+      auto m = meshes::Sphere(0.5f, 12, 8, colour);
+      for (auto& v : m->vertices) v.position *= size;
+      m->MarkChanged();
+      return m;
+    }
+  }
+  return meshes::Box(size, colour);
+}
+
+// Muscles swell outward (wider, deeper, a little taller) rather than growing the bone.
+void AddMuscleShape(engine::MeshRenderer& r, const engine::Mesh& mesh) {
+  std::vector<glm::vec3> deltas;
+  deltas.reserve(mesh.vertices.size());
+  for (const auto& v : mesh.vertices) deltas.push_back(v.position * glm::vec3(0.45f, 0.08f, 0.45f));
+  r.AddBlendShape("Muscle", std::move(deltas));
+}
+
+GameObject* AddPart(GameObject& parent, const std::string& name, const MeshPtr& mesh, const glm::vec3& offset) {
+  GameObject* g = GameObject::Create(name, &parent);
+  g->GetTransform().SetLocalPosition(offset);
+  g->AddComponent<engine::MeshRenderer>(mesh, engine::DefaultMaterial());
+  return g;
+}
+
+void BuildHair(GameObject& head, const HeroLook& look, GameObject*& hair, GameObject*& hairFix) {
+  const glm::vec3 top(0.f, 0.3f, 0.f);
+  switch (look.hair) {
+    case HeroLook::Hair::Short:
+      hair = AddPart(head, "Hair", meshes::RoundedBox({0.38f, 0.12f, 0.38f}, 0.05f, 2, look.hairColour), top);
+      break;
+    case HeroLook::Hair::Spiky: {
+      hair = GameObject::Create("Hair", &head);
+      hair->GetTransform().SetLocalPosition(top);
+      for (int i = -1; i <= 1; ++i)
+        AddPart(*hair, "Spike", meshes::Cone(0.08f, 0.2f, 6, look.hairColour), {0.11f * i, 0.f, 0.f});
+      break;
+    }
+    case HeroLook::Hair::Long:
+      hair = AddPart(head, "Hair", meshes::RoundedBox({0.4f, 0.34f, 0.4f}, 0.08f, 2, look.hairColour),
+                     {0.f, 0.2f, -0.04f});
+      break;
+    case HeroLook::Hair::Bald:
+      break;
+  }
+  // Whatever shows under a hat: a thin band at the back of the head.
+  hairFix = AddPart(head, "HairFix", meshes::RoundedBox({0.38f, 0.08f, 0.2f}, 0.03f, 2, look.hairColour),
+                    {0.f, 0.2f, -0.1f});
+  if (look.beard) AddPart(head, "Beard", meshes::RoundedBox({0.3f, 0.14f, 0.1f}, 0.04f, 2, look.hairColour), {0.f, 0.07f, 0.17f});
+  if (look.headband)
+    AddPart(head, "Headband", meshes::Cylinder(0.19f, 0.06f, 14, look.wristband), {0.f, 0.24f, 0.f});
+}
+
+void BuildFace(GameObject& head) {
+  const glm::vec4 dark(0.08f, 0.06f, 0.06f, 1.f);
+  for (int side : {-1, 1}) {
+    AddPart(head, "Eye", meshes::Sphere(0.03f, 8, 6, dark), {0.07f * side, 0.2f, 0.17f});
+    AddPart(head, "Brow", meshes::Box({0.09f, 0.02f, 0.02f}, dark), {0.07f * side, 0.26f, 0.175f});
+  }
+}
+
+struct RagdollBone {
+  std::string_view path;
+  std::string_view parent;  // empty: the root of the ragdoll
+  float radius;
+  float height;
+  glm::vec3 center;
+};
+
+constexpr RagdollBone kRagdoll[] = {
+    {bones::kHips, "", 0.22f, 0.44f, {0.f, 0.f, 0.f}},
+    {bones::kChest, bones::kHips, 0.26f, 0.6f, {0.f, 0.1f, 0.f}},
+    {bones::kHead, bones::kChest, 0.18f, 0.36f, {0.f, 0.17f, 0.f}},
+    {bones::kUpperArmL, bones::kChest, 0.09f, 0.6f, {0.f, -0.3f, 0.f}},
+    {bones::kUpperArmR, bones::kChest, 0.09f, 0.6f, {0.f, -0.3f, 0.f}},
+    {bones::kUpperLegL, bones::kHips, 0.1f, 0.85f, {0.f, -0.42f, 0.f}},
+    {bones::kUpperLegR, bones::kHips, 0.1f, 0.85f, {0.f, -0.42f, 0.f}},
+};
+
+void BuildRagdoll(GameObject& body) {
+  static const int ragdollLayer = engine::Layers::NameToLayer("Ragdoll");
+  static const int playerLayer = engine::Layers::NameToLayer("Player");
+  static const bool ignored = [] {
+    // The hero's own trigger and its limbs never meet.
+    if (ragdollLayer >= 0 && playerLayer >= 0) engine::Physics::IgnoreLayerCollision(ragdollLayer, playerLayer);
+    return true;
+  }();
+  (void)ignored;
+  for (const auto& rb : kRagdoll) {
+    GameObject* bone = body.Find(rb.path);
+    if (!bone) continue;
+    if (ragdollLayer >= 0) bone->SetLayer(ragdollLayer);
+    auto* b = bone->AddComponent<engine::Rigidbody>();
+    b->SetMass(rb.parent.empty() ? 4.f : 2.f);
+    b->SetIsKinematic(true);
+    b->SetUseGravity(false);
+    auto* c = bone->AddComponent<engine::CapsuleCollider>(rb.radius, rb.height);
+    c->SetCenter(rb.center);
+    if (!rb.parent.empty()) {
+      auto* j = bone->AddComponent<engine::CharacterJoint>();
+      j->SetConnectedBody(body.Find(rb.parent)->GetComponent<engine::Rigidbody>());
+      j->SetAxis({0.f, -1.f, 0.f});
+      j->SetSwingAxis({1.f, 0.f, 0.f});
+      j->SetEnableCollision(false);
+    }
+    bone->AddComponent<RagdollHelper>();
+  }
+}
+
+void BuildHero(GameObject& root, const HeroLook& look) {
+  auto* hero = root.AddComponent<PlayersCharacter>();
+  hero->worldRunner = root.AddComponent<engine::TrackFollower>();
+  hero->useHeels = look.useHeels;
+
+  GameObject* scaleRoot = GameObject::Create(hero_paths::kScaleRoot, &root);
+  static const int playerLayer = engine::Layers::NameToLayer("Player");
+  if (playerLayer >= 0) scaleRoot->SetLayer(playerLayer);
+  hero->scaleRoot = scaleRoot;
+  auto* capsuleBody = scaleRoot->AddComponent<engine::Rigidbody>();
+  capsuleBody->SetIsKinematic(true);
+  capsuleBody->SetUseGravity(false);
+  capsuleBody->SetFreezeRotation(true);
+  hero->capsuleBody = capsuleBody;
+  auto* capsule = scaleRoot->AddComponent<engine::CapsuleCollider>(0.5f, 2.f);
+  capsule->SetCenter({0.f, 1.f, 0.f});
+  capsule->SetIsTrigger(true);
+  hero->mainCollider = capsule;
+  scaleRoot->AddComponent<TriggerListenerPlayer>();
+
+  GameObject* rotateRoot = GameObject::Create("RotateRoot", scaleRoot);
+  hero->rotateRoot = rotateRoot;
+
+  GameObject* body = GameObject::Create("Body", rotateRoot);
+  BuildHumanoidRig(*body);
+  hero->animator = body->AddComponent<engine::AnimationPlayer>();
+  hero->_actionMask = HumanoidActionMask(*body);
+
+  for (const BodyPart& part : HumanoidBodyParts()) {
+    GameObject* bone = body->Find(part.bone);
+    if (!bone) continue;
+    MeshPtr mesh = ShapeMesh(part.shape, part.size, ColourOf(look, part.colour));
+    GameObject* g = AddPart(*bone, "Mesh", mesh, part.offset);
+    if (part.muscle) {
+      auto* r = g->GetComponent<engine::MeshRenderer>();
+      AddMuscleShape(*r, *mesh);
+      hero->_blendRenderers.push_back(r);
+      auto* scaler = g->AddComponent<PlayerBodyScaler>();
+      scaler->finishScales = glm::vec3(1.12f, 1.04f, 1.12f);
+    }
+  }
+
+  GameObject* head = body->Find(bones::kHead);
+  BuildFace(*head);
+  GameObject* hair = nullptr;
+  GameObject* hairFix = nullptr;
+  BuildHair(*head, look, hair, hairFix);
+  GameObject* hatSocket = body->Find(bones::kHeadSocket);
+  GameObject* hat = GameObject::Create("Hat", hatSocket);
+  hat->AddComponent<PlayersHat>();
+  hat->AddComponent<engine::MeshRenderer>(nullptr, engine::DefaultMaterial());
+  auto* outfit = body->AddComponent<CharacterOutfit>();
+  outfit->disableWithHat = hair;
+  outfit->hairFix = hairFix;
+
+  auto* feet = body->AddComponent<AnimationEventTrigger>();
+  feet->_dustFx = &HeroDustPrefab();
+  feet->leftSocket = body->Find(bones::kFootSocketL);
+  feet->rightSocket = body->Find(bones::kFootSocketR);
+  feet->isPlayer = true;
+
+  hero->toolSocket = body->Find(bones::kHandSocketR);
+
+  // The hands at the wrestling table follow targets that a second player animates.
+  GameObject* constraints = GameObject::Create("Constraints", rotateRoot);
+  hero->constraintsAnimator = constraints->AddComponent<engine::AnimationPlayer>();
+  GameObject* handTarget = GameObject::Create("HandTargetR", constraints);
+  handTarget->GetTransform().SetLocalPosition({0.3f, 1.35f, 0.5f});
+  GameObject* lookTarget = GameObject::Create("LookTarget", constraints);
+  lookTarget->GetTransform().SetLocalPosition({0.f, 1.6f, 2.f});
+  auto* ik = handTarget->AddComponent<engine::IKTarget>();
+  ik->upper = body->Find(bones::kUpperArmR);
+  ik->mid = body->Find(bones::kLowerArmR);
+  ik->tip = body->Find(bones::kHandR);
+  auto* look_ = lookTarget->AddComponent<engine::LookAtTarget>();
+  look_->bone = body->Find(bones::kHead);
+  auto* puppet = body->AddComponent<MuscleIKPuppet>();
+  puppet->animator = hero->animator;
+  puppet->lookTarget = look_;
+  puppet->targets.push_back(ik);
+  hero->puppet = puppet;
+
+  BuildRagdoll(*body);
+
+  GameObject* progressRoot = GameObject::Create(hero_paths::kProgressRoot, &root);
+  progressRoot->GetTransform().SetLocalPosition({0.f, 5.f, 0.f});
+  hero->progressRoot = progressRoot;
+
+  GameObject* trail = GameObject::Create(hero_paths::kTrailRoot, &root);
+  trail->GetTransform().SetLocalPosition({0.f, 1.5f, -0.5f});
+  auto* trailFx = trail->AddComponent<engine::ParticleSystem>();
+  trailFx->rateOverTime = 40.f;
+  trailFx->simulationSpace = engine::SimulationSpace::World;
+  trailFx->startSpeed = {0.f, 0.2f};
+  trailFx->startLifetime = {0.25f, 0.4f};
+  trailFx->startColorMin = glm::vec4(1.f, 0.95f, 0.7f, 0.7f);
+  trailFx->startColorMax = glm::vec4(1.f, 0.8f, 0.4f, 0.7f);
+  trail->SetActive(false);
+  hero->trailRoot = trail;
+
+  GameObject* rage = GameObject::Create(hero_paths::kRageFxRoot, &root);
+  rage->GetTransform().SetLocalPosition({0.f, 1.f, 0.f});
+  auto* rageFx = rage->AddComponent<engine::ParticleSystem>();
+  rageFx->rateOverTime = 60.f;
+  rageFx->shape = engine::EmitShape::Sphere;
+  rageFx->shapeRadius = 1.2f;
+  rageFx->startSpeed = {0.5f, 1.5f};
+  rageFx->startLifetime = {0.3f, 0.6f};
+  rageFx->startColorMin = glm::vec4(0.3f, 0.9f, 1.f, 0.9f);
+  rageFx->startColorMax = glm::vec4(0.65f, 0.35f, 1.f, 0.9f);
+  rage->SetActive(false);
+  hero->rageFxRoot = rage;
+}
+
+}  // namespace
+
+engine::Prefab MakeHeroTemplate(const HeroLook& look) {
+  return engine::Prefab(look.playerChar, [look](GameObject& root) { BuildHero(root, look); });
+}
+
+const std::vector<HeroLook>& HeroLooks() {
+  static const std::vector<HeroLook> looks = [] {
+    std::vector<HeroLook> v;
+    v.push_back(HeroLook{});  // Player_1_1: blue shirt, short brown hair
+    return v;
+  }();
+  return looks;
+}
+
+std::vector<game::PlayerController::HeroTemplate> HeroCatalog() {
+  // Built once; the controller keeps pointers to them.
+  static const std::deque<engine::Prefab> prefabs = [] {
+    std::deque<engine::Prefab> d;
+    for (const auto& look : HeroLooks()) d.push_back(MakeHeroTemplate(look));
+    return d;
+  }();
+  std::vector<game::PlayerController::HeroTemplate> out;
+  for (std::size_t i = 0; i < prefabs.size(); ++i) out.push_back({HeroLooks()[i].playerChar, &prefabs[i]});
+  return out;
+}
+
+game::PlayerController* BuildPlayerController(GameObject& parent) {
+  auto* pc = GameObject::Create("PlayerController", &parent)->AddComponent<game::PlayerController>();
+  pc->_heroes = HeroCatalog();
+  FillHeroAnimationTables(*pc);
+  return pc;
+}
+
+const engine::Prefab& HeroDustPrefab() {
+  static const engine::Prefab prefab("Dust", [](GameObject& root) {
+    auto* ps = root.AddComponent<engine::ParticleSystem>();
+    ps->looping = false;
+    ps->playOnAwake = false;
+    ps->duration = 0.3f;
+    ps->rateOverTime = 30.f;
+    ps->shape = engine::EmitShape::Sphere;
+    ps->shapeRadius = 0.1f;
+    ps->bursts.push_back({0.f, 6});
+    ps->startLifetime = {0.35f, 0.6f};
+    ps->startSpeed = {0.8f, 1.6f};
+    ps->startSize = {0.2f, 0.35f};
+    ps->startColorMin = glm::vec4(0.85f, 0.8f, 0.72f, 0.8f);
+    ps->startColorMax = glm::vec4(0.95f, 0.92f, 0.85f, 0.9f);
+    ps->gravityModifier = -0.05f;
+  });
+  return prefab;
+}
+
+}  // namespace content

@@ -1,0 +1,238 @@
+#include "content/level/level_templates.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/track/track_generator.h"
+#include "game/level/level_manager.h"
+#include "game/sdk/trevik.h"
+
+namespace content {
+namespace {
+
+using K = TrackSlotKind;
+namespace ob = obstacle_kind;
+
+// Lanes of the road, a little inside the kerbs.
+constexpr float kLeft = -3.f;
+constexpr float kMid = 0.f;
+constexpr float kRight = 3.f;
+
+SlotSpec Food(float x, float z, bool big = false) { return {K::PowerFood, x, z, 0, big}; }
+SlotSpec Gem(float x, float z) { return {K::Gem, x, z}; }
+SlotSpec Obstacle(int type, float z, float x = kMid) { return {K::Obstacle, x, z, type}; }
+SlotSpec Enemy(int type, float z, float x = kMid) { return {K::Enemy, x, z, type}; }
+
+// The run's pieces. Each walls-and-enemies piece carries enough food on its way to pay for what
+// it asks, so a hero who eats keeps going and one who skips the food runs dry within two gates.
+const std::map<std::string, SegmentSpec>& RunSegments() {
+  static const std::map<std::string, SegmentSpec> segments = [] {
+    std::vector<SegmentSpec> list = {
+        {"FoodWall", {40.f, 0.f, 0.f},
+         {Food(kLeft, 8), Food(kLeft, 13), Food(kLeft, 18), Gem(kRight, 10), Gem(kRight, 16),
+          Obstacle(ob::RandomFracturedFull, 32)}},
+        {"FoodEnemy", {36.f, 0.f, 0.f},
+         {Food(kRight, 10, true), Gem(kLeft, 8), Gem(kLeft, 12), Enemy(ob::EnemyThug, 26)}},
+        {"BoxesCurve", {40.f, 20.f, 0.f},
+         {Gem(kMid, 10), Gem(kMid, 14), Gem(kMid, 18), Obstacle(ob::CardboardBoxes, 26)}},
+        {"BarrelsCurveLeft", {40.f, -20.f, 0.f},
+         {Gem(kLeft, 10), Gem(kRight, 14), Obstacle(ob::Barrels, 26)}},
+        {"DoubleFoodWall", {48.f, 0.f, 0.f},
+         {Food(kLeft, 10, true), Food(kMid, 14), Food(kRight, 18, true), Food(kMid, 22), Gem(kLeft, 26),
+          Obstacle(ob::FracturedWallGlass, 40)}},
+        {"DeathWall", {52.f, 0.f, 0.f},
+         {Food(kLeft, 8, true), Food(kRight, 14, true), Food(kLeft, 20, true), Food(kRight, 26, true),
+          Obstacle(ob::DeathWall, 44)}},
+        {"CrabPack", {40.f, 10.f, 0.f},
+         {Food(kMid, 8), Food(kMid, 12), Gem(kLeft, 16), Gem(kRight, 16), Enemy(ob::EnemyThugCrab, 26)}},
+        {"Climb", {40.f, 0.f, 3.f},
+         {Gem(kMid, 8), Gem(kMid, 12), Gem(kMid, 16), Obstacle(ob::LandSaw, 26, kLeft)}},
+        {"Treadmill", {40.f, 0.f, 0.f},
+         {Obstacle(ob::Treadmill, 14), Food(kMid, 26), Food(kMid, 30), Food(kMid, 34)}},
+        {"Jumper", {40.f, 0.f, 0.f},
+         {Obstacle(ob::Jumper, 12), Gem(kMid, 22), Gem(kMid, 26), Food(kMid, 34, true)}},
+        {"StoneWall", {40.f, -15.f, 0.f},
+         {Food(kRight, 6), Food(kRight, 11), Food(kRight, 16), Food(kRight, 21), Gem(kLeft, 14),
+          Obstacle(ob::FracturedWallStone, 32)}},
+        {"Fence", {36.f, 0.f, -2.f},
+         {Food(kLeft, 8), Food(kRight, 14), Gem(kMid, 18), Obstacle(ob::FracturedWallFence, 28)}},
+    };
+    std::map<std::string, SegmentSpec> byName;
+    for (auto& s : list) byName.emplace(s.name, std::move(s));
+    return byName;
+  }();
+  return segments;
+}
+
+// Eight runs, easiest first; every flow plays them in its own order and shape.
+const std::array<std::vector<std::string>, 8>& Runs() {
+  static const std::array<std::vector<std::string>, 8> runs = {{
+      {"FoodWall", "FoodEnemy", "BoxesCurve", "DoubleFoodWall", "Climb", "FoodWall"},
+      {"FoodEnemy", "StoneWall", "Treadmill", "BarrelsCurveLeft", "DeathWall", "FoodWall"},
+      {"Jumper", "FoodWall", "CrabPack", "DeathWall", "Fence", "DoubleFoodWall"},
+      {"FoodWall", "Fence", "FoodEnemy", "BoxesCurve", "StoneWall", "CrabPack", "DoubleFoodWall"},
+      {"FoodWall", "Climb", "DeathWall", "FoodEnemy", "Treadmill", "StoneWall", "BarrelsCurveLeft",
+       "DoubleFoodWall"},
+      {"DoubleFoodWall", "CrabPack", "Jumper", "DeathWall", "FoodWall", "Fence"},
+      {"StoneWall", "BoxesCurve", "FoodEnemy", "Fence", "Treadmill", "DeathWall", "FoodWall"},
+      {"FoodEnemy", "FoodWall", "DoubleFoodWall", "DeathWall", "CrabPack", "StoneWall", "Climb", "DeathWall"},
+  }};
+  return runs;
+}
+
+struct FlowShape {
+  float bend;   // turns of the run pieces are scaled by this
+  float climb;  // and climbs by this
+  int offset;   // rotates the order of the runs after the first; layout 0 is always the easiest
+};
+
+FlowShape ShapeOf(game::FlowType flow) {
+  switch (flow) {
+    case game::FlowType::Flow1: return {0.5f, 0.5f, 0};
+    case game::FlowType::Flow2: return {1.f, 1.f, 0};
+    case game::FlowType::Flow3: return {1.25f, 0.f, 1};
+    case game::FlowType::Flow4: return {-1.f, 1.f, 2};
+    case game::FlowType::Flow5: return {1.5f, 1.5f, 3};
+    case game::FlowType::Flow6: return {-0.75f, 0.75f, 4};
+    case game::FlowType::Flow7: return {1.f, 0.5f, 5};
+    case game::FlowType::None:
+    case game::FlowType::Test: return {0.f, 0.f, 0};
+  }
+  return {1.f, 1.f, 0};
+}
+
+SegmentSpec Shaped(SegmentSpec s, const FlowShape& shape) {
+  s.piece.turn *= shape.bend;
+  s.piece.climb *= shape.climb;
+  return s;
+}
+
+SegmentSpec Opening() { return {"Start", {30.f, 0.f, 0.f}, {Gem(kMid, 16), Gem(kMid, 22)}}; }
+SegmentSpec FinishLineSegment() { return {"FinishLine", {24.f, 0.f, 0.f}, {{K::FinishLine, 0.f, 12.f}}}; }
+
+std::vector<SequenceSpec> Finales(int finishWalls) {
+  constexpr float kFirstWall = 12.f;
+  constexpr float kWallSpacing = 6.f;
+  SegmentSpec walls{"FinishWalls", {kFirstWall + kWallSpacing * static_cast<float>(finishWalls) + 12.f, 0.f, 0.f}, {}};
+  for (int i = 0; i < finishWalls; ++i)
+    walls.slots.push_back({K::FinishWall, 0.f, kFirstWall + kWallSpacing * static_cast<float>(i), 0, false, i});
+  SegmentSpec wrestling{"WrestlingArea",
+                        {40.f, 0.f, 0.f},
+                        {{K::WrestlingTable, 0.f, 20.f}, Enemy(ob::EnemyArmwrestler, 27)}};
+  SegmentSpec bonus{"SafeArea", {40.f, 0.f, 0.f}, {{K::BonusSafe, 0.f, 24.f}}};
+  SegmentSpec boss{"BossArena", {50.f, 0.f, 0.f}, {{K::BossArena, 0.f, 25.f}, Enemy(ob::EnemyBoss, 30)}};
+  SegmentSpec end{"FinaleEnd", {30.f, 0.f, 0.f}, {}};
+  return {
+      {"Walls", false, {walls, end}},
+      {"Armwrestling", false, {wrestling, end}},
+      {"Bonus", false, {bonus, end}},
+      {"BossFight", false, {boss, end}},
+  };
+}
+
+LayoutSpec MakeLayout(const std::string& name, std::vector<SegmentSpec> run, int finishWalls) {
+  LayoutSpec layout{name, {}};
+  layout.sequences.push_back({"Start", true, {Opening()}});
+  layout.sequences.push_back({"Run", true, std::move(run)});
+  layout.sequences.push_back({"Finish", true, {FinishLineSegment()}});
+  for (auto& f : Finales(finishWalls)) layout.sequences.push_back(std::move(f));
+  return layout;
+}
+
+// Turns the track to the finale its level asks for as soon as the finish line is laid, so the
+// finale's area follows the line.
+class FinishSequenceSwitch : public engine::Component, public engine::TrackSegmentListener {
+ public:
+  void OnSegmentCreated(engine::TrackSegment& /*segment*/) override {
+    game::LevelManager* lm = game::LevelManager::Instance();
+    if (!lm || !lm->CurrentLevelData()) return;
+    lm->ChangeGeneratorSequence(lm->CurrentLevelData()->FinishType);
+  }
+};
+
+void AddBox(engine::GameObject& parent, const char* name, glm::vec3 pos, glm::vec3 size) {
+  engine::GameObject* g = engine::GameObject::Create(name, &parent);
+  g->GetTransform().SetLocalPosition(pos);
+  g->GetTransform().SetLocalScale(size);
+}
+
+}  // namespace
+
+std::vector<LayoutSpec> FlowLayouts(game::FlowType flow, int finishWalls) {
+  finishWalls = std::clamp(finishWalls, 1, 50);
+  const auto& segments = RunSegments();
+  auto run = [&](int r, const FlowShape& shape) {
+    std::vector<SegmentSpec> out;
+    for (const std::string& n : Runs()[static_cast<std::size_t>(r)]) out.push_back(Shaped(segments.at(n), shape));
+    return out;
+  };
+  const std::string flowName(game::FlowTypeText(flow));
+  std::vector<LayoutSpec> layouts;
+  if (flow == game::FlowType::Test || flow == game::FlowType::None) {
+    layouts.push_back(MakeLayout(flowName + "_0", {segments.at("FoodWall")}, finishWalls));
+    return layouts;
+  }
+  const FlowShape shape = ShapeOf(flow);
+  const int count = static_cast<int>(Runs().size());
+  for (int j = 0; j < count; ++j) {
+    const int r = j == 0 ? 0 : 1 + (j - 1 + shape.offset) % (count - 1);
+    layouts.push_back(MakeLayout(flowName + "_" + std::to_string(j), run(r, shape), finishWalls));
+  }
+  return layouts;
+}
+
+engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentSpec& spec) {
+  engine::TrackSegmentTemplate tpl;
+  tpl.piece = spec.piece;
+  tpl.prefab = engine::Prefab(spec.name, [spec](engine::GameObject& root) {
+    const float len = spec.piece.length;
+    // Road pieces are laid as short slabs so they follow the bend.
+    constexpr float kSlab = 4.f;
+    const int slabs = std::max(1, static_cast<int>(len / kSlab));
+    for (int i = 0; i < slabs; ++i) {
+      const float z = (static_cast<float>(i) + 0.5f) * len / static_cast<float>(slabs);
+      const float l = len / static_cast<float>(slabs) + 0.05f;
+      AddBox(root, "Road", {0.f, -0.3f, z}, {kRoadWidth, 0.6f, l});
+      AddBox(root, "KerbLeft", {-kRoadWidth * 0.5f - 0.25f, 0.f, z}, {0.5f, 0.6f, l});
+      AddBox(root, "KerbRight", {kRoadWidth * 0.5f + 0.25f, 0.f, z}, {0.5f, 0.6f, l});
+    }
+    for (const SlotSpec& s : spec.slots) {
+      std::string name = "Slot" + std::string(TrackSlotKindText(s.kind));
+      engine::GameObject* g = engine::GameObject::Create(std::move(name), &root);
+      g->GetTransform().SetLocalPosition({s.x, 0.f, s.z});
+      auto* slot = g->AddComponent<TrackSlot>(s.kind, s.obstacleType, s.big, s.index);
+      if (s.kind == TrackSlotKind::FinishLine) {
+        AddBox(*g, "CheckeredBand", {0.f, 0.02f, 0.f}, {kRoadWidth, 0.05f, 2.f});
+        g->AddComponent<FinishSequenceSwitch>();
+      }
+      TrackSlots::Furnish(*g, *slot);
+    }
+  });
+  return tpl;
+}
+
+engine::TrackTemplate MakeTrackTemplate(game::FlowType flow, int finishWalls) {
+  engine::TrackTemplate tpl;
+  tpl.name = std::string(game::FlowTypeText(flow));
+  for (const LayoutSpec& l : FlowLayouts(flow, finishWalls)) {
+    engine::TrackLayout layout{l.name, {}};
+    for (const SequenceSpec& s : l.sequences) {
+      engine::TrackSequence seq{s.name, s.enabled, {}, 0};
+      for (const SegmentSpec& seg : s.segments) seq.segments.push_back(MakeSegmentTemplate(seg));
+      layout.sequences.push_back(std::move(seq));
+    }
+    tpl.layouts.push_back(std::move(layout));
+  }
+  return tpl;
+}
+
+engine::Prefab MakeGeneratorPrefab(game::FlowType flow) {
+  return engine::Prefab("Generator" + std::string(game::FlowTypeText(flow)), [flow](engine::GameObject& root) {
+    root.AddComponent<engine::TrackGenerator>(MakeTrackTemplate(flow, game::Trevik::gameConfig().maxFinishWallsCount));
+  });
+}
+
+}  // namespace content

@@ -1,0 +1,217 @@
+#include "engine/audio/synth/synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::synth {
+namespace {
+constexpr float kTau = 6.28318530718f;
+
+struct Noise {
+  std::uint32_t state;
+  float Next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state) / 2147483648.f - 1.f;
+  }
+};
+}  // namespace
+
+float Envelope::Level(float t, float length) const {
+  float a;
+  if (t < attack) a = attack > 0.f ? t / attack : 1.f;
+  else if (t < attack + decay) a = 1.f - (1.f - sustain) * (t - attack) / std::max(decay, 1e-6f);
+  else a = sustain;
+  const float releaseStart = length - release;
+  if (t > releaseStart) a *= std::max(0.f, 1.f - (t - releaseStart) / std::max(release, 1e-6f));
+  return std::max(0.f, a);
+}
+
+Buffer::Buffer(float seconds) : samples(static_cast<std::size_t>(std::max(0.f, seconds) * kRate), 0.f) {}
+
+void Buffer::Mix(const Buffer& src, float at, float gain) {
+  const auto start = static_cast<std::size_t>(std::max(0.f, at) * kRate);
+  if (samples.size() < start + src.samples.size()) samples.resize(start + src.samples.size(), 0.f);
+  for (std::size_t i = 0; i < src.samples.size(); ++i) samples[start + i] += src.samples[i] * gain;
+}
+
+void Buffer::MixWrapped(const Buffer& src, float at, float gain) {
+  if (samples.empty()) return;
+  const std::size_t n = samples.size();
+  std::size_t j = static_cast<std::size_t>(std::max(0.f, at) * kRate) % n;
+  for (float s : src.samples) {
+    samples[j] += s * gain;
+    if (++j == n) j = 0;
+  }
+}
+
+float Buffer::Peak() const {
+  float p = 0.f;
+  for (float s : samples) p = std::max(p, std::abs(s));
+  return p;
+}
+
+void Buffer::Normalize(float peak) {
+  const float p = Peak();
+  if (p < 1e-6f) return;
+  const float k = peak / p;
+  for (float& s : samples) s *= k;
+}
+
+void Buffer::FadeEdges(float seconds) {
+  const std::size_t n = std::min(samples.size() / 2, static_cast<std::size_t>(seconds * kRate));
+  for (std::size_t i = 0; i < n; ++i) {
+    const float k = static_cast<float>(i) / static_cast<float>(n);
+    samples[i] *= k;
+    samples[samples.size() - 1 - i] *= k;
+  }
+}
+
+float MidiHz(float midiNote) { return 440.f * std::pow(2.f, (midiNote - 69.f) / 12.f); }
+
+Buffer Render(const Tone& tone, std::uint32_t seed) {
+  Buffer b(tone.seconds);
+  Noise noise{seed ? seed : 1u};
+  const std::size_t n = b.samples.size();
+  const float len = tone.seconds;
+  const bool sweep = tone.freqEnd > 0.f && tone.freq > 0.f;
+  const float ratio = sweep ? std::log(tone.freqEnd / tone.freq) : 0.f;
+  const bool filterSweep = tone.lowpassEnd > 0.f && tone.lowpass > 0.f;
+  const float filterRatio = filterSweep ? std::log(tone.lowpassEnd / tone.lowpass) : 0.f;
+  float phase = 0.f, lp = 0.f, held = 0.f;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    const float u = len > 0.f ? t / len : 0.f;
+    float f = sweep ? tone.freq * std::exp(ratio * u) : tone.freq;
+    if (tone.vibratoHz > 0.f) f *= std::pow(2.f, tone.vibratoSemitones / 12.f * std::sin(kTau * tone.vibratoHz * t));
+    phase += f / kRate;
+    phase -= std::floor(phase);
+    float x = 0.f;
+    switch (tone.wave) {
+      case Wave::Sine: x = std::sin(kTau * phase); break;
+      case Wave::Square: x = phase < tone.duty ? 1.f : -1.f; break;
+      case Wave::Triangle: x = 4.f * std::abs(phase - 0.5f) - 1.f; break;
+      case Wave::Saw: x = 2.f * phase - 1.f; break;
+      case Wave::Noise:
+        // A pitched noise: a new random value every cycle of f (f high = plain white noise).
+        if (f >= kRate * 0.5f || i == 0 || phase < f / kRate) held = noise.Next();
+        x = held;
+        break;
+    }
+    if (tone.lowpass > 0.f) {
+      const float fc = filterSweep ? tone.lowpass * std::exp(filterRatio * u) : tone.lowpass;
+      const float a = 1.f - std::exp(-kTau * std::min(fc, kRate * 0.45f) / kRate);
+      lp += a * (x - lp);
+      x = lp;
+    }
+    b.samples[i] = x * tone.gain * tone.env.Level(t, len);
+  }
+  if (n) b.samples[n - 1] = 0.f;
+  return b;
+}
+
+Buffer Loop(float bpm, int beats, const std::vector<Track>& tracks) {
+  const float beat = 60.f / std::max(bpm, 1.f);
+  Buffer out(beat * static_cast<float>(std::max(1, beats)));
+  for (const Track& tr : tracks) {
+    if (!tr.instrument) continue;
+    for (const Note& nt : tr.notes) {
+      const Buffer note = tr.instrument(MidiHz(nt.midi), nt.beats * beat, nt.velocity);
+      out.MixWrapped(note, nt.beat * beat, tr.gain);
+    }
+  }
+  return out;
+}
+
+namespace instruments {
+
+Instrument Kick() {
+  return [](float, float, float v) {
+    Tone t{.wave = Wave::Sine, .freq = 140.f, .freqEnd = 42.f, .seconds = 0.28f,
+           .env = {.attack = 0.001f, .decay = 0.26f, .sustain = 0.f, .release = 0.02f}, .gain = 0.9f * v};
+    return Render(t);
+  };
+}
+
+Instrument Snare() {
+  return [](float, float, float v) {
+    Buffer b = Render({.wave = Wave::Noise, .freq = 20000.f, .seconds = 0.18f,
+                       .env = {.attack = 0.001f, .decay = 0.16f, .release = 0.02f}, .gain = 0.5f * v,
+                       .lowpass = 7000.f, .lowpassEnd = 2500.f},
+                      7);
+    b.Mix(Render({.wave = Wave::Triangle, .freq = 220.f, .freqEnd = 160.f, .seconds = 0.1f,
+                  .env = {.attack = 0.001f, .decay = 0.09f, .release = 0.01f}, .gain = 0.4f * v}),
+          0.f);
+    return b;
+  };
+}
+
+Instrument HiHat() {
+  return [](float, float, float v) {
+    return Render({.wave = Wave::Noise, .freq = 20000.f, .seconds = 0.05f,
+                   .env = {.attack = 0.0005f, .decay = 0.045f, .release = 0.005f}, .gain = 0.22f * v},
+                  11);
+  };
+}
+
+Instrument Clap() {
+  return [](float, float, float v) {
+    Buffer b;
+    for (int i = 0; i < 3; ++i)
+      b.Mix(Render({.wave = Wave::Noise, .freq = 20000.f, .seconds = 0.09f,
+                    .env = {.attack = 0.001f, .decay = 0.08f, .release = 0.01f}, .gain = 0.35f * v,
+                    .lowpass = 5000.f},
+                   static_cast<std::uint32_t>(21 + i)),
+            0.011f * static_cast<float>(i));
+    return b;
+  };
+}
+
+Instrument Bass() {
+  return [](float hz, float s, float v) {
+    return Render({.wave = Wave::Saw, .freq = hz, .seconds = s,
+                   .env = {.attack = 0.004f, .decay = 0.12f, .sustain = 0.55f, .release = 0.04f}, .gain = 0.4f * v,
+                   .lowpass = 900.f, .lowpassEnd = 450.f});
+  };
+}
+
+Instrument Lead() {
+  return [](float hz, float s, float v) {
+    return Render({.wave = Wave::Square, .freq = hz, .seconds = s,
+                   .env = {.attack = 0.006f, .decay = 0.1f, .sustain = 0.5f, .release = 0.05f}, .gain = 0.18f * v,
+                   .duty = 0.35f, .lowpass = 3200.f, .vibratoHz = 5.5f, .vibratoSemitones = 0.12f});
+  };
+}
+
+Instrument Pluck() {
+  return [](float hz, float s, float v) {
+    return Render({.wave = Wave::Triangle, .freq = hz, .seconds = std::min(s, 0.4f),
+                   .env = {.attack = 0.002f, .decay = 0.3f, .sustain = 0.f, .release = 0.05f}, .gain = 0.3f * v});
+  };
+}
+
+Instrument Pad() {
+  return [](float hz, float s, float v) {
+    Buffer b = Render({.wave = Wave::Triangle, .freq = hz, .seconds = s,
+                       .env = {.attack = 0.25f, .decay = 0.3f, .sustain = 0.7f, .release = 0.3f}, .gain = 0.12f * v});
+    b.Mix(Render({.wave = Wave::Triangle, .freq = hz * 1.005f, .seconds = s,
+                  .env = {.attack = 0.25f, .decay = 0.3f, .sustain = 0.7f, .release = 0.3f}, .gain = 0.1f * v}),
+          0.f);
+    return b;
+  };
+}
+
+Instrument Bell() {
+  return [](float hz, float s, float v) {
+    Buffer b = Render({.wave = Wave::Sine, .freq = hz, .seconds = std::max(s, 0.3f),
+                       .env = {.attack = 0.001f, .decay = std::max(s, 0.3f), .release = 0.02f}, .gain = 0.3f * v});
+    b.Mix(Render({.wave = Wave::Sine, .freq = hz * 2.76f, .seconds = 0.25f,
+                  .env = {.attack = 0.001f, .decay = 0.22f, .release = 0.02f}, .gain = 0.12f * v}),
+          0.f);
+    return b;
+  };
+}
+
+}  // namespace instruments
+}  // namespace engine::synth

@@ -1,0 +1,82 @@
+#pragma once
+// The desktop window: SDL2 with an OpenGL ES 3 context, feeding the engine's input model.
+// Mouse (left button) or touch screen is the finger, Escape and the Android back key are back,
+// the accelerometer comes from SDL's sensors or, on a desktop, the arrow keys tilt.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/event.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct WindowConfig {
+  std::string title = "Bulk Run";
+  int width = 540, height = 960;  // logical size; the drawable may be larger on HiDPI screens
+  bool fullscreen = false;
+  bool vsync = true;
+  bool hidden = false;  // tests and benchmarks
+};
+
+enum class WindowKey { F3, F11, F12 };
+
+class Window {
+ public:
+  // nullptr (and a logged reason) when SDL or the GLES 3 context cannot start.
+  static std::unique_ptr<Window> Create(const WindowConfig& config);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Drains SDL's queue into Input and the window's own state; call once per frame.
+  void PollEvents();
+  // Sleeps until an event arrives (or timeoutMs), then drains the queue. For paused loops.
+  void WaitEvents(int timeoutMs);
+  void Swap();
+  void ToggleFullscreen();
+
+  bool CloseRequested() const { return closeRequested_; }
+  bool Minimized() const { return minimized_; }
+  bool Focused() const { return focused_; }
+  glm::ivec2 DrawableSize() const;
+  glm::ivec2 LogicalSize() const;
+
+  // Rumble on the first game controller, if one is plugged in. Strengths 0..1.
+  bool Rumble(float low, float high, int milliseconds);
+
+  Event<WindowKey> OnKey;
+  Event<bool> OnMinimized;  // true: went to the background
+  Event<bool> OnFocus;      // false: lost focus
+  Event<glm::ivec2> OnResized;  // drawable pixels
+
+  // Per-user folder for saves, logs and screenshots (created on first call; ends with '/').
+  static std::string UserDataPath();
+
+ private:
+  Window() = default;
+  void Handle(const SDL_Event& e);
+  int FingerIndex(std::int64_t sdlFinger);
+  glm::vec2 MouseToPixels(int x, int y) const;
+  void UpdateTilt();
+
+  SDL_Window* window_ = nullptr;
+  void* gl_ = nullptr;
+  void* controller_ = nullptr;
+  void* sensor_ = nullptr;
+  bool closeRequested_ = false;
+  bool minimized_ = false;
+  bool focused_ = true;
+  bool mouseDown_ = false;
+  bool fullscreen_ = false;
+  int tiltKeys_ = 0;  // bit 0 left, bit 1 right
+  std::unordered_map<std::int64_t, int> fingers_;
+  int nextFinger_ = 1;
+};
+
+}  // namespace engine

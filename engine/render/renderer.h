@@ -1,0 +1,54 @@
+#pragma once
+// The OpenGL ES 3 renderer. It exists only when a window made a GL context: Init() plugs it into
+// the frame's render phase. Headless, the scene components keep their logic and nothing draws.
+//
+// One frame: for each enabled camera in depth order, the sky or clear colour, opaque meshes
+// instanced by (material, mesh), command lists attached before the transparent pass, transparent
+// meshes, particles, trails and 3D text back to front; then the interface (Batch2D) and the F3
+// overlay on top, all into an offscreen target that is copied to the window (and to screenshots).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int meshRenderers = 0;
+  int particles = 0;
+  int uiElements = 0;
+  int cameras = 0;
+};
+
+class Renderer {
+ public:
+  // Needs a current GLES 3 context. Returns false (and logs why) when shaders fail to build.
+  static bool Init();
+  static void Shutdown();
+  static bool Active();
+  // Framebuffer pixels (the drawable size, not the window's logical size).
+  static void SetTargetSize(glm::ivec2 size);
+  static glm::ivec2 TargetSize();
+
+  // Draws everything into the offscreen target and copies it to the window's framebuffer.
+  // The render hook calls it; tests and benchmarks may call it directly.
+  static void RenderFrame();
+  // The CPU half alone (collect, sort, build instance data), for the benchmark.
+  static void BuildFrameForBenchmark();
+  static const RenderStats& Stats();
+
+  // F3 overlay: fps, frame time, draw calls, particles, plus whatever extra lines returns.
+  static inline bool showStats = false;
+  static inline std::function<std::string()> overlayExtras;
+
+  // Writes a PNG of the next finished frame. Returns false when the path is empty.
+  static bool RequestScreenshot(const std::string& path);
+  // RGBA of the last finished frame, top row first.
+  static std::vector<unsigned char> ReadPixels(int& width, int& height);
+  static bool WritePng(const std::string& path);
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "game/character/animation_event_trigger.h"
+
+#include "engine/core/trace.h"
+#include "engine/render/particle_system.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/prefab.h"
+#include "engine/scene/transform.h"
+#include "game/character/hero_links.h"
+
+namespace game {
+
+bool AnimationEventTrigger::OnAnimationEvent(const engine::AnimationEvent& e) {
+  if (e.name == "Event_Foot") {
+    Event_Foot(e.intParameter);
+  } else if (e.name == "FootL") {
+    FootL();
+  } else if (e.name == "FootR") {
+    FootR();
+  } else if (e.name == "Land") {
+    Land();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void AnimationEventTrigger::Event_Foot(int foot) {
+  if (!isStepsOn_) return;
+  Step(foot != 0 ? rightSocket : leftSocket, true);
+}
+
+void AnimationEventTrigger::FootL() { Step(leftSocket, false); }
+
+void AnimationEventTrigger::FootR() { Step(rightSocket, false); }
+
+void AnimationEventTrigger::Step(engine::GameObject* foot, bool sound) {
+  ShowDust(foot);
+  if (sound && isPlayer) HeroLinks::Get().PlaySound("PM_Step", true, true);
+}
+
+void AnimationEventTrigger::ShowDust(engine::GameObject* foot) {
+  if (!foot) return;
+  engine::GameObject* fx = nullptr;
+  while (!fx && !idleDust_.empty()) {
+    fx = idleDust_.back().Get();
+    idleDust_.pop_back();
+  }
+  if (fx) {
+    fx->GetTransform().SetParent(&foot->GetTransform(), false);
+  } else {
+    if (!_dustFx) return;
+    fx = engine::Instantiate(*_dustFx, foot);
+    if (!fx) return;
+  }
+  fx->GetTransform().SetLocalPosition(glm::vec3(0.f));
+  fx->SetActive(true);
+  if (auto* ps = fx->GetComponent<engine::ParticleSystem>()) {
+    ps->Stop(true);
+    ps->Play();
+  }
+  ++dustShown_;
+  // Dust is left in the world where the foot was: detach so it does not ride along.
+  fx->GetTransform().SetParent(nullptr, true);
+  engine::ObjectRef<engine::GameObject> ref(fx);
+  Invoke(dustLifetime, [this, ref]() {
+    if (engine::GameObject* g = ref.Get()) {
+      g->SetActive(false);
+      idleDust_.push_back(ref);
+    }
+  });
+}
+
+bool AnimationEventTriggerEnemy::OnAnimationEvent(const engine::AnimationEvent& e) {
+  if (e.name != "Event_Foot") return false;
+  Event_Foot(e.intParameter);
+  return true;
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+// Receives the foot events of the clips: dust at the feet and the step sound.
+#include <vector>
+
+#include "engine/animation/animation_player.h"
+#include "game/core/base_behaviour.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+class GameObject;
+class Prefab;
+}  // namespace engine
+
+namespace game {
+
+class AnimationEventTrigger : public BaseBehaviour, public engine::AnimationEventReceiver {
+ public:
+  const engine::Prefab* _dustFx = nullptr;  // null: no dust
+  engine::GameObject* leftSocket = nullptr;
+  engine::GameObject* rightSocket = nullptr;
+  bool isPlayer = true;  // only the hero's steps are heard
+  float dustLifetime = 0.6f;
+
+  bool IsStepsOn() const { return isStepsOn_; }
+  void SetIsStepsOn(bool on) { isStepsOn_ = on; }
+
+  void Event_Foot(int foot);  // while steps are on: right foot when non-zero, else left
+  void FootL();               // regardless of IsStepsOn
+  void FootR();
+  void Land() {}
+
+  bool OnAnimationEvent(const engine::AnimationEvent& e) override;
+  // Dust effects shown since creation; lets tests see a step without a renderer.
+  int DustShown() const { return dustShown_; }
+  int IdleDustCount() const { return static_cast<int>(idleDust_.size()); }
+
+ private:
+  void Step(engine::GameObject* foot, bool sound);
+  void ShowDust(engine::GameObject* foot);
+
+  std::vector<engine::ObjectRef<engine::GameObject>> idleDust_;
+  bool isStepsOn_ = true;
+  int dustShown_ = 0;
+};
+
+// Sits on enemies so that the shared clips' foot events find a receiver.
+class AnimationEventTriggerEnemy : public BaseBehaviour, public engine::AnimationEventReceiver {
+ public:
+  void Event_Foot(int /*foot*/) {}
+  bool OnAnimationEvent(const engine::AnimationEvent& e) override;
+};
+
+}  // namespace game

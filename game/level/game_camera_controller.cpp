@@ -1,0 +1,168 @@
+#include "game/level/game_camera_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/trace.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/tween/tween.h"
+#include "game/level/level_data.h"
+#include "game/sdk/trevik.h"
+
+namespace game {
+
+std::string_view CameraPosTypesText(CameraPosTypes type) {
+  switch (type) {
+    case CameraPosTypes::None: return "None";
+    case CameraPosTypes::BeforeStart: return "BeforeStart";
+    case CameraPosTypes::StartPos: return "StartPos";
+    case CameraPosTypes::FinishLineWalls: return "FinishLineWalls";
+    case CameraPosTypes::FinishLineArmwrestling: return "FinishLineArmwrestling";
+    case CameraPosTypes::FinishWalls: return "FinishWalls";
+    case CameraPosTypes::FinishArmwrestling: return "FinishArmwrestling";
+    case CameraPosTypes::ArmwrestlingLooser: return "ArmwrestlingLooser";
+    case CameraPosTypes::Jumping: return "Jumping";
+    case CameraPosTypes::FinishLineBonus: return "FinishLineBonus";
+    case CameraPosTypes::FinishBonus: return "FinishBonus";
+    case CameraPosTypes::FinishLineBoss: return "FinishLineBoss";
+    case CameraPosTypes::FinishBoss: return "FinishBoss";
+  }
+  return "None";
+}
+
+std::optional<CameraPosTypes> CameraPosTypesFromName(std::string_view name) {
+  for (int i = 0; i <= static_cast<int>(CameraPosTypes::FinishBoss); ++i) {
+    const auto t = static_cast<CameraPosTypes>(i);
+    if (CameraPosTypesText(t) == name) return t;
+  }
+  return std::nullopt;
+}
+
+void GameCameraController::Awake() {
+  SceneSingleton<GameCameraController>::Awake();
+  if (Instance() != this) return;
+  LevelData::Links.cameraTransit = [](std::string_view view) {
+    GameCameraController* cam = Instance();
+    if (!cam) return;
+    if (auto type = CameraPosTypesFromName(view)) {
+      cam->TransitCamera(*type);
+    } else {
+      engine::Log::Error("no camera - " + std::string(view));
+    }
+  };
+}
+
+void GameCameraController::Start() { ResetCameraPos(); }
+
+void GameCameraController::OnDestroy() {
+  DropFollower();
+  if (Instance() == this) LevelData::Links.cameraTransit = nullptr;
+  SceneSingleton<GameCameraController>::OnDestroy();
+}
+
+void GameCameraController::TransitCamera(CameraPosTypes type, std::function<void()> onUpdate) {
+  engine::GameObject* cam = mainCamera.Get();
+  if (!cam) {
+    engine::Log::Error("GameCameraController: no main camera to move to " + std::string(CameraPosTypesText(type)) +
+                       "; set mainCamera in the scene");
+    return;
+  }
+  // An interrupted move stops where it is, and the next one starts from there.
+  engine::Tween::KillTweens(cam->transform());
+  const auto it = std::find_if(_cameraConfigs.begin(), _cameraConfigs.end(),
+                               [type](const GameCameraConfig& c) { return c.type == type; });
+  if (it == _cameraConfigs.end()) {
+    engine::Log::Error("no camera - " + std::string(CameraPosTypesText(type)));
+    return;
+  }
+  const CameraCfg& cfg = it->cfg;
+  engine::Tween::LocalMove(cam->transform(), cfg.cameraPos, cfg.tweenTime).SetEase(cfg.easePos);
+  auto turn = engine::Tween::LocalRotate(cam->transform(), cfg.cameraRotate, cfg.tweenTime).SetEase(cfg.easeRotate);
+  if (onUpdate) turn.OnUpdate(std::move(onUpdate));
+  // Rounded so the trace shows 0.6, not the float's 0.6000000238.
+  const double seconds = std::round(static_cast<double>(cfg.tweenTime) * 1000.0) / 1000.0;
+  engine::Trace::Emit("camera", {{"view", CameraPosTypesText(type)}, {"time", seconds}});
+}
+
+void GameCameraController::ResetCameraPos() {
+  DropFollower();
+  engine::Transform* rig = CachedTransform();
+  rig->SetPosition(glm::vec3(0.f));
+  rig->SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+  TransitCamera(CameraPosTypes::BeforeStart);
+}
+
+void GameCameraController::UpdateFollower(float speed, const glm::vec3& pos) {
+  DropFollower();
+  engine::GameObject* obj = engine::Instantiate(cameraFollower, pos, glm::quat(1.f, 0.f, 0.f, 0.f));
+  engine::TrackFollower* follower = obj ? obj->GetComponent<engine::TrackFollower>() : nullptr;
+  if (!follower) {
+    engine::Log::Error("GameCameraController: cameraFollower has no TrackFollower; give its root one");
+    if (obj) engine::Destroy(obj);
+  } else {
+    follower->followSpeed = speed;
+    follower->follow = true;
+    currentCameraFollower_ = follower;
+  }
+  UpdateSpeedFX(false);
+}
+
+void GameCameraController::UpdateFollowerSpeed(float nextSpeed) {
+  engine::TrackFollower* follower = currentCameraFollower_.Get();
+  if (!follower) return;
+  follower->followSpeed = nextSpeed;
+  // The rig keeps up with a faster hero by tightening its smoothing.
+  cameraFollowSpeed = nextSpeed <= 30.f ? 5.f : nextSpeed / 6.f;
+}
+
+void GameCameraController::StopFollower() {
+  if (engine::TrackFollower* follower = currentCameraFollower_.Get()) follower->follow = false;
+}
+
+void GameCameraController::UpdateSpeedFX(bool turnOn) {
+  SetIsSpeedFxOn(turnOn && currentCameraFollower_.Get() != nullptr && Trevik::gameConfig().fxSpeed == 1);
+}
+
+void GameCameraController::SetIsSpeedFxOn(bool on) {
+  if (on == isSpeedFxOn_) return;
+  isSpeedFxOn_ = on;
+  for (auto& fx : _speedFxs)
+    if (engine::GameObject* g = fx.Get()) g->SetActive(on);
+  engine::Trace::Emit("speed_fx", {{"on", on}});
+}
+
+glm::vec4 GameCameraController::GetTabloColor(int index) const {
+  if (finishTabloColors.empty()) {
+    engine::Log::Error("GameCameraController: finishTabloColors is empty; give the scene at least one board colour");
+    return glm::vec4(1.f);
+  }
+  const int n = static_cast<int>(finishTabloColors.size());
+  return finishTabloColors[static_cast<std::size_t>(((index % n) + n) % n)];
+}
+
+void GameCameraController::EnableMainCamera(bool enable) {
+  if (engine::GameObject* cam = mainCamera.Get()) cam->SetActive(enable);
+}
+
+void GameCameraController::LateUpdate() {
+  engine::TrackFollower* follower = currentCameraFollower_.Get();
+  if (!follower || !follower->follow) return;
+  const float k = std::clamp(engine::Time::DeltaTime() * cameraFollowSpeed, 0.f, 1.f);
+  engine::Transform* rig = CachedTransform();
+  const engine::Transform& target = *follower->transform();
+  rig->SetPosition(glm::mix(rig->Position(), target.Position(), k));
+  rig->SetRotation(glm::slerp(rig->Rotation(), target.Rotation(), k));
+}
+
+void GameCameraController::DropFollower() {
+  if (engine::TrackFollower* follower = currentCameraFollower_.Get()) engine::Destroy(follower->gameObject());
+  currentCameraFollower_.Reset();
+}
+
+}  // namespace game

@@ -1,0 +1,90 @@
+#pragma once
+// The game camera: a rig that trails a track follower of its own along the road, and the main
+// camera under it, tweened between named views.
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/scene/object.h"
+#include "engine/scene/prefab.h"
+#include "engine/track/track_follower.h"
+#include "engine/tween/ease.h"
+#include "game/core/scene_singleton.h"
+
+namespace game {
+
+enum class CameraPosTypes {
+  None = 0,
+  BeforeStart = 1,
+  StartPos = 2,
+  FinishLineWalls = 3,
+  FinishLineArmwrestling = 4,
+  FinishWalls = 5,
+  FinishArmwrestling = 6,
+  ArmwrestlingLooser = 7,
+  Jumping = 8,
+  FinishLineBonus = 9,
+  FinishBonus = 10,
+  FinishLineBoss = 11,
+  FinishBoss = 12,
+};
+std::string_view CameraPosTypesText(CameraPosTypes type);
+std::optional<CameraPosTypes> CameraPosTypesFromName(std::string_view name);
+
+struct CameraCfg {
+  glm::vec3 cameraPos{0.f};     // main camera, local to the rig
+  engine::Ease easePos = engine::Ease::InCubic;
+  glm::vec3 cameraRotate{0.f};  // Euler degrees, local to the rig
+  engine::Ease easeRotate = engine::Ease::InCubic;
+  float tweenTime = 0.5f;
+};
+
+struct GameCameraConfig {
+  CameraPosTypes type = CameraPosTypes::None;
+  CameraCfg cfg;
+};
+
+class GameCameraController : public SceneSingleton<GameCameraController> {
+ public:
+  // Scene data.
+  engine::ObjectRef<engine::GameObject> mainCamera;
+  std::vector<GameCameraConfig> _cameraConfigs;
+  engine::Prefab cameraFollower;  // a root carrying a TrackFollower
+  std::vector<glm::vec4> finishTabloColors;
+  // Speed-line effects: each object plays while active.
+  std::vector<engine::ObjectRef<engine::GameObject>> _speedFxs;
+  float cameraFollowSpeed = 5.f;
+
+  engine::GameObject* MainCamera() const { return mainCamera.Get(); }
+  engine::TrackFollower* CurrentCameraFollower() const { return currentCameraFollower_.Get(); }
+
+  // Cancels any running move and tweens the main camera to the view; onUpdate runs on every
+  // step of the turn.
+  void TransitCamera(CameraPosTypes type, std::function<void()> onUpdate = {});
+  void ResetCameraPos();
+  void UpdateFollower(float speed, const glm::vec3& pos);
+  void UpdateFollowerSpeed(float nextSpeed);
+  void StopFollower();
+  void UpdateSpeedFX(bool turnOn);
+  bool IsSpeedFxOn() const { return isSpeedFxOn_; }
+  // Plays or stops every speed-line effect; an equal value does nothing.
+  void SetIsSpeedFxOn(bool on);
+  glm::vec4 GetTabloColor(int index) const;
+  void EnableMainCamera(bool enable);
+
+  void Awake() override;       // registers and takes the level record's camera requests
+  void Start() override;       // every manager of the scene has woken: the camera waits at BeforeStart
+  void LateUpdate() override;  // after the followers moved this frame
+  void OnDestroy() override;
+
+ private:
+  void DropFollower();
+
+  engine::ObjectRef<engine::TrackFollower> currentCameraFollower_;
+  bool isSpeedFxOn_ = true;
+};
+
+}  // namespace game

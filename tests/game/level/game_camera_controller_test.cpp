@@ -1,0 +1,168 @@
+#include "game/level/game_camera_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "engine/track/track_generator.h"
+#include "tests/game/level/level_fixture.h"
+
+namespace game {
+namespace {
+
+class GameCameraTest : public level_testing::LevelTest {
+ protected:
+  void SetUp() override {
+    level_testing::LevelTest::SetUp();
+    engine::World::Instance().BeginBuild();
+    rig = engine::GameObject::Create("GameCamera");
+    cam = rig->AddComponent<GameCameraController>();
+    camObj = engine::GameObject::Create("MainCamera", rig);
+    cam->mainCamera = camObj;
+    cam->_cameraConfigs = {
+        {CameraPosTypes::BeforeStart, {{0.f, 5.f, -8.f}, engine::Ease::Linear, {20.f, 0.f, 0.f}, engine::Ease::Linear, 0.f}},
+        {CameraPosTypes::StartPos, {{0.f, 10.f, -10.f}, engine::Ease::Linear, {30.f, 0.f, 0.f}, engine::Ease::Linear, 1.f}},
+        {CameraPosTypes::Jumping, {{4.f, 10.f, -10.f}, engine::Ease::Linear, {30.f, 40.f, 0.f}, engine::Ease::Linear, 1.f}},
+    };
+    cam->cameraFollower = engine::Prefab("Follower", [](engine::GameObject& r) { r.AddComponent<engine::TrackFollower>(); });
+    engine::World::Instance().EndBuild();
+    Frames(1);  // Start: the camera waits at BeforeStart
+  }
+  // A long straight track for the rig's follower to ride.
+  void AddTrack() {
+    auto* g = engine::GameObject::Create("Track")->AddComponent<engine::TrackGenerator>(
+        level_testing::SmallTemplate("T", 1));
+    g->StartGeneration();
+    Frames(6);
+  }
+  glm::vec3 CamPos() const { return camObj->GetTransform().LocalPosition(); }
+
+  engine::GameObject* rig = nullptr;
+  engine::GameObject* camObj = nullptr;
+  GameCameraController* cam = nullptr;
+};
+
+TEST_F(GameCameraTest, StartsAtBeforeStartAndReportsTransits) {
+  Frames(1);
+  EXPECT_NEAR(glm::distance(CamPos(), glm::vec3(0.f, 5.f, -8.f)), 0.f, 1e-4f);
+  cam->TransitCamera(CameraPosTypes::StartPos);
+  Advance(1.1);
+  EXPECT_NEAR(glm::distance(CamPos(), glm::vec3(0.f, 10.f, -10.f)), 0.f, 1e-4f);
+  EXPECT_NEAR(camObj->GetTransform().LocalEulerAngles().x, 30.f, 1e-3f);
+  const auto lines = Traced("camera");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["view"], "BeforeStart");
+  EXPECT_EQ(lines[1]["view"], "StartPos");
+}
+
+TEST_F(GameCameraTest, NewTransitCancelsRunningOneAndStartsFromCurrentPose) {
+  cam->TransitCamera(CameraPosTypes::StartPos);
+  Advance(0.5);
+  const glm::vec3 halfway = CamPos();
+  EXPECT_NEAR(halfway.y, 7.5f, 0.2f);
+  int updates = 0;
+  cam->TransitCamera(CameraPosTypes::Jumping, [&] { ++updates; });
+  Frames(1);
+  // One frame of a 1 s linear move from the unfinished pose, not from BeforeStart or StartPos.
+  const glm::vec3 expected = halfway + (glm::vec3(4.f, 10.f, -10.f) - halfway) * (1.f / 60.f);
+  EXPECT_NEAR(glm::distance(CamPos(), expected), 0.f, 0.02f);
+  Advance(1.1);
+  EXPECT_NEAR(glm::distance(CamPos(), glm::vec3(4.f, 10.f, -10.f)), 0.f, 1e-4f);
+  EXPECT_GE(updates, 55);
+}
+
+TEST_F(GameCameraTest, MissingViewLogsAndLeavesCameraWhereItIs) {
+  cam->TransitCamera(CameraPosTypes::StartPos);
+  Advance(0.5);
+  const glm::vec3 stopped = CamPos();
+  cam->TransitCamera(CameraPosTypes::FinishBoss);
+  EXPECT_TRUE(Logged(engine::LogType::Error, "no camera - FinishBoss"));
+  Advance(0.5);
+  EXPECT_EQ(CamPos(), stopped) << "the running move was cancelled and nothing replaced it";
+}
+
+TEST_F(GameCameraTest, LevelRecordRequestsViewsByName) {
+  ASSERT_TRUE(LevelData::Links.cameraTransit);
+  LevelData::Links.cameraTransit("StartPos");
+  EXPECT_EQ(Traced("camera").back()["view"], "StartPos");
+  LevelData::Links.cameraTransit("Nowhere");
+  EXPECT_TRUE(Logged(engine::LogType::Error, "no camera - Nowhere"));
+  engine::Destroy(rig);
+  Frames(1);
+  EXPECT_FALSE(LevelData::Links.cameraTransit) << "the slot empties with the camera";
+}
+
+TEST_F(GameCameraTest, FollowerSpeedSetsSmoothingRate) {
+  cam->UpdateFollowerSpeed(48.f);
+  EXPECT_FLOAT_EQ(cam->cameraFollowSpeed, 5.f) << "no follower yet: nothing changes";
+
+  AddTrack();
+  cam->UpdateFollower(20.f, glm::vec3(0.f));
+  ASSERT_NE(cam->CurrentCameraFollower(), nullptr);
+  struct Case {
+    float speed;
+    float rate;
+  };
+  const Case kCases[] = {{17.f, 5.f}, {30.f, 5.f}, {36.f, 6.f}, {48.f, 8.f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.speed);
+    cam->UpdateFollowerSpeed(c.speed);
+    EXPECT_FLOAT_EQ(cam->cameraFollowSpeed, c.rate);
+    EXPECT_FLOAT_EQ(cam->CurrentCameraFollower()->followSpeed, c.speed);
+  }
+}
+
+TEST_F(GameCameraTest, RigTrailsFollowerAndStopsWithIt) {
+  AddTrack();
+  cam->UpdateFollower(20.f, glm::vec3(0.f));
+  Advance(2.0);
+  const glm::vec3 target = cam->CurrentCameraFollower()->transform()->Position();
+  const glm::vec3 at = rig->GetTransform().Position();
+  EXPECT_GT(at.z, 30.f);
+  EXPECT_LT(at.z, target.z) << "smoothed: the rig trails";
+  EXPECT_NEAR(target.z - at.z, 20.f / 5.f, 0.6f) << "steady lag of speed / rate";
+
+  cam->StopFollower();
+  Frames(1);
+  const glm::vec3 stopped = rig->GetTransform().Position();
+  Advance(0.5);
+  EXPECT_EQ(rig->GetTransform().Position(), stopped);
+
+  cam->ResetCameraPos();
+  Frames(1);
+  EXPECT_EQ(cam->CurrentCameraFollower(), nullptr);
+  EXPECT_EQ(rig->GetTransform().Position(), glm::vec3(0.f));
+}
+
+TEST_F(GameCameraTest, SpeedLinesNeedFollowerAndSwitch) {
+  auto* fx = engine::GameObject::Create("SpeedLines", camObj);
+  fx->SetActive(false);
+  cam->_speedFxs.push_back(fx);
+  AddTrack();
+  cam->UpdateFollower(20.f, glm::vec3(0.f));
+  EXPECT_FALSE(cam->IsSpeedFxOn());
+
+  cam->UpdateSpeedFX(true);
+  EXPECT_TRUE(cam->IsSpeedFxOn());
+  EXPECT_TRUE(fx->ActiveSelf());
+
+  Trevik::LoadRemoteConfigText(R"({"fxSpeed":0})");
+  cam->UpdateSpeedFX(true);
+  EXPECT_FALSE(cam->IsSpeedFxOn());
+  EXPECT_FALSE(fx->ActiveSelf());
+}
+
+TEST_F(GameCameraTest, TabloColorCyclesThroughList) {
+  cam->finishTabloColors = {glm::vec4(0.f), glm::vec4(1.f), glm::vec4(2.f), glm::vec4(3.f)};
+  EXPECT_EQ(cam->GetTabloColor(7), glm::vec4(3.f));
+  EXPECT_EQ(cam->GetTabloColor(2), glm::vec4(2.f));
+  EXPECT_EQ(cam->GetTabloColor(0), glm::vec4(0.f));
+  cam->finishTabloColors.clear();
+  EXPECT_EQ(cam->GetTabloColor(3), glm::vec4(1.f));
+  EXPECT_TRUE(Logged(engine::LogType::Error, "finishTabloColors is empty"));
+}
+
+}  // namespace
+}  // namespace game
