@@ -15,14 +15,17 @@
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
 #include "engine/platform/window.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/scene/world.h"
 
-namespace bulkrun {
+namespace app {
 namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string ScreenshotPath() {
-  const std::string dir = engine::Window::UserDataPath() + "screenshots";
+  const std::string dir = (engine::DefaultDataDir() / "screenshots").string();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::time_t now = std::time(nullptr);
@@ -44,6 +47,7 @@ int RunWindow(const WindowOptions& o) {
   if (!window) return 1;
   if (!engine::Renderer::Init()) return 1;
   engine::Renderer::SetTargetSize(window->DrawableSize());
+  engine::UiRenderer::Install();
   engine::Audio::Init(o.audio);
   engine::Haptics::SetDevice([w = window.get()](float low, float high, int ms) { w->Rumble(low, high, ms); });
 
@@ -57,12 +61,15 @@ int RunWindow(const WindowOptions& o) {
       case engine::WindowKey::F12: engine::Renderer::RequestScreenshot(ScreenshotPath()); break;
     }
   });
-  // Going to the background: one frame with no time passing runs the end-of-frame services (the
-  // prefs commit), then the loop sleeps until the window comes back, as a phone app does.
+  // Going to the background: one frame with no time passing runs the end-of-frame services, the
+  // prefs are committed for good (the app may be killed there), then the loop sleeps until the
+  // window comes back, as a phone app does.
   auto minimised = window->OnMinimized.Subscribe([&eng](bool down) {
     eng.paused = down;
     engine::Audio::SetMuted(down);
-    if (down) eng.Frame(0.f);
+    if (!down) return;
+    eng.Frame(0.f);
+    engine::Prefs::Save();
   });
 
   bool screenshotTaken = o.screenshotFile.empty();
@@ -102,10 +109,12 @@ int RunWindow(const WindowOptions& o) {
     }
   }
   eng.Shutdown();
+  // Objects go while the GL context and audio device still exist, so their buffers are freed.
+  engine::World::Instance().ClearScene(true);
   engine::Haptics::SetDevice(nullptr);
   engine::Audio::Shutdown();
   engine::Renderer::Shutdown();
   return eng.ExitCode();
 }
 
-}  // namespace bulkrun
+}  // namespace app

@@ -2,7 +2,7 @@
 // The desktop run: a window with a GLES 3 context, the renderer, audio and the frame loop.
 #include <string>
 
-namespace bulkrun {
+namespace app {
 
 struct WindowOptions {
   int width = 540, height = 960;  // portrait, logical pixels
@@ -22,4 +22,4 @@ struct WindowOptions {
 // (the engine's, or 1 when the window or GL context could not start).
 int RunWindow(const WindowOptions& o);
 
-}  // namespace bulkrun
+}  // namespace app

@@ -216,4 +216,34 @@ glm::vec2 Batch2D::DrawText(std::string_view utf8, const Rect& r, const TextStyl
   return layout.size;
 }
 
+void Batch2D::DrawTextLine(std::string_view utf8, glm::vec2 baselineLeft, const TextStyle& style, float fitWidth) {
+  const FontPtr font = style.font ? style.font : Font::Default();
+  if (!font || style.size <= 0.f) return;
+  const TextLayout layout = font->Layout(DecodeUtf8(utf8), style.size, TextAlign::Left, 0.f, style.lineSpacing);
+  Begin(nullptr, font->Atlas().get());
+  const float sx = fitWidth > 0.f && layout.size.x > 0.f ? fitWidth / layout.size.x : 1.f;
+  const glm::vec2 top(baselineLeft.x, baselineLeft.y + font->Ascent(style.size));
+  const float ow = std::clamp(style.outlineWidth, 0.f, 0.5f);
+  for (const GlyphQuad& q : layout.quads) {
+    const glm::vec2 p0 = top + glm::vec2(q.p0.x * sx, q.p0.y), p1 = top + glm::vec2(q.p1.x * sx, q.p1.y);
+    const std::uint32_t a = Push(p0, q.uv0, style.color, 1.f, style.outlineColor, ow);
+    const std::uint32_t b = Push({p1.x, p0.y}, {q.uv1.x, q.uv0.y}, style.color, 1.f, style.outlineColor, ow);
+    const std::uint32_t e = Push(p1, q.uv1, style.color, 1.f, style.outlineColor, ow);
+    const std::uint32_t d = Push({p0.x, p1.y}, {q.uv0.x, q.uv1.y}, style.color, 1.f, style.outlineColor, ow);
+    for (std::uint32_t i : {a, b, e, a, e, d}) indices_.push_back(i);
+    draws_.back().indexCount += 6;
+  }
+}
+
+void Batch2D::DrawTriangles(const TexturePtr& texture, const std::vector<TriangleVertex>& vertices) {
+  Begin(texture.get(), nullptr);
+  const float mode = texture ? 0.f : 2.f;
+  for (std::size_t i = 0; i + 2 < vertices.size(); i += 3)
+    for (std::size_t k = 0; k < 3; ++k) {
+      const TriangleVertex& v = vertices[i + k];
+      indices_.push_back(Push(v.position, v.uv, v.color, mode));
+      ++draws_.back().indexCount;
+    }
+}
+
 }  // namespace engine

@@ -94,6 +94,16 @@ class Batch2D {
   // UTF-8 text placed in r by the style's alignment. Returns the laid-out size.
   glm::vec2 DrawText(std::string_view utf8, const Rect& r, const TextStyle& style);
   glm::vec2 MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth = 0.f);
+  // One line of text whose baseline starts at `baselineLeft`; fitWidth > 0 squeezes or stretches
+  // it to exactly that width (for layouts measured elsewhere). Alignment fields are ignored.
+  void DrawTextLine(std::string_view utf8, glm::vec2 baselineLeft, const TextStyle& style, float fitWidth = 0.f);
+  // Ready-made triangles (three vertices each), uv in the texture's own convention.
+  struct TriangleVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    Color color;
+  };
+  void DrawTriangles(const TexturePtr& texture, const std::vector<TriangleVertex>& vertices);
 
   // Clip rectangles nest: each one is intersected with the one below it.
   void PushClip(const Rect& r);

@@ -67,7 +67,7 @@ class Light : public Component {
  public:
   // Directional: light travels along the object's forward (+Z).
   Color color{1.f, 0.96f, 0.88f, 1.f};
-  float intensity = 1.f;
+  float intensity = 0.75f;  // with the default ambient, a white face in full sun just reaches white
   glm::vec3 Direction() const;
   static Light* Main();
   void OnEnable() override;
@@ -75,7 +75,7 @@ class Light : public Component {
 };
 
 struct RenderSettings {
-  Color ambientLight{0.45f, 0.48f, 0.55f, 1.f};
+  Color ambientLight{0.42f, 0.45f, 0.52f, 1.f};
   bool fog = false;
   Color fogColor{0.78f, 0.9f, 0.98f, 1.f};
   float fogStartDistance = 40.f;

@@ -132,6 +132,7 @@ bool Font::Place(int w, int h, int& x, int& y) {
     auto grown = std::make_shared<Texture>("FontAtlas", W, atlas_->Height() * 2, TextureFormat::R8);
     std::copy(atlas_->Pixels().begin(), atlas_->Pixels().end(), grown->Pixels().begin());
     atlas_ = grown;
+    ++generation_;
   }
   x = shelfX_;
   y = shelfY_;
@@ -165,8 +166,9 @@ const Font::Glyph& Font::GetGlyph(char32_t cp) {
       g.xoff = static_cast<float>(xo);
       g.yoff = static_cast<float>(-yo);  // stb's y grows down
       g.hasBitmap = true;
-    } else {
-      Log::Warning("Font: glyph atlas is full; some characters are not drawn");
+    } else if (!warnedFull_) {
+      warnedFull_ = true;
+      Log::Warning("Font: glyph atlas of " + path_ + " is full (4096 rows); further new characters are not drawn");
     }
   }
   if (sdf) stbtt_FreeSDF(sdf, nullptr);

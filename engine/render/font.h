@@ -54,8 +54,13 @@ class Font {
   TextLayout Layout(std::u32string_view text, float size, TextAlign align = TextAlign::Left,
                     float maxWidth = 0.f, float lineSpacing = 1.f);
   float LineHeight(float size) const;
+  float Ascent(float size) const { return ascent_ * size / kBakeSize; }
+  // Horizontal advance of one character at `size` (bakes the glyph if needed).
+  float Advance(char32_t cp, float size) { return GetGlyph(cp).advance * size / kBakeSize; }
   bool HasGlyph(char32_t cp) const;
   int BakedGlyphCount() const { return static_cast<int>(glyphs_.size()); }
+  // Bumps when the atlas grows: texture coordinates laid out before are stale.
+  int AtlasGeneration() const { return generation_; }
 
  private:
   struct Glyph {
@@ -77,6 +82,8 @@ class Font {
   std::unordered_map<char32_t, Glyph> glyphs_;
   TexturePtr atlas_;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  int generation_ = 0;
+  bool warnedFull_ = false;
 };
 
 using FontPtr = std::shared_ptr<Font>;

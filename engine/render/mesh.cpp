@@ -26,6 +26,14 @@ Bounds Mesh::ComputeBounds() const {
   return b;
 }
 
+const Bounds& Mesh::CachedBounds() const {
+  if (boundsVersion_ != version_) {
+    bounds_ = ComputeBounds();
+    boundsVersion_ = version_;
+  }
+  return bounds_;
+}
+
 void Mesh::RecalculateNormals() {
   std::vector<Vertex> out;
   out.reserve(indices.size());
@@ -35,7 +43,10 @@ void Mesh::RecalculateNormals() {
     Vertex a = vertices[indices[i]], b = vertices[indices[i + 1]], c = vertices[indices[i + 2]];
     glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
     const float len = glm::length(n);
-    n = len > 1e-12f ? -n / len : glm::vec3(0, 1, 0);
+    const float scale = glm::dot(b.position - a.position, b.position - a.position) +
+                        glm::dot(c.position - a.position, c.position - a.position);
+    if (len <= 1e-5f * scale) continue;  // pole slivers have no face to light
+    n = -n / len;
     a.normal = b.normal = c.normal = n;
     for (const Vertex& v : {a, b, c}) {
       idx.push_back(static_cast<std::uint32_t>(out.size()));
@@ -106,51 +117,49 @@ MeshPtr Box(glm::vec3 size, Color color) {
 MeshPtr RoundedBox(glm::vec3 size, float radius, int segments, Color color) {
   segments = std::max(1, segments);
   radius = std::clamp(radius, 0.f, 0.5f * std::min({size.x, size.y, size.z}));
-  const glm::vec3 inner = size * 0.5f - glm::vec3(radius);
-  // A sphere cut into octants and pushed out to the inner box corners: each vertex keeps the sphere
-  // normal, so faces stay flat and edges round.
-  const int lon = segments * 4, lat = segments * 2;
+  const glm::vec3 h = size * 0.5f, inner = h - glm::vec3(radius);
   auto m = std::make_shared<Mesh>("RoundedBox");
-  auto dir = [&](float u, float v) {
-    const float th = u * 2.f * kPi, ph = v * kPi;
-    return glm::vec3(std::sin(ph) * std::cos(th), -std::cos(ph), std::sin(ph) * std::sin(th));
+  // A box whose faces are gridded with extra lines near the edges; every grid point is pulled onto
+  // the rounded surface: the nearest point of the inner box plus radius along the way out.
+  auto fractions = [&](float half, float in) {
+    std::vector<float> f;
+    const float rr = half - in;
+    for (int k = 0; k <= segments; ++k) f.push_back((-half + rr * static_cast<float>(k) / static_cast<float>(segments) + half) / (2.f * half));
+    if (in > 0.f) f.push_back((in + half) / (2.f * half));
+    for (int k = 1; k <= segments; ++k) f.push_back((in + rr * static_cast<float>(k) / static_cast<float>(segments) + half) / (2.f * half));
+    return f;
   };
-  // Duplicate the seams at the octant borders so the flat parts stretch between them.
-  std::vector<float> us, vs;
-  for (int i = 0; i <= lon; ++i) {
-    us.push_back(static_cast<float>(i) / static_cast<float>(lon));
-    if (i % segments == 0 && i != 0 && i != lon) us.push_back(us.back());
+  struct Face {
+    glm::vec3 o, u, v;
+    int ua, va;  // axes u and v run along
+  };
+  const Face faces[] = {
+      {{h.x, -h.y, -h.z}, {0, 0, size.z}, {0, size.y, 0}, 2, 1},
+      {{-h.x, -h.y, h.z}, {0, 0, -size.z}, {0, size.y, 0}, 2, 1},
+      {{-h.x, h.y, -h.z}, {size.x, 0, 0}, {0, 0, size.z}, 0, 2},
+      {{-h.x, -h.y, h.z}, {size.x, 0, 0}, {0, 0, -size.z}, 0, 2},
+      {{h.x, -h.y, h.z}, {-size.x, 0, 0}, {0, size.y, 0}, 0, 1},
+      {{-h.x, -h.y, -h.z}, {size.x, 0, 0}, {0, size.y, 0}, 0, 1},
+  };
+  for (const Face& f : faces) {
+    const std::vector<float> fu = fractions(h[f.ua], inner[f.ua]), fv = fractions(h[f.va], inner[f.va]);
+    const auto base = static_cast<std::uint32_t>(m->vertices.size());
+    for (float b : fv)
+      for (float a : fu) {
+        const glm::vec3 p = f.o + f.u * a + f.v * b;
+        const glm::vec3 q = glm::clamp(p, -inner, inner);
+        glm::vec3 n = p - q;
+        const float len = glm::length(n);
+        n = len > 1e-7f ? n / len : glm::normalize(glm::cross(f.v, f.u));
+        m->vertices.push_back({q + n * radius, n, color, {a, b}});
+      }
+    const auto cols = static_cast<std::uint32_t>(fu.size());
+    for (std::uint32_t j = 0; j + 1 < fv.size(); ++j)
+      for (std::uint32_t i = 0; i + 1 < cols; ++i) {
+        const std::uint32_t a = base + j * cols + i, b = a + 1, d = a + cols, e = d + 1;
+        for (std::uint32_t k : {a, b, e, a, e, d}) m->indices.push_back(k);
+      }
   }
-  for (int j = 0; j <= lat; ++j) {
-    vs.push_back(static_cast<float>(j) / static_cast<float>(lat));
-    if (j == segments) vs.push_back(vs.back());
-  }
-  const auto cols = static_cast<std::uint32_t>(us.size());
-  std::vector<int> uBlock(us.size()), vBlock(vs.size());
-  for (std::size_t i = 0, blk = 0; i < us.size(); ++i) {
-    if (i > 0 && us[i] == us[i - 1]) ++blk;
-    uBlock[i] = static_cast<int>(blk);
-  }
-  for (std::size_t j = 0, blk = 0; j < vs.size(); ++j) {
-    if (j > 0 && vs[j] == vs[j - 1]) ++blk;
-    vBlock[j] = static_cast<int>(blk);
-  }
-  for (std::size_t j = 0; j < vs.size(); ++j)
-    for (std::size_t i = 0; i < us.size(); ++i) {
-      glm::vec3 n = dir(us[i], vs[j]);
-      // The octant comes from the block index so both copies of a seam go to different corners.
-      const int ub = uBlock[i] % 4, vb = vBlock[j];
-      const float sx = (ub == 0 || ub == 3) ? 1.f : -1.f;
-      const float sz = (ub == 0 || ub == 1) ? 1.f : -1.f;
-      const float sy = vb == 0 ? -1.f : 1.f;
-      glm::vec3 p = glm::vec3(sx * inner.x, sy * inner.y, sz * inner.z) + n * radius;
-      m->vertices.push_back({p, n, color, {us[i], vs[j]}});
-    }
-  for (std::uint32_t j = 0; j + 1 < vs.size(); ++j)
-    for (std::uint32_t i = 0; i + 1 < cols; ++i) {
-      const std::uint32_t a = j * cols + i, b = a + 1, d = a + cols, e = d + 1;
-      for (std::uint32_t k : {a, b, e, a, e, d}) m->indices.push_back(k);
-    }
   return m;
 }
 

@@ -29,6 +29,7 @@ struct Bounds {
 struct MeshGpu {
   unsigned vao = 0, vbo = 0, ibo = 0;
   unsigned uploadedVersion = 0;
+  unsigned context = 0;  // which GL context made the names (a new window starts over)
   std::size_t vboCapacity = 0, iboCapacity = 0;
 };
 
@@ -54,6 +55,8 @@ class Mesh {
   void MarkChanged() { ++version_; }
   unsigned Version() const { return version_; }
   Bounds ComputeBounds() const;
+  // Bounds cached until the next MarkChanged (what culling reads every frame).
+  const Bounds& CachedBounds() const;
   std::size_t TriangleCount() const { return indices.size() / 3; }
   // Flat normals per face: duplicates shared vertices, which suits the low-poly look.
   void RecalculateNormals();
@@ -64,6 +67,8 @@ class Mesh {
  private:
   unsigned version_ = 1;
   mutable MeshGpu gpu_;
+  mutable Bounds bounds_;
+  mutable unsigned boundsVersion_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

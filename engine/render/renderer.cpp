@@ -63,6 +63,7 @@ struct RenderTarget {
 
 struct State {
   bool active = false;
+  unsigned context = 0;  // bumps at every Init, so names from an earlier context are not reused
   int hookId = 0;
   glm::ivec2 size{540, 960};
   Program mesh[6];  // by ShaderKind (Blur/Copy unused here)
@@ -137,7 +138,9 @@ bool Link(Program& p, const char* vs, const char* fs, const char* name) {
 
 void Upload(Texture& t) {
   if (t.IsExternal()) return;
+  if (t.glName && t.glContext != S().context) t.glName = 0;  // that context is gone with its names
   if (t.glName && t.uploadedVersion == t.Version()) return;
+  t.glContext = S().context;
   if (!t.glName) glGenTextures(1, &t.glName);
   glBindTexture(GL_TEXTURE_2D, t.glName);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -155,15 +158,18 @@ void Upload(Texture& t) {
 
 void Bind(int unit, Texture* t) {
   Texture* tex = t ? t : Texture::White().get();
-  Upload(*tex);
+  // Select the unit first: uploading binds the texture to whichever unit is active.
   glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+  Upload(*tex);
   glBindTexture(GL_TEXTURE_2D, tex->glName);
 }
 
 void UploadMesh(const Mesh& m) {
   MeshGpu& g = m.Gpu();
-  if (g.vao && g.uploadedVersion == m.Version()) return;
   State& s = S();
+  if (g.vao && g.context != s.context) g = {};  // names of an earlier context
+  if (g.vao && g.uploadedVersion == m.Version()) return;
+  g.context = s.context;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -189,20 +195,13 @@ void UploadMesh(const Mesh& m) {
   }
   glBindVertexArray(g.vao);
   const std::size_t vb = m.vertices.size() * sizeof(Vertex), ib = m.indices.size() * sizeof(std::uint32_t);
+  // Fresh storage on every change: writing into a buffer the GPU may still read would stall.
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  if (vb > g.vboCapacity) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), m.vertices.data(), GL_DYNAMIC_DRAW);
-    g.vboCapacity = vb;
-  } else if (vb) {
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), m.vertices.data());
-  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), m.vertices.data(), GL_DYNAMIC_DRAW);
+  g.vboCapacity = vb;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  if (ib > g.iboCapacity) {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), m.indices.data(), GL_DYNAMIC_DRAW);
-    g.iboCapacity = ib;
-  } else if (ib) {
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), m.indices.data());
-  }
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), m.indices.data(), GL_DYNAMIC_DRAW);
+  g.iboCapacity = ib;
   glBindVertexArray(0);
   g.uploadedVersion = m.Version();
 }
@@ -299,11 +298,8 @@ void DrawRuns(std::vector<DrawItem>& items, const FrameUniforms& fu) {
   if (s.instances.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
   const std::size_t bytes = s.instances.size() * sizeof(Instance);
-  if (bytes > s.instanceCapacity) {
-    s.instanceCapacity = std::max(bytes, s.instanceCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.instances.data());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), s.instances.data(), GL_STREAM_DRAW);
+  s.instanceCapacity = bytes;
   const Material* current = nullptr;
   for (std::size_t i = 0; i < items.size();) {
     std::size_t j = i + 1;
@@ -401,18 +397,48 @@ bool Visible(const GameObject* g, const Camera& cam) {
   return g->ActiveInHierarchy() && (cam.cullingMask & (1u << static_cast<unsigned>(g->Layer() & 31))) != 0;
 }
 
+// The six planes of a view-projection (inward normals), for sphere tests.
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& vp) {
+    const glm::mat4 m = glm::transpose(vp);
+    planes[0] = m[3] + m[0];
+    planes[1] = m[3] - m[0];
+    planes[2] = m[3] + m[1];
+    planes[3] = m[3] - m[1];
+    planes[4] = m[3] + m[2];
+    planes[5] = m[3] - m[2];
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool Sees(const glm::vec3& c, float r) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
 void Collect(const Camera& cam) {
   State& s = S();
   s.opaque.clear();
   s.transparent.clear();
   const glm::mat4 view = cam.ViewMatrix();
+  const Frustum frustum(cam.ViewProjection());
   auto depthOf = [&](const glm::vec3& p) { return (view * glm::vec4(p, 1.f)).z; };
   for (MeshRenderer* r : MeshRenderer::All()) {
     if (!r->visible || !Visible(r->gameObject(), cam)) continue;
     const Mesh* mesh = r->RenderMesh();
     if (!mesh || mesh->indices.empty()) continue;
-    const Material* mat = r->DrawMaterial().get();
     const glm::mat4& model = r->transform()->LocalToWorld();
+    // Off-screen track pieces cost nothing: a bounding-sphere test against the view.
+    const Bounds& b = mesh->CachedBounds();
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(b.Center(), 1.f));
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    if (!frustum.Sees(centre, glm::length(b.Extents()) * scale)) {
+      ++s.stats.culled;
+      continue;
+    }
+    const Material* mat = r->DrawMaterial().get();
     const glm::vec4 tint = mat->Tint(r->HasPropertyBlock() ? &r->PropertyBlock() : nullptr);
     ++s.stats.meshRenderers;
     const bool transparent = mat->renderQueue >= RenderQueue::Transparent || mat->blend != BlendMode::Opaque || tint.a < 0.999f;
@@ -497,17 +523,11 @@ void DrawInterface() {
     glBindVertexArray(s.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
     const std::size_t vb = b.Vertices().size() * sizeof(Vertex2D), ib = b.Indices().size() * sizeof(std::uint32_t);
-    if (vb > s.uiVboCap) {
-      s.uiVboCap = std::max(vb, s.uiVboCap * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiVboCap), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), b.Vertices().data());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), b.Vertices().data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIbo);
-    if (ib > s.uiIboCap) {
-      s.uiIboCap = std::max(ib, s.uiIboCap * 2);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.uiIboCap), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), b.Indices().data());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), b.Indices().data(), GL_STREAM_DRAW);
+    s.uiVboCap = vb;
+    s.uiIboCap = ib;
     for (const Draw2D& d : b.Draws()) {
       if (d.indexCount == 0) continue;
       if (d.clipped) {
@@ -541,14 +561,14 @@ std::vector<Camera*> SortedCameras() {
 
 namespace detail {
 void ReleaseMeshGpu(MeshGpu& g) {
-  if (!S().active) return;
+  if (!S().active || g.context != S().context) return;
   glDeleteVertexArrays(1, &g.vao);
   glDeleteBuffers(1, &g.vbo);
   glDeleteBuffers(1, &g.ibo);
   g = {};
 }
-void ReleaseTextureGpu(unsigned name) {
-  if (S().active) glDeleteTextures(1, &name);
+void ReleaseTextureGpu(unsigned name, unsigned context) {
+  if (S().active && context == S().context) glDeleteTextures(1, &name);
 }
 }  // namespace detail
 
@@ -567,9 +587,11 @@ void RenderGlobals::Clear() {
   GlobalVectors().clear();
 }
 
-bool Renderer::Init() {
+bool Renderer::Init(bool drawEveryFrame) {
   State& s = S();
   if (s.active) return true;
+  for (Program& p : s.mesh) p = {};
+  s.sky = s.copy = s.blur = s.ui = {};
   bool ok = true;
   ok &= Link(s.mesh[static_cast<int>(ShaderKind::Lit)], shaders::kMeshVs, shaders::kLitFs, "Lit");
   ok &= Link(s.mesh[static_cast<int>(ShaderKind::Unlit)], shaders::kMeshVs, shaders::kUnlitFs, "Unlit");
@@ -604,8 +626,9 @@ bool Renderer::Init() {
   glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(Vertex2D, mode)));
   glBindVertexArray(0);
   s.active = true;
+  ++s.context;
   MakeTarget(s.scene, s.size.x, s.size.y, true);
-  if (!s.hookId) s.hookId = Engine::Instance().AddHook(FramePhase::Render, [] { RenderFrame(); }, 1000);
+  if (drawEveryFrame && !s.hookId) s.hookId = Engine::Instance().AddHook(FramePhase::Render, [] { RenderFrame(); }, 1000);
   return true;
 }
 

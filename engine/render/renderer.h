@@ -17,7 +17,8 @@ namespace engine {
 struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
-  int meshRenderers = 0;
+  int meshRenderers = 0;  // drawn
+  int culled = 0;         // outside every camera's view
   int particles = 0;
   int uiElements = 0;
   int cameras = 0;
@@ -26,7 +27,8 @@ struct RenderStats {
 class Renderer {
  public:
   // Needs a current GLES 3 context. Returns false (and logs why) when shaders fail to build.
-  static bool Init();
+  // drawEveryFrame: plug RenderFrame into the frame's render phase (benchmarks call it themselves).
+  static bool Init(bool drawEveryFrame = true);
   static void Shutdown();
   static bool Active();
   // Framebuffer pixels (the drawable size, not the window's logical size).

@@ -40,6 +40,8 @@ void TextMesh::SetVerticalAlignment(TextVerticalAlign a) {
 }
 
 const Mesh& TextMesh::GetMesh() {
+  const FontPtr f = font ? font : Font::Default();
+  if (f && (f.get() != builtWith_ || f->AtlasGeneration() != builtGeneration_)) dirty_ = true;
   if (dirty_) Rebuild();
   return mesh_;
 }
@@ -72,6 +74,8 @@ void TextMesh::Rebuild() {
   // Lay out at the bake size and scale to world units: one line is size_ high.
   const float px = Font::kBakeSize;
   const TextLayout layout = f->Layout(DecodeUtf8(text_), px, align_);
+  builtWith_ = f.get();
+  builtGeneration_ = f->AtlasGeneration();
   const float k = size_ / f->LineHeight(px);
   extent_ = layout.size * k;
   float ox = 0.f;

@@ -45,6 +45,8 @@ class TextMesh : public Component {
   Mesh mesh_{"Text"};
   glm::vec2 extent_{0.f};
   bool dirty_ = true;
+  const Font* builtWith_ = nullptr;
+  int builtGeneration_ = -1;
   MaterialPtr material_;
 };
 

@@ -5,7 +5,7 @@
 namespace engine {
 
 namespace detail {
-void ReleaseTextureGpu(unsigned name);  // renderer.cpp
+void ReleaseTextureGpu(unsigned name, unsigned context);  // renderer.cpp
 }
 
 Texture::Texture(std::string name, int width, int height, TextureFormat format)
@@ -16,7 +16,7 @@ Texture::Texture(std::string name, int width, int height, TextureFormat format)
 }
 
 Texture::~Texture() {
-  if (glName && !external_) detail::ReleaseTextureGpu(glName);
+  if (glName && !external_) detail::ReleaseTextureGpu(glName, glContext);
 }
 
 std::shared_ptr<Texture> Texture::External(std::string name, int width, int height, unsigned glName) {

@@ -43,6 +43,7 @@ class Texture {
   // Renderer side.
   unsigned glName = 0;
   unsigned uploadedVersion = 0;
+  unsigned glContext = 0;
 
  private:
   std::string name_;

@@ -74,19 +74,23 @@ Buffer Render(const Tone& tone, std::uint32_t seed) {
   Buffer b(tone.seconds);
   Noise noise{seed ? seed : 1u};
   const std::size_t n = b.samples.size();
+  if (n == 0) return b;
   const float len = tone.seconds;
+  // Exponential sweeps as a constant factor per sample: no exp() in the loop.
   const bool sweep = tone.freqEnd > 0.f && tone.freq > 0.f;
-  const float ratio = sweep ? std::log(tone.freqEnd / tone.freq) : 0.f;
+  const double fStep = sweep ? std::exp(std::log(double(tone.freqEnd) / tone.freq) / double(n)) : 1.0;
   const bool filterSweep = tone.lowpassEnd > 0.f && tone.lowpass > 0.f;
-  const float filterRatio = filterSweep ? std::log(tone.lowpassEnd / tone.lowpass) : 0.f;
-  float phase = 0.f, lp = 0.f, held = 0.f;
+  const double cStep = filterSweep ? std::exp(std::log(double(tone.lowpassEnd) / tone.lowpass) / double(n)) : 1.0;
+  double f0 = tone.freq, fc = tone.lowpass;
+  float phase = 0.f, lp = 0.f, held = 0.f, a = 0.f;
   for (std::size_t i = 0; i < n; ++i) {
     const float t = static_cast<float>(i) / kRate;
-    const float u = len > 0.f ? t / len : 0.f;
-    float f = sweep ? tone.freq * std::exp(ratio * u) : tone.freq;
-    if (tone.vibratoHz > 0.f) f *= std::pow(2.f, tone.vibratoSemitones / 12.f * std::sin(kTau * tone.vibratoHz * t));
-    phase += f / kRate;
-    phase -= std::floor(phase);
+    float f = static_cast<float>(f0);
+    f0 *= fStep;
+    if (tone.vibratoHz > 0.f) f *= std::exp2(tone.vibratoSemitones / 12.f * std::sin(kTau * tone.vibratoHz * t));
+    const float inc = f / kRate;
+    phase += inc;
+    if (phase >= 1.f) phase -= std::floor(phase);
     float x = 0.f;
     switch (tone.wave) {
       case Wave::Sine: x = std::sin(kTau * phase); break;
@@ -95,19 +99,20 @@ Buffer Render(const Tone& tone, std::uint32_t seed) {
       case Wave::Saw: x = 2.f * phase - 1.f; break;
       case Wave::Noise:
         // A pitched noise: a new random value every cycle of f (f high = plain white noise).
-        if (f >= kRate * 0.5f || i == 0 || phase < f / kRate) held = noise.Next();
+        if (f >= kRate * 0.5f || i == 0 || phase < inc) held = noise.Next();
         x = held;
         break;
     }
     if (tone.lowpass > 0.f) {
-      const float fc = filterSweep ? tone.lowpass * std::exp(filterRatio * u) : tone.lowpass;
-      const float a = 1.f - std::exp(-kTau * std::min(fc, kRate * 0.45f) / kRate);
+      // The cut-off moves slowly; its coefficient is refreshed every 16 samples.
+      if ((i & 15u) == 0) a = 1.f - std::exp(-kTau * std::min(static_cast<float>(fc), kRate * 0.45f) / kRate);
+      fc *= cStep;
       lp += a * (x - lp);
       x = lp;
     }
     b.samples[i] = x * tone.gain * tone.env.Level(t, len);
   }
-  if (n) b.samples[n - 1] = 0.f;
+  b.samples[n - 1] = 0.f;
   return b;
 }
 

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/sounds/sound_bank.h"
+#include "tests/support/engine_fixture.h"
+
+namespace content {
+namespace {
+
+class SoundBankTest : public testing_support::EngineTest {};
+
+TEST_F(SoundBankTest, EveryEffectIsShortAudibleAndClean) {
+  ASSERT_EQ(SoundBank::EffectNames().size(), 31u);
+  for (const std::string& name : SoundBank::EffectNames()) {
+    SCOPED_TRACE(name);
+    auto clip = SoundBank::Instance().Get(name);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Name(), name);
+    EXPECT_GT(clip->Length(), 0.02f);
+    EXPECT_LT(clip->Length(), 2.f);
+    float peak = 0.f;
+    for (float s : clip->Samples()) peak = std::max(peak, std::abs(s));
+    EXPECT_GT(peak, 0.3f);
+    EXPECT_LE(peak, 1.f);
+    // Faded edges: no click at either end.
+    EXPECT_LT(std::abs(clip->Samples().front()), 0.01f);
+    EXPECT_LT(std::abs(clip->Samples().back()), 0.01f);
+  }
+}
+
+TEST_F(SoundBankTest, MusicLoopsAreWholeBarsAndSeamless) {
+  ASSERT_EQ(SoundBank::MusicNames().size(), 4u);
+  for (const std::string& name : SoundBank::MusicNames()) {
+    SCOPED_TRACE(name);
+    auto clip = SoundBank::Instance().Get(name);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GT(clip->Length(), 4.f);
+    const auto& s = clip->Samples();
+    float maxStep = 0.f;
+    for (std::size_t i = 1; i < s.size(); ++i) maxStep = std::max(maxStep, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s.front() - s.back()), maxStep + 1e-6f) << "the seam jumps no more than any step inside";
+  }
+}
+
+TEST_F(SoundBankTest, UnknownNamesAreLoggedWithTheChoices) {
+  EXPECT_EQ(SoundBank::Instance().Get("PM_Nope"), nullptr);
+  EXPECT_TRUE(Logged(engine::LogType::Error, "no sound named 'PM_Nope'; known sounds: punch"));
+}
+
+}  // namespace
+}  // namespace content

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/input/input.h"
+#include "engine/platform/window.h"
+#include "engine/render/batch2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/command_buffer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text_mesh.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/scene/game_object.h"
+#include "tests/support/engine_fixture.h"
+
+// Mesa's drivers keep a few allocations until the process ends and are unloaded before the leak
+// check runs, so their frames cannot be named or suppressed one by one. Leaks of our own code are
+// caught by the logic tests, which run the same code paths without a context.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
+namespace engine {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+// One offscreen window and context for the whole binary; each test builds its own scene.
+class RenderTest : public testing_support::EngineTest {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    window_ = Window::Create({.title = "gltest", .width = 270, .height = 480, .vsync = false, .hidden = true}).release();
+    ASSERT_NE(window_, nullptr);
+    ASSERT_TRUE(Renderer::Init());
+  }
+  static void TearDownTestSuite() {
+    Renderer::Shutdown();
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_NE(window_, nullptr);
+    size_ = window_->DrawableSize();
+    Renderer::SetTargetSize(size_);
+    Input::SetScreenSize(glm::vec2(size_));
+  }
+  // pitch > 0 looks down from above the box, keeping it at the centre of the view.
+  Camera* MakeCamera(float pitch = 0.f) {
+    GameObject* go = GameObject::Create("Main Camera");
+    go->SetTag("MainCamera");
+    go->GetTransform().SetPosition({0, 1 + 6.f * std::tan(glm::radians(pitch)), -6});
+    go->GetTransform().SetRotation(QuatFromEuler({pitch, 0, 0}));
+    auto* cam = go->AddComponent<Camera>();
+    cam->skyTopColor = {0.2f, 0.4f, 0.9f, 1};
+    cam->skyBottomColor = {0.95f, 0.75f, 0.55f, 1};
+    GameObject* sun = GameObject::Create("Sun");
+    sun->GetTransform().SetRotation(QuatFromEuler({30, -20, 0}));
+    sun->AddComponent<Light>();
+    return cam;
+  }
+  void Render() {
+    Frames(1);
+    pixels_ = Renderer::ReadPixels(w_, h_);
+    ASSERT_EQ(w_, size_.x);
+  }
+  // x, y from the bottom-left, like screen positions.
+  Rgb At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(h_ - 1 - y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+  }
+  static void ExpectNear(Rgb got, glm::vec3 want, int tolerance = 12) {
+    EXPECT_NEAR(got.r, want.r * 255.f, tolerance);
+    EXPECT_NEAR(got.g, want.g * 255.f, tolerance);
+    EXPECT_NEAR(got.b, want.b * 255.f, tolerance);
+  }
+
+  static inline Window* window_ = nullptr;
+  glm::ivec2 size_{0};
+  std::vector<unsigned char> pixels_;
+  int w_ = 0, h_ = 0;
+};
+
+TEST_F(RenderTest, SkyLitBoxSpriteAndChineseText) {
+  MakeCamera(30.f);
+  auto red = std::make_shared<Material>(ShaderKind::Lit, "Red");
+  red->SetColor("_Color", {0.6f, 0.1f, 0.07f, 1});
+  GameObject::Create("Box")->AddComponent<MeshRenderer>(meshes::Box({2, 2, 2}), red)->transform()->SetPosition({0, 1, 0});
+
+  auto tex = std::make_shared<Texture>("Atlas", 8, 8);
+  tex->Fill({0.1f, 0.8f, 0.2f, 1});
+  const Sprite sprite{tex, {0, 0, 1, 1}, {0, 0, 0, 0}, {8, 8}};
+  const Rect textRect{0, static_cast<float>(size_.y) - 90.f, static_cast<float>(size_.x), 60.f};
+  auto ui = Batch2D::OnDraw.Subscribe([&](Batch2D& b) {
+    b.DrawSprite(sprite, {10, 10, 40, 40});
+    b.DrawText("你好，世界", textRect, {.size = 40, .color = {1, 1, 1, 1}, .align = TextAlign::Center});
+  });
+  Render();
+
+  ExpectNear(At(5, h_ - 1), {0.2f, 0.4f, 0.9f});
+  ExpectNear(At(w_ - 5, 0), {0.95f, 0.75f, 0.55f});
+  const Rgb box = At(w_ / 2, h_ / 2);
+  EXPECT_GT(box.r, 120);
+  EXPECT_LT(box.g, box.r / 2);
+  EXPECT_LT(box.b, box.r / 2);
+  // Seen from a little above: the top face takes the light differently from the front.
+  int topY = h_ / 2;
+  while (topY < h_ - 1 && At(w_ / 2, topY + 1).r > At(w_ / 2, topY + 1).b) ++topY;
+  const Rgb top = At(w_ / 2, topY - 2);
+  EXPECT_GT(std::abs(top.r - box.r), 10) << "faces of a lit box differ in brightness";
+  if (const char* dump = std::getenv("BULKRUN_GLTEST_DUMP")) Renderer::WritePng(dump);
+  ExpectNear(At(30, 30), {0.1f, 0.8f, 0.2f});
+
+  int white = 0, sky = 0;
+  for (int y = static_cast<int>(textRect.y); y < static_cast<int>(textRect.y + textRect.h); ++y)
+    for (int x = 0; x < w_; ++x) {
+      const Rgb p = At(x, y);
+      if (p.r > 235 && p.g > 235 && p.b > 235) ++white;
+      else if (p.b > p.r) ++sky;
+    }
+  EXPECT_GT(white, 300) << "glyph pixels";
+  EXPECT_GT(sky, white) << "glyphs have holes and gaps, not a filled bar";
+}
+
+TEST_F(RenderTest, TransparentObjectsBlendAndFogTintsTheFar) {
+  Camera* cam = MakeCamera();
+  cam->clearFlags = CameraClear::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  auto white = std::make_shared<Material>(ShaderKind::Unlit, "White");
+  GameObject::Create("Back")->AddComponent<MeshRenderer>(meshes::Plane(40, 40), white)->transform()->SetLocalEulerAngles({-90, 0, 0});
+  auto glass = MakeTransparent(std::make_shared<Material>(ShaderKind::Unlit, "Glass"));
+  glass->SetColor("_Color", {0, 0, 1, 1});
+  glass->SetFloat("_Alpha", 0.5f);
+  GameObject* pane = GameObject::Create("Pane");
+  pane->AddComponent<MeshRenderer>(meshes::Box({1, 1, 0.1f}), glass);
+  pane->GetTransform().SetPosition({0, 1, -2});
+  Render();
+  // Half blue over white.
+  ExpectNear(At(w_ / 2, h_ / 2), {0.5f, 0.5f, 1.f}, 16);
+
+  RenderSettings::Current().fog = true;
+  RenderSettings::Current().fogColor = {1, 0, 0, 1};
+  RenderSettings::Current().fogStartDistance = 0.f;
+  RenderSettings::Current().fogEndDistance = 1.f;
+  Render();
+  RenderSettings::Current() = RenderSettings{};
+  const Rgb far = At(5, h_ / 2);
+  EXPECT_GT(far.r, 240);
+  EXPECT_LT(far.g, 20);
+}
+
+TEST_F(RenderTest, ThousandsOfRenderersBatchIntoFewDrawCalls) {
+  MakeCamera();
+  auto a = std::make_shared<Material>(ShaderKind::Lit, "A");
+  auto b = std::make_shared<Material>(ShaderKind::Lit, "B");
+  MeshPtr cube = meshes::Box({0.1f, 0.1f, 0.1f}), ball = meshes::Sphere(0.05f, 8, 6);
+  for (int i = 0; i < 2000; ++i) {
+    auto* r = GameObject::Create("R")->AddComponent<MeshRenderer>(i % 2 ? cube : ball, i % 3 ? a : b);
+    r->PropertyBlock().SetColor("_Color", {static_cast<float>(i % 7) / 7.f, 0.5f, 0.5f, 1});
+    r->transform()->SetPosition({static_cast<float>(i % 40) * 0.1f - 2.f, static_cast<float>(i / 40) * 0.05f, 2});
+  }
+  for (int i = 0; i < 50; ++i)  // behind the camera
+    GameObject::Create("Behind")->AddComponent<MeshRenderer>(cube, a)->transform()->SetPosition({0, 1, -20});
+  Render();
+  EXPECT_EQ(Renderer::Stats().meshRenderers, 2000);
+  EXPECT_EQ(Renderer::Stats().culled, 50);
+  EXPECT_LE(Renderer::Stats().drawCalls, 6) << "sky + 4 (mesh, material) runs";
+}
+
+TEST_F(RenderTest, CommandListBlursTheSceneIntoAGlobalTexture) {
+  Camera* cam = MakeCamera();
+  auto blurH = std::make_shared<Material>(ShaderKind::Blur, "BlurH");
+  blurH->SetVector("_BlurOffset", {1, 0, 0, 0});
+  auto blurV = std::make_shared<Material>(ShaderKind::Blur, "BlurV");
+  blurV->SetVector("_BlurOffset", {0, 1, 0, 0});
+  auto cb = std::make_shared<CommandBuffer>("Blur");
+  cb->GetTemporaryRT(1, -4, -4);
+  cb->GetTemporaryRT(2, -4, -4);
+  cb->Blit(CommandBuffer::kCameraTarget, 1);
+  cb->Blit(1, 2, blurH);
+  cb->Blit(2, 1, blurV);
+  cb->SetGlobalTexture("_BlurTex", 1);
+  cb->Blit(5, 1);  // a target nobody made
+  cam->AddCommandBuffer(CameraEvent::BeforeTransparent, cb);
+  auto ui = Batch2D::OnDraw.Subscribe([&](Batch2D& b) {
+    if (TexturePtr t = RenderGlobals::GetTexture("_BlurTex"))
+      b.DrawSprite({t, {0, 1, 1, 0}}, {0, 0, static_cast<float>(size_.x), static_cast<float>(size_.y)});
+  });
+  Render();
+  ASSERT_NE(RenderGlobals::GetTexture("_BlurTex"), nullptr);
+  EXPECT_EQ(RenderGlobals::GetTexture("_BlurTex")->Width(), size_.x / 4);
+  EXPECT_TRUE(Logged(LogType::Error, "CommandBuffer Blur: blit 5 -> 1"));
+  // The backdrop covers the screen with the blurred sky: still a top-to-bottom gradient.
+  const Rgb top = At(w_ / 2, h_ - 2), bottom = At(w_ / 2, 1);
+  EXPECT_GT(top.b, bottom.b);
+  EXPECT_GT(bottom.r, top.r);
+}
+
+TEST_F(RenderTest, ParticlesTrailsAndTextMeshesDraw) {
+  MakeCamera();
+  GameObject* fx = GameObject::Create("Burst");
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->rateOverTime = 0;
+  ps->startSpeed = {0, 0};
+  ps->startSize = {1.5f, 1.5f};
+  ps->startColorMin = ps->startColorMax = {1, 1, 0, 1};
+  ps->Emit(20);
+  GameObject* board = GameObject::Create("Board");
+  board->GetTransform().SetPosition({0, 3, 0});
+  auto* text = board->AddComponent<TextMesh>();
+  text->SetText("X1.5");
+  text->SetColor({1, 1, 1, 1});
+  Render();
+  EXPECT_EQ(Renderer::Stats().particles, 20);
+  const Rgb centre = At(w_ / 2, static_cast<int>(0.41f * static_cast<float>(h_)));
+  EXPECT_GT(centre.r, 200);
+  EXPECT_GT(centre.g, 200);
+  EXPECT_LT(centre.b, 120);
+}
+
+TEST_F(RenderTest, InterfaceCanvasesDrawThroughTheBatcher) {
+  MakeCamera();
+  UiRenderer::Install();
+  GameObject* canvasObj = GameObject::Create("Canvas");
+  canvasObj->AddComponent<ui::Canvas>();
+  GameObject* panel = GameObject::Create("Panel", canvasObj);
+  panel->AddComponent<ui::RectTransform>()->Place(ui::Anchor::LowerLeft, {60, 60}, {300, 200});
+  auto* img = panel->AddComponent<ui::Image>();
+  img->SetSprite("White");
+  img->SetColor({0.9f, 0.1f, 0.8f, 1});
+  GameObject* label = GameObject::Create("Label", canvasObj);
+  label->AddComponent<ui::RectTransform>()->Place(ui::Anchor::MiddleCenter, {0, 0}, {900, 200});
+  auto* text = label->AddComponent<ui::Text>();
+  text->SetText("关卡 12");
+  text->SetFontSize(120);
+  text->SetAlignment(ui::Anchor::MiddleCenter);
+  text->SetColor({1, 1, 1, 1});
+  Render();
+  UiRenderer::Uninstall();
+  // The canvas is 1080 x 1920 reference pixels scaled to the window.
+  const float k = static_cast<float>(w_) / 1080.f;
+  ExpectNear(At(static_cast<int>(200 * k), static_cast<int>(150 * k)), {0.9f, 0.1f, 0.8f});
+  int white = 0;
+  for (int y = h_ / 2 - static_cast<int>(80 * k); y < h_ / 2 + static_cast<int>(80 * k); ++y)
+    for (int x = 0; x < w_; ++x)
+      if (const Rgb p = At(x, y); p.r > 235 && p.g > 235 && p.b > 235) ++white;
+  EXPECT_GT(white, 200);
+  EXPECT_LE(Renderer::Stats().drawCalls, 4) << "sky, then one batch for the panel and the text";
+}
+
+TEST_F(RenderTest, ARestartedRendererRebuildsWhatItNeeds) {
+  MakeCamera();
+  auto red = std::make_shared<Material>(ShaderKind::Unlit, "Red");
+  red->SetColor("_Color", {1, 0, 0, 1});
+  GameObject::Create("Box")->AddComponent<MeshRenderer>(meshes::Box({2, 2, 2}), red)->transform()->SetPosition({0, 1, 0});
+  Render();
+  ExpectNear(At(w_ / 2, h_ / 2), {1, 0, 0});
+  Renderer::Shutdown();
+  ASSERT_TRUE(Renderer::Init());
+  Renderer::SetTargetSize(size_);
+  Render();
+  ExpectNear(At(w_ / 2, h_ / 2), {1, 0, 0});
+  EXPECT_FALSE(Logged(LogType::Error, "Renderer"));
+}
+
+TEST_F(RenderTest, StatsOverlayShowsOnTopLeft) {
+  MakeCamera();
+  Renderer::overlayExtras = [] { return std::string("bodies 3"); };
+  Renderer::showStats = true;
+  Render();
+  Renderer::showStats = false;
+  Renderer::overlayExtras = nullptr;
+  // A dimmed panel over the sky with light text on it.
+  int light = 0, dim = 0;
+  for (int y = h_ - 100; y < h_ - 12; ++y)
+    for (int x = 10; x < 120; ++x) {
+      const Rgb p = At(x, y);
+      if (p.r > 200 && p.g > 200) ++light;
+      if (p.b < 140) ++dim;
+    }
+  EXPECT_GT(light, 50);
+  EXPECT_GT(dim, 2000);
+}
+
+TEST_F(RenderTest, ScreenshotWritesAPng) {
+  MakeCamera();
+  const std::string path = (std::filesystem::temp_directory_path() / "bulkrun_gltest_shot.png").string();
+  std::filesystem::remove(path);
+  Renderer::RequestScreenshot(path);
+  Render();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace engine
