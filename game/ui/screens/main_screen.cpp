@@ -489,7 +489,8 @@ void MainScreen::OnShowPerfectText(PerfectTextType type) {
       for (std::size_t i = 0; i < all.size(); ++i) candidates.push_back(i);
     const std::size_t p = candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
     caption = ExtensionMethods::Translate(all[p], fmt::format("combo_{}_{}", Name(type), p));
-    previousPerfect = caption;
+    // The entry, not its translation: the candidates are compared as entries.
+    previousPerfect = all[p];
   }
   for (auto& field : perfectFields) SetText(field.Get(), caption);
   engine::Trace::Emit("perfect", {{"type", Name(type)}, {"caption", caption}});
