@@ -9,10 +9,7 @@
 namespace game {
 
 engine::ui::Text* CounterText::TextComponent() {
-  if (!looked_) {
-    looked_ = true;
-    text_ = gameObject()->GetComponent<engine::ui::Text>();
-  }
+  if (!text_.Get()) text_ = gameObject()->GetComponent<engine::ui::Text>();
   return text_.Get();
 }
 

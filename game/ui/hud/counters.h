@@ -12,7 +12,7 @@ namespace game {
 
 class CounterText : public BaseBehaviour {
  public:
-  // The text on our own object, looked up at the first use.
+  // The text on our own object, looked up once found.
   engine::ui::Text* TextComponent();
 
  protected:
@@ -21,7 +21,6 @@ class CounterText : public BaseBehaviour {
 
  private:
   engine::ObjectRef<engine::ui::Text> text_;
-  bool looked_ = false;
 };
 
 class CoinsSetter : public CounterText {

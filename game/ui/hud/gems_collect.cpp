@@ -48,7 +48,8 @@ engine::GameObject* GemsCollect::TakeCoin() {
 }
 
 void GemsCollect::SpawnCoinsFrom(engine::GameObject* startFrom, std::function<void()> onComplete, float range) {
-  engine::Tween::KillTweens(gameObject());
+  // The running burst's timers end now rather than never: its caller may pay out in onComplete.
+  engine::Tween::KillTweens(gameObject(), true);
   if (!coinTemplateLink || !coinParent.Get()) {
     engine::Log::Error("GemsCollect: no coin template; set coinTemplateLink and coinParent in the scene");
   } else {

@@ -21,8 +21,8 @@ class GemsCollect : public SceneSingleton<GemsCollect> {
   bool IsOpenPanel = false;  // the game's own exit dialog is up; its popup clears this on close
 
   // Ten coins spread from startFrom by up to range canvas units, then fly to the finish one by
-  // one; the heavy haptic at 0.8 s and onComplete (may be empty) at 1 s. A new burst cancels the
-  // timers of one still running, not its coins.
+  // one; the heavy haptic at 0.8 s and onComplete (may be empty) at 1 s. A new burst brings the
+  // timers of one still running to their end at once (its coins fly on).
   void SpawnCoinsFrom(engine::GameObject* startFrom, std::function<void()> onComplete, float range);
 
   // The back key opens the channel's exit dialog, or ours when the channel has none.

@@ -5,11 +5,9 @@
 namespace game {
 
 void LocalizeOnEnable::OnEnable() {
-  if (textSet) return;
-  if (!looked_) {
-    looked_ = true;
-    text_ = gameObject()->GetComponent<engine::ui::Text>();
-  }
+  // Added to a live object, we are enabled before the builder sets the key: wait for one.
+  if (textSet || key.empty()) return;
+  if (!text_.Get()) text_ = gameObject()->GetComponent<engine::ui::Text>();
   auto* text = text_.Get();
   if (!text) return;
   text->SetText(ExtensionMethods::Translate(text->String(), key));
@@ -17,11 +15,8 @@ void LocalizeOnEnable::OnEnable() {
 }
 
 void LocalizeOnEnableMesh::OnEnable() {
-  if (textSet) return;
-  if (!looked_) {
-    looked_ = true;
-    text_ = gameObject()->GetComponent<engine::TextMesh>();
-  }
+  if (textSet || key.empty()) return;
+  if (!text_.Get()) text_ = gameObject()->GetComponent<engine::TextMesh>();
   auto* text = text_.Get();
   if (!text) return;
   text->SetText(ExtensionMethods::Translate(text->Text(), key));

@@ -19,7 +19,6 @@ class LocalizeOnEnable : public BaseBehaviour {
 
  private:
   engine::ObjectRef<engine::ui::Text> text_;
-  bool looked_ = false;
 };
 
 // The same for a text mesh in the 3D world.
@@ -32,7 +31,6 @@ class LocalizeOnEnableMesh : public BaseBehaviour {
 
  private:
   engine::ObjectRef<engine::TextMesh> text_;
-  bool looked_ = false;
 };
 
 }  // namespace game
