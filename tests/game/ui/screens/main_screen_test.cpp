@@ -421,3 +421,24 @@ TEST_F(MainScreenTest, DumpScreenListsTheVisibleTexts) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(MainScreenTest, ADragOnTheGameAreaStartsTheRun) {
+  Build(2);
+  // Middle of the screen, away from the buttons on both edges.
+  engine::Input::FingerDown(0, {540.f, 700.f});
+  Frames(1);
+  for (int i = 1; i <= 10; ++i) {
+    engine::Input::FingerMove(0, {540.f + 12.f * static_cast<float>(i), 700.f});
+    Frames(1);
+  }
+  engine::Input::FingerUp(0);
+  Advance(0.5);
+  EXPECT_EQ(links.Count("LevelStart:L_7"), 1);
+  EXPECT_EQ(screen->Face(), "run");
+}
+
+}  // namespace
+}  // namespace game
