@@ -1,6 +1,8 @@
 #include "content/ui/main_screen.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/prefab.h"
@@ -149,6 +151,32 @@ const engine::Prefab& CoinPrefab() {
     AddImage(rect, "Coin", kWhite);
   });
   return prefab;
+}
+
+// Caption kinds by their names, the same names the translation keys "combo_<kind>_<n>" use.
+std::optional<game::PerfectTextType> PerfectKindNamed(std::string_view name) {
+  for (int i = 0; i < 16; ++i) {
+    const auto kind = static_cast<game::PerfectTextType>(i);
+    if (name == game::Name(kind)) return kind;
+  }
+  return std::nullopt;
+}
+
+std::vector<game::UIPerfectTextData> PerfectCaptions() {
+  struct Row {
+    const char* kind;
+    std::vector<std::string> captions;
+  };
+  const Row kRows[] = {
+      {"EnemyHit", {"完美!", "漂亮!", "太棒了!"}},
+      {"WallHit", {"粉碎!", "砰!", "碾压!"}},
+      {"MetalWallHit", {"厉害!", "钢铁之拳!", "好样的!"}},
+      {"RushOn", {"狂暴!", "冲啊!"}},
+  };
+  std::vector<game::UIPerfectTextData> out;
+  for (const Row& row : kRows)
+    if (auto kind = PerfectKindNamed(row.kind)) out.push_back({*kind, row.captions});
+  return out;
 }
 
 void BuildWorldStrip(GameObject* parent, game::MainScreen& screen) {
@@ -309,11 +337,7 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
                         {1.f, 0.86f, 0.2f, 1.f});
   s->perfectFields = {shadow, caption};
   s->perfectRoot = perfect->gameObject();
-  using game::PerfectTextType;
-  s->perfectTexts = {{PerfectTextType::Perfect, {"完美!", "漂亮!", "太棒了!"}},
-                     {PerfectTextType::Smash, {"粉碎!", "砰!", "碾压!"}},
-                     {PerfectTextType::Great, {"厉害!", "强壮!", "好样的!"}},
-                     {PerfectTextType::RushOn, {"狂暴!", "冲啊!"}}};
+  s->perfectTexts = PerfectCaptions();
 
   // The not-enough-coins warning rises over the middle.
   auto* tip = Element("CoinsTip", root, Anchor::MiddleCenter, {0.f, 210.f}, {800.f, 90.f});

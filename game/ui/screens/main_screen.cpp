@@ -87,10 +87,13 @@ const engine::ui::Sprite* UiSprite(const std::string& name) {
   return engine::ui::SpriteAtlas::Instance().Find(name);
 }
 
+// The camera controller names its main camera by the camera or by its object.
+[[maybe_unused]] engine::Camera* AsCamera(engine::Camera* camera) { return camera; }
+[[maybe_unused]] engine::Camera* AsCamera(engine::GameObject* obj) { return obj ? obj->GetComponent<engine::Camera>() : nullptr; }
+
 engine::Camera* MainGameCamera() {
   auto* cameras = GameCameraController::Instance();
-  auto* obj = cameras ? cameras->MainCamera() : nullptr;
-  return obj ? obj->GetComponent<engine::Camera>() : nullptr;
+  return cameras ? AsCamera(cameras->MainCamera()) : nullptr;
 }
 
 bool AnyPopupOpen() {

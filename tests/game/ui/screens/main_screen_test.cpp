@@ -25,6 +25,11 @@ namespace {
 
 using engine::GameObject;
 
+// Kinds by value, whatever their names: the captions under test are the table's, not the kinds'.
+constexpr PerfectTextType kKindA = static_cast<PerfectTextType>(1);
+constexpr PerfectTextType kKindB = static_cast<PerfectTextType>(2);
+constexpr PerfectTextType kKindMissing = static_cast<PerfectTextType>(3);
+
 bool Active(GameObject* obj) { return obj && obj->ActiveInHierarchy(); }
 bool Active(engine::Component* c) { return c && c->gameObject()->ActiveInHierarchy(); }
 
@@ -271,11 +276,11 @@ TEST_F(MainScreenTest, NotEnoughCoinsWarningDoesNotStackAndRestoresTheCounter) {
 TEST_F(MainScreenTest, PerfectCaptionsNeverRepeatAtOnceUnlessThereIsOnlyOne) {
   Build(2);
   Trevik::SetMessagesForTests({});
-  screen->perfectTexts = {{PerfectTextType::Smash, {"A", "B", "C"}}, {PerfectTextType::Great, {"Solo"}}};
+  screen->perfectTexts = {{kKindA, {"A", "B", "C"}}, {kKindB, {"Solo"}}};
   std::string last;
   std::set<std::string> seen;
   for (int i = 0; i < 60; ++i) {
-    screen->OnShowPerfectText(PerfectTextType::Smash);
+    screen->OnShowPerfectText(kKindA);
     const std::string shown = screen->perfectFields[1]->String();
     EXPECT_NE(shown, last);
     EXPECT_EQ(screen->perfectFields[0]->String(), shown);
@@ -285,26 +290,26 @@ TEST_F(MainScreenTest, PerfectCaptionsNeverRepeatAtOnceUnlessThereIsOnlyOne) {
   EXPECT_EQ(seen, (std::set<std::string>{"A", "B", "C"}));
 
   for (int i = 0; i < 3; ++i) {
-    screen->OnShowPerfectText(PerfectTextType::Great);
+    screen->OnShowPerfectText(kKindB);
     EXPECT_EQ(screen->perfectFields[1]->String(), "Solo");
   }
   EXPECT_TRUE(Active(screen->perfectRoot.Get()));
   Advance(1.0);
   EXPECT_FALSE(Active(screen->perfectRoot.Get())) << "shown, held, hidden";
 
-  screen->OnShowPerfectText(PerfectTextType::RushOn);
-  EXPECT_TRUE(Logged(engine::LogType::Error, "no perfect for type - RushOn"));
+  screen->OnShowPerfectText(kKindMissing);
+  EXPECT_TRUE(Logged(engine::LogType::Error, std::string("no perfect for type - ") + Name(kKindMissing)));
   EXPECT_EQ(screen->perfectFields[1]->String(), "");
 }
 
 TEST_F(MainScreenTest, PerfectCaptionUsesItsTranslationKeyByPosition) {
   Build(2);
-  Trevik::SetMessagesForTests({{"combo_Smash_1", "SMASH!"}});
-  screen->perfectTexts = {{PerfectTextType::Smash, {"only", "translated"}}};
+  Trevik::SetMessagesForTests({{std::string("combo_") + Name(kKindA) + "_1", "SMASH!"}});
+  screen->perfectTexts = {{kKindA, {"only", "translated"}}};
   bool sawTranslated = false;
   std::string last;
   for (int i = 0; i < 20; ++i) {
-    screen->OnShowPerfectText(PerfectTextType::Smash);
+    screen->OnShowPerfectText(kKindA);
     const std::string shown = screen->perfectFields[1]->String();
     EXPECT_TRUE(shown == "only" || shown == "SMASH!") << shown;
     EXPECT_NE(shown, last) << "a translated caption must not repeat either";
