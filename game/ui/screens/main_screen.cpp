@@ -349,6 +349,10 @@ void MainScreen::ShowPreGameScreen(bool show) {
   HideUpgradeHints();
   SetActive(coinsRoot.Get(), false);
   SetActive(settingsRoot.Get(), false);
+  // The steering guide has done its job once the player steers; the rank badge belongs to the
+  // pre-game face like the buttons around it.
+  SetActive(guideRoot.Get(), false);
+  SetActive(rankBadge.Get(), false);
   ScaleTo(hintRoot.Get(), 0.f, 0.3f, engine::Ease::InBack).OnComplete([this] { SetActive(hintRoot.Get(), false); });
 
   if (level > 1) {

@@ -10,6 +10,7 @@
 #include "content/ui/main_screen.h"
 #include "content/ui/ui_framework.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/world.h"
 #include "game/character/players_character.h"
 #include "game/level/level_manager.h"
 #include "game/player_data/persisted_keys.h"
@@ -49,6 +50,8 @@ class MainScreenTest : public testing::FrameworkTest {
   // The scene's interface at a player level, with a hero ready to start; the first face is up.
   void Build(int playerLevel) {
     Set(Keys::CurrentPlayerLevel, playerLevel);
+    // Built as a scene is: everything wakes together once the whole tree exists.
+    engine::World::Instance().BeginBuild();
     GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
     ui = content::BuildUiFramework(*canvasObj);
     // A popup the tests can open, so "a popup is up" is a real state of the manager.
@@ -61,6 +64,7 @@ class MainScreenTest : public testing::FrameworkTest {
     pc = pcObj->AddComponent<PlayerController>();
     content::FillHeroAnimationTables(*pc);
     pc->_heroes = content::HeroCatalog();
+    engine::World::Instance().EndBuild();
     Frames(1);
     ASSERT_TRUE(pc->GenerateCharacter());
     LevelManager::OnLevelLoaded.Raise();
@@ -122,6 +126,8 @@ TEST_P(MainScreenLevelTest, WidgetsOfTheFirstFaceAndTheRunDependOnThePlayerLevel
   }
   EXPECT_FALSE(Active(screen->upgradeButtonsRoot.Get()));
   EXPECT_FALSE(Active(screen->heroesPopupRoot.Get()));
+  EXPECT_FALSE(Active(screen->rankBadge.Get()));
+  EXPECT_FALSE(Active(screen->guideRoot.Get()));
   EXPECT_FALSE(Active(screen->coinsRoot.Get()));
   EXPECT_FALSE(Active(screen->hintRoot.Get()));
   EXPECT_TRUE(Active(screen->progressRoot.Get()));

@@ -7,6 +7,7 @@
 #include "content/ui/main_screen.h"
 #include "content/ui/ui_framework.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/world.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/player_data/player_manager.h"
 #include "game/progression/upgrade_manager.h"
@@ -21,10 +22,12 @@ class MainScreenUpgradesTest : public testing::FrameworkTest {
     FrameworkTest::SetUp();
     engine::Prefs::UseMemory();
     Set(Keys::CurrentPlayerLevel, 5);
+    engine::World::Instance().BeginBuild();
     wallet = engine::GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
     upgrades = engine::GameObject::Create("UpgradeManager")->AddComponent<UpgradeManager>();
     ui = content::BuildUiFramework(*canvasObj);
     screen = content::BuildMainScreen(ui).screen;
+    engine::World::Instance().EndBuild();
     Advance(1.0);
   }
   void TearDown() override {
