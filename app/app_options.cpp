@@ -40,6 +40,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_flag("--fullscreen", o.fullscreen, "Start full screen (F11 toggles)");
   cli.add_option("--screenshot", o.screenshotFile, "Write a PNG of the screen, then quit");
   cli.add_option("--screenshot-at", o.screenshotAt, "Seconds into the run for --screenshot")->check(CLI::Range(0.0, 1e6));
+  int level = 0;
+  cli.add_option("--level", level, "Play this player level (stored, like a real game)")->check(CLI::Range(1, 1000000));
   cli.add_option("--scene", o.scene, "Scene to start in (default: the game's boot scene)");
   try {
     cli.parse(argc, argv);
@@ -56,6 +58,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     return 2;
   }
   if (frames >= 0) o.frames = frames;
+  if (level > 0) o.level = level;
   if (seconds >= 0.0) o.seconds = seconds;
   return std::nullopt;
 }

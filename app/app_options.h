@@ -23,6 +23,7 @@ struct AppOptions {
   bool fullscreen = false;
   std::string screenshotFile;
   double screenshotAt = 1.0;
+  std::optional<int> level;  // overrides the stored player level for this run
   std::string scene;  // empty: the first registered of Boot, Demo
 };
 

@@ -16,7 +16,10 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
+#include "content/level/level_flow_builder.h"
 #include "engine/ui/ui_script.h"
+#include "game/character/hero_script.h"
+#include "game/player_data/player_manager.h"
 #include "game/sdk/script_commands.h"
 
 namespace app {
@@ -40,6 +43,7 @@ bool StartSession(const AppOptions& o, const std::string& dataDir) {
       [](const std::string& name) { engine::Trace::Emit("scene_loaded", {{"scene", name}}); });
   engine::Random::Seed(o.seed);
   engine::Prefs::Open(dataDir);
+  if (o.level) game::PlayerManager::SetPlayerLevel(*o.level);
   static bool hooked = false;
   if (!hooked) {
     hooked = true;
@@ -80,6 +84,9 @@ int RunHeadless(const AppOptions& o) {
   }
   std::vector<engine::ScriptLine> script;
   engine::ui::RegisterUiScriptCommands();
+  // After the UI's: these keep "dump ui" and add "dump level" and "dump hero".
+  content::RegisterLevelScriptCommands();
+  game::RegisterHeroScriptCommands();
   game::RegisterScriptCommands();
   if (!o.scriptFile.empty()) {
     std::ifstream in(o.scriptFile);

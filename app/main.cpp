@@ -3,6 +3,8 @@
 
 #include "app/app_options.h"
 #include "app/headless_runner.h"
+#include "app/window_runner.h"
+#include "engine/prefs/prefs.h"
 #include "engine/core/log.h"
 
 int main(int argc, char** argv) {
@@ -10,8 +12,18 @@ int main(int argc, char** argv) {
   if (auto code = app::ParseOptions(argc, argv, options)) return *code;
   try {
     if (options.headless) return app::RunHeadless(options);
-    std::cerr << "This build has no window yet; run with --headless\n";
-    return 2;
+    const std::string dataDir = options.dataDir.empty() ? engine::DefaultDataDir().string() : options.dataDir;
+    if (!app::StartSession(options, dataDir)) return 2;
+    app::WindowOptions w;
+    w.width = options.windowW;
+    w.height = options.windowH;
+    w.fullscreen = options.fullscreen;
+    w.screenshotFile = options.screenshotFile;
+    w.screenshotAt = static_cast<float>(options.screenshotAt);
+    if (options.seconds) w.maxSeconds = static_cast<float>(*options.seconds);
+    const int code = app::RunWindow(w);
+    app::EndSession();
+    return code;
   } catch (const std::exception& e) {
     engine::Log::Exception(std::string("Unhandled: ") + e.what());
     return 1;

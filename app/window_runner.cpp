@@ -1,12 +1,11 @@
 #include "app/window_runner.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-
-#include <fmt/format.h>
 
 #include "engine/app/engine.h"
 #include "engine/audio/audio.h"
@@ -14,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/renderer.h"
@@ -48,6 +48,10 @@ int RunWindow(const WindowOptions& o) {
   if (!engine::Renderer::Init()) return 1;
   engine::Renderer::SetTargetSize(window->DrawableSize());
   engine::UiRenderer::Install();
+  engine::Renderer::overlayExtras = [] {
+    const engine::Physics::Stats st = engine::Physics::GetStats();
+    return fmt::format("bodies {} ({} awake)", st.bodies, st.awakeBodies);
+  };
   engine::Audio::Init(o.audio);
   engine::Haptics::SetDevice([w = window.get()](float low, float high, int ms) { w->Rumble(low, high, ms); });
 
@@ -56,21 +60,41 @@ int RunWindow(const WindowOptions& o) {
   auto focus = window->OnFocus.Subscribe([](bool focused) { engine::Audio::SetMuted(!focused); });
   auto keys = window->OnKey.Subscribe([w = window.get()](engine::WindowKey k) {
     switch (k) {
-      case engine::WindowKey::F3: engine::Renderer::showStats = !engine::Renderer::showStats; break;
-      case engine::WindowKey::F11: w->ToggleFullscreen(); break;
-      case engine::WindowKey::F12: engine::Renderer::RequestScreenshot(ScreenshotPath()); break;
+      case engine::WindowKey::F3:
+        engine::Renderer::showStats = !engine::Renderer::showStats;
+        break;
+      case engine::WindowKey::F4:
+        engine::Physics::SetDebugDraw(!engine::Physics::DebugDraw());
+        break;
+      case engine::WindowKey::F11:
+        w->ToggleFullscreen();
+        break;
+      case engine::WindowKey::F12:
+        engine::Renderer::RequestScreenshot(ScreenshotPath());
+        break;
     }
   });
   // Going to the background: one frame with no time passing runs the end-of-frame services, the
   // prefs are committed for good (the app may be killed there), then the loop sleeps until the
   // window comes back, as a phone app does.
   auto minimised = window->OnMinimized.Subscribe([&eng](bool down) {
-    eng.paused = down;
     engine::Audio::SetMuted(down);
     if (!down) return;
     eng.Frame(0.f);
     engine::Prefs::Save();
   });
+
+  // F4: collider outlines over the view, handed to the renderer just before it draws.
+  std::vector<engine::Physics::DebugLine> lines;
+  const int debugHook = eng.AddHook(
+      engine::FramePhase::Render,
+      [&lines] {
+        if (!engine::Physics::DebugDraw()) return;
+        lines.clear();
+        engine::Physics::CollectDebugLines(lines);
+        for (const auto& l : lines) engine::Renderer::DrawLine(l.from, l.to, l.color);
+      },
+      900);
 
   bool screenshotTaken = o.screenshotFile.empty();
   int screenshotFramesLeft = -1;
@@ -108,10 +132,13 @@ int RunWindow(const WindowOptions& o) {
         SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
     }
   }
-  eng.Shutdown();
-  // Objects go while the GL context and audio device still exist, so their buffers are freed.
+  eng.RemoveHook(debugHook);
+  // Objects go first, while the services, the GL context and the audio device still exist, so
+  // their last writes land and their buffers are freed; then the services shut down.
   engine::World::Instance().ClearScene(true);
+  eng.Shutdown();
   engine::Haptics::SetDevice(nullptr);
+  engine::Renderer::overlayExtras = nullptr;
   engine::Audio::Shutdown();
   engine::Renderer::Shutdown();
   return eng.ExitCode();

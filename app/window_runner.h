@@ -8,13 +8,13 @@ struct WindowOptions {
   int width = 540, height = 960;  // portrait, logical pixels
   bool fullscreen = false;        // F11 toggles while running
   bool vsync = true;
-  int targetFps = 0;              // 0: engine::Time::TargetFrameRate()
-  std::string screenshotFile;     // empty: none
-  float screenshotAt = 1.f;       // seconds of real time after start
+  int targetFps = 0;           // 0: engine::Time::TargetFrameRate()
+  std::string screenshotFile;  // empty: none
+  float screenshotAt = 1.f;    // seconds of real time after start
   bool exitAfterScreenshot = true;
-  float maxSeconds = 0.f;         // 0: until the window closes or the game quits
-  bool audio = true;              // false: the silent backend
-  bool hidden = false;            // no visible window (CI with the offscreen driver)
+  float maxSeconds = 0.f;  // 0: until the window closes or the game quits
+  bool audio = true;       // false: the silent backend
+  bool hidden = false;     // no visible window (CI with the offscreen driver)
   std::string title = "Bulk Run";
 };
 

@@ -1,9 +1,8 @@
 // Frame cost of a busy scene: 2,000 mesh renderers, 500 particles and 300 interface elements,
 // plus the start-up cost of synthesising every sound. Draw calls are reported as a counter
 // (goal: under 150; CPU build + submit under 2 ms in the release build).
-#include <benchmark/benchmark.h>
-
 #include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
@@ -59,13 +58,14 @@ struct BusyScene {
     cam->GetTransform().SetRotation(QuatFromEuler({25, 0, 0}));
     GameObject::Create("Sun")->AddComponent<Light>()->transform()->SetRotation(QuatFromEuler({40, -30, 0}));
     // A level's worth of props: a few shapes, a handful of materials, per-object tints.
-    std::vector<MeshPtr> shapes = {meshes::Box({1, 1, 1}), meshes::RoundedBox({1, 1, 1}, 0.2f, 2), meshes::Sphere(0.5f, 12, 8),
-                                   meshes::Capsule(0.3f, 1.2f, 12, 3), meshes::Cylinder(0.4f, 1.f, 12), meshes::Cone(0.4f, 1.f, 12)};
+    std::vector<MeshPtr> shapes = {meshes::Box({1, 1, 1}),          meshes::RoundedBox({1, 1, 1}, 0.2f, 2),
+                                   meshes::Sphere(0.5f, 12, 8),     meshes::Capsule(0.3f, 1.2f, 12, 3),
+                                   meshes::Cylinder(0.4f, 1.f, 12), meshes::Cone(0.4f, 1.f, 12)};
     std::vector<MaterialPtr> mats;
     for (int i = 0; i < 5; ++i) mats.push_back(std::make_shared<Material>(ShaderKind::Lit, "M" + std::to_string(i)));
     for (int i = 0; i < 2000; ++i) {
-      auto* r = GameObject::Create("Prop")->AddComponent<MeshRenderer>(shapes[static_cast<std::size_t>(i) % shapes.size()],
-                                                                       mats[static_cast<std::size_t>(i / 7) % mats.size()]);
+      auto* r = GameObject::Create("Prop")->AddComponent<MeshRenderer>(
+          shapes[static_cast<std::size_t>(i) % shapes.size()], mats[static_cast<std::size_t>(i / 7) % mats.size()]);
       r->PropertyBlock().SetColor("_Color", {0.3f + 0.1f * static_cast<float>(i % 7), 0.5f, 0.6f, 1});
       r->transform()->SetPosition({static_cast<float>(i % 20) - 10.f, 0, static_cast<float>(i / 20)});
     }
@@ -83,9 +83,15 @@ struct BusyScene {
       for (int i = 0; i < 300; ++i) {
         const float x = static_cast<float>(i % 10) * 50.f, y = static_cast<float>(i / 10) * 30.f;
         switch (i % 3) {
-          case 0: b.DrawSliced(panel, {x, y, 48, 28}, {0.2f, 0.6f, 0.3f, 1}); break;
-          case 1: b.DrawFilled(panel, {x, y, 48, 28}, {1, 0.5f, 0, 1}, FillMethod::Horizontal, 0.6f); break;
-          default: b.DrawText("x1.5", {x, y, 48, 28}, {.size = 18}); break;
+          case 0:
+            b.DrawSliced(panel, {x, y, 48, 28}, {0.2f, 0.6f, 0.3f, 1});
+            break;
+          case 1:
+            b.DrawFilled(panel, {x, y, 48, 28}, {1, 0.5f, 0, 1}, FillMethod::Horizontal, 0.6f);
+            break;
+          default:
+            b.DrawText("x1.5", {x, y, 48, 28}, {.size = 18});
+            break;
         }
       }
     });

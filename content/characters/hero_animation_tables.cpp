@@ -76,7 +76,11 @@ ClipPtr Punch(std::string name, bool right, float reach) {
   const float side = right ? 1.f : -1.f;
   const auto upper = right ? bones::kUpperArmR : bones::kUpperArmL;
   const auto lower = right ? bones::kLowerArmR : bones::kLowerArmL;
-  Rot(c, upper, {{0.f, {0, 0, 8 * side}}, {0.12f, {30, 0, 20 * side}}, {0.22f, {-reach, 0, 5 * side}}, {0.45f, {0, 0, 8 * side}}});
+  Rot(c, upper,
+      {{0.f, {0, 0, 8 * side}},
+       {0.12f, {30, 0, 20 * side}},
+       {0.22f, {-reach, 0, 5 * side}},
+       {0.45f, {0, 0, 8 * side}}});
   Rot(c, lower, {{0.f, {-60, 0, 0}}, {0.12f, {-110, 0, 0}}, {0.22f, {-5, 0, 0}}, {0.45f, {-60, 0, 0}}});
   Rot(c, bones::kChest, {{0.f, {0, 0, 0}}, {0.22f, {0, -25 * side, 0}}, {0.45f, {0, 0, 0}}});
   return AnimationClips::Add(std::move(c));
@@ -92,7 +96,12 @@ ClipPtr Spin(std::string name, float len) {
 
 ClipPtr Flip(std::string name, float len) {
   auto c = Clip(std::move(name), len, false);
-  Rot(c, bones::kHips, {{0.f, {0, 0, 0}}, {len * 0.25f, {-90, 0, 0}}, {len * 0.5f, {-180, 0, 0}}, {len * 0.75f, {-270, 0, 0}}, {len, {-360, 0, 0}}});
+  Rot(c, bones::kHips,
+      {{0.f, {0, 0, 0}},
+       {len * 0.25f, {-90, 0, 0}},
+       {len * 0.5f, {-180, 0, 0}},
+       {len * 0.75f, {-270, 0, 0}},
+       {len, {-360, 0, 0}}});
   Rot(c, bones::kUpperLegL, {{0.f, {-80, 0, 0}}, {len, {-80, 0, 0}}});
   Rot(c, bones::kUpperLegR, {{0.f, {-80, 0, 0}}, {len, {-80, 0, 0}}});
   return AnimationClips::Add(std::move(c));
@@ -108,7 +117,8 @@ ClipPtr Dance(std::string name, int variant) {
   Rot(c, bones::kHips, {{0.f, {0, sway, 0}}, {h, {0, -sway, 0}}, {len, {0, sway, 0}}});
   Rot(c, bones::kUpperArmL, {{0.f, {0, 0, -150}}, {h, {0, 0, -110 * phase}}, {len, {0, 0, -150}}});
   Rot(c, bones::kUpperArmR, {{0.f, {0, 0, 110 * phase}}, {h, {0, 0, 150}}, {len, {0, 0, 110 * phase}}});
-  Pos(c, bones::kHips, {{0.f, {0, 1, 0}}, {h * 0.5f, {0, 0.9f, 0}}, {h, {0, 1, 0}}, {h * 1.5f, {0, 0.9f, 0}}, {len, {0, 1, 0}}});
+  Pos(c, bones::kHips,
+      {{0.f, {0, 1, 0}}, {h * 0.5f, {0, 0.9f, 0}}, {h, {0, 1, 0}}, {h * 1.5f, {0, 0.9f, 0}}, {len, {0, 1, 0}}});
   return AnimationClips::Add(std::move(c));
 }
 
@@ -125,7 +135,8 @@ ClipPtr Wrestle(std::string name, float lean) {
 // Where the constraint rig's hand target sits through the contest (0: losing, 1: winning).
 ClipPtr HandConstraint(std::string name, float height) {
   auto c = Clip(std::move(name), 1.f, false);
-  Pos(c, "HandTargetR", {{0.f, {0.45f, height - 0.25f, 0.5f}}, {0.5f, {0.3f, height, 0.5f}}, {1.f, {-0.05f, height - 0.25f, 0.5f}}});
+  Pos(c, "HandTargetR",
+      {{0.f, {0.45f, height - 0.25f, 0.5f}}, {0.5f, {0.3f, height, 0.5f}}, {1.f, {-0.05f, height - 0.25f, 0.5f}}});
   return AnimationClips::Add(std::move(c));
 }
 

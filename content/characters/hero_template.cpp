@@ -16,6 +16,7 @@
 #include "engine/track/track_follower.h"
 #include "game/character/animation_event_trigger.h"
 #include "game/character/character_outfit.h"
+#include "game/character/hero_script.h"
 #include "game/character/muscle_ik_puppet.h"
 #include "game/character/player_body_scaler.h"
 #include "game/character/players_character.h"
@@ -111,7 +112,8 @@ void BuildHair(GameObject& head, const HeroLook& look, GameObject*& hair, GameOb
   // Whatever shows under a hat: a thin band at the back of the head.
   hairFix = AddPart(head, "HairFix", meshes::RoundedBox({0.38f, 0.08f, 0.2f}, 0.03f, 2, look.hairColour),
                     {0.f, 0.2f, -0.1f});
-  if (look.beard) AddPart(head, "Beard", meshes::RoundedBox({0.3f, 0.14f, 0.1f}, 0.04f, 2, look.hairColour), {0.f, 0.07f, 0.17f});
+  if (look.beard)
+    AddPart(head, "Beard", meshes::RoundedBox({0.3f, 0.14f, 0.1f}, 0.04f, 2, look.hairColour), {0.f, 0.07f, 0.17f});
   if (look.headband)
     AddPart(head, "Headband", meshes::Cylinder(0.19f, 0.06f, 14, look.wristband), {0.f, 0.24f, 0.f});
 }
@@ -314,6 +316,7 @@ std::vector<game::PlayerController::HeroTemplate> HeroCatalog() {
 }
 
 game::PlayerController* BuildPlayerController(GameObject& parent) {
+  game::RegisterHeroScriptCommands();
   auto* pc = GameObject::Create("PlayerController", &parent)->AddComponent<game::PlayerController>();
   pc->_heroes = HeroCatalog();
   FillHeroAnimationTables(*pc);
@@ -336,6 +339,8 @@ const engine::Prefab& HeroDustPrefab() {
     ps->startColorMin = glm::vec4(0.85f, 0.8f, 0.72f, 0.8f);
     ps->startColorMax = glm::vec4(0.95f, 0.92f, 0.85f, 0.9f);
     ps->gravityModifier = -0.05f;
+    // The puff rides on the foot's effect object but stays where it was kicked up.
+    ps->simulationSpace = engine::SimulationSpace::World;
   });
   return prefab;
 }

@@ -9,6 +9,8 @@
 #include "engine/core/paths.h"
 #include "engine/core/trace.h"
 #include "engine/json/json_reader.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/track/track_follower.h"
@@ -70,6 +72,42 @@ void DumpLevel(const std::vector<std::string>&) {
   }
   fields["loaded"] = true;
   engine::Trace::Emit("level_dump", fields);
+}
+
+// White streaks that rush past the lens: emitted far ahead and flying back toward the camera.
+engine::ParticleSystem* AddSpeedLines(engine::GameObject& camera) {
+  engine::GameObject* g = engine::GameObject::Create("SpeedLines", &camera);
+  g->GetTransform().SetLocalPosition({0.f, 0.f, 24.f});
+  g->GetTransform().SetLocalEulerAngles({0.f, 180.f, 0.f});
+  auto* ps = g->AddComponent<engine::ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->looping = true;
+  ps->rateOverTime = 40.f;
+  ps->shape = engine::EmitShape::Box;
+  ps->boxSize = {9.f, 14.f, 2.f};
+  ps->startSpeed = {45.f, 60.f};
+  ps->startLifetime = {0.35f, 0.5f};
+  ps->startSize = {0.06f, 0.12f};
+  ps->startColorMin = {1.f, 1.f, 1.f, 0.5f};
+  ps->startColorMax = {1.f, 1.f, 1.f, 0.9f};
+  ps->colorOverLifetime.keys = {{0.f, {1.f, 1.f, 1.f, 0.f}}, {0.2f, {1.f, 1.f, 1.f, 1.f}}, {1.f, {1.f, 1.f, 1.f, 0.f}}};
+  return ps;
+}
+
+// One warm light from the upper front-left, soft ambient and a fog that melts the far road into
+// the sky. The colour presets retint sky and fog per level.
+void AddDaylight(engine::GameObject& root) {
+  engine::GameObject* g = engine::GameObject::Create("Directional Light", &root);
+  g->GetTransform().SetLocalEulerAngles({50.f, 30.f, 0.f});
+  auto* light = g->AddComponent<engine::Light>();
+  light->color = {1.f, 0.95f, 0.85f, 1.f};
+  light->intensity = 0.72f;
+  engine::RenderSettings& rs = engine::RenderSettings::Current();
+  rs.ambientLight = {0.4f, 0.42f, 0.48f, 1.f};
+  rs.fog = true;
+  rs.fogColor = {0.78f, 0.92f, 0.98f, 1.f};
+  rs.fogStartDistance = 60.f;
+  rs.fogEndDistance = 220.f;
 }
 
 }  // namespace
@@ -157,19 +195,20 @@ void BuildLevelFlow(engine::GameObject& mainRoot) {
   engine::GameObject* rig = engine::GameObject::Create("GameCamera", &mainRoot);
   auto* cam = rig->AddComponent<game::GameCameraController>();
   engine::GameObject* mainCamera = engine::GameObject::Create("MainCamera", rig);
-  cam->mainCamera = mainCamera;
+  mainCamera->SetTag("MainCamera");
+  auto* camera = mainCamera->AddComponent<engine::Camera>();
+  camera->fieldOfView = 60.f;
+  camera->farClipPlane = 400.f;
+  cam->mainCamera = camera;
   CameraTable table = LoadCameraTable();
   cam->_cameraConfigs = std::move(table.views);
   cam->finishTabloColors = std::move(table.finishTabloColors);
   cam->cameraFollower = engine::Prefab("CameraFollower", [](engine::GameObject& root) {
     root.AddComponent<engine::TrackFollower>();
   });
-  // Speed lines sit just ahead of the lens; they show only while a rage runs.
-  engine::GameObject* speedLines = engine::GameObject::Create("SpeedLines", mainCamera);
-  speedLines->GetTransform().SetLocalPosition({0.f, 0.f, 3.f});
-  speedLines->SetActive(false);
-  cam->_speedFxs.push_back(speedLines);
+  cam->_speedFxs.push_back(AddSpeedLines(*mainCamera));
 
+  AddDaylight(mainRoot);
   world.EndBuild();
 }
 

@@ -4,9 +4,12 @@
 #include <array>
 #include <map>
 
+#include "content/level/level_visuals.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/track/track_generator.h"
+#include "game/character/trigger_listeners.h"
 #include "game/level/level_manager.h"
 #include "game/sdk/trevik.h"
 
@@ -20,17 +23,18 @@ namespace ob = obstacle_kind;
 constexpr float kLeft = -3.f;
 constexpr float kMid = 0.f;
 constexpr float kRight = 3.f;
+constexpr float kLeadIn = 24.f;
 
-SlotSpec Food(float x, float z, bool big = false) { return {K::PowerFood, x, z, 0, big}; }
-SlotSpec Gem(float x, float z) { return {K::Gem, x, z}; }
-SlotSpec Obstacle(int type, float z, float x = kMid) { return {K::Obstacle, x, z, type}; }
-SlotSpec Enemy(int type, float z, float x = kMid) { return {K::Enemy, x, z, type}; }
+SlotPlan Food(float x, float z, bool big = false) { return {K::PowerFood, x, z, 0, big}; }
+SlotPlan Gem(float x, float z) { return {K::Gem, x, z}; }
+SlotPlan Obstacle(int type, float z, float x = kMid) { return {K::Obstacle, x, z, type}; }
+SlotPlan Enemy(int type, float z, float x = kMid) { return {K::Enemy, x, z, type}; }
 
 // The run's pieces. Each walls-and-enemies piece carries enough food on its way to pay for what
 // it asks, so a hero who eats keeps going and one who skips the food runs dry within two gates.
-const std::map<std::string, SegmentSpec>& RunSegments() {
-  static const std::map<std::string, SegmentSpec> segments = [] {
-    std::vector<SegmentSpec> list = {
+const std::map<std::string, SegmentPlan>& RunSegments() {
+  static const std::map<std::string, SegmentPlan> segments = [] {
+    std::vector<SegmentPlan> list = {
         {"FoodWall", {40.f, 0.f, 0.f},
          {Food(kLeft, 8), Food(kLeft, 13), Food(kLeft, 18), Gem(kRight, 10), Gem(kRight, 16),
           Obstacle(ob::RandomFracturedFull, 32)}},
@@ -59,8 +63,36 @@ const std::map<std::string, SegmentSpec>& RunSegments() {
           Obstacle(ob::FracturedWallStone, 32)}},
         {"Fence", {36.f, 0.f, -2.f},
          {Food(kLeft, 8), Food(kRight, 14), Gem(kMid, 18), Obstacle(ob::FracturedWallFence, 28)}},
+        // Tool and key walls are passed by choice, not by power: their bubbles and buttons come with them.
+        {"ToolWall", {40.f, 0.f, 0.f},
+         {Food(kLeft, 8), Food(kRight, 14), Gem(kMid, 20), Obstacle(ob::BrickWall, 32)}},
+        {"KeyDoor", {40.f, 10.f, 0.f}, {Gem(kLeft, 10), Gem(kRight, 16), Obstacle(ob::OneDoorWall, 30)}},
+        {"ButtonDoor", {40.f, -10.f, 0.f}, {Gem(kMid, 10), Obstacle(ob::OneDoorWallSingle, 30)}},
+        {"Blocks", {44.f, 15.f, 0.f},
+         {Obstacle(ob::SimpleCubeSmall, 12, kLeft), Obstacle(ob::SimpleCubeMedium, 20, kRight),
+          Obstacle(ob::WoodenBoxes, 28), Gem(kLeft, 32), Obstacle(ob::RandomBoxes, 38)}},
+        // Half walls close one side; the food waits on the open side.
+        {"HalfWalls", {48.f, 0.f, 0.f},
+         {Obstacle(ob::FracturedWallBrickHalf, 12, -2.5f), Food(kRight, 12), Obstacle(ob::FracturedWallGlassHalf, 22, 2.5f),
+          Food(kLeft, 22), Obstacle(ob::FracturedWallStoneHalf, 32, -2.5f), Food(kRight, 32),
+          Obstacle(ob::RandomFracturedHalf, 42, 2.5f), Food(kLeft, 42)}},
+        {"RichWalls", {44.f, 0.f, 0.f},
+         {Food(kLeft, 8), Food(kLeft, 13), Food(kLeft, 18), Obstacle(ob::FracturedWallMoneyHalf, 13, 2.5f),
+          Obstacle(ob::FracturedWallMoney, 36)}},
+        {"GoldWall", {44.f, -12.f, 0.f},
+         {Food(kRight, 10, true), Obstacle(ob::FracturedWallGoldHalf, 20, -2.5f), Food(kRight, 20, true),
+          Obstacle(ob::FracturedWallGold, 36)}},
+        {"BrickGuess", {48.f, 0.f, 0.f},
+         {Food(kMid, 4), Food(kMid, 8), Food(kMid, 12), Obstacle(ob::FracturedWallBrick, 20), Food(kLeft, 28, true),
+          Food(kRight, 32, true), Obstacle(ob::GuessWall, 42)}},
+        {"Civilians", {36.f, 0.f, 0.f},
+         {Enemy(ob::EnemyCivilian, 10, -4.2f), Enemy(ob::EnemyCivilian, 16, 4.2f), Enemy(ob::EnemyCivilian, 24, -4.2f),
+          Gem(kMid, 12), Gem(kMid, 18), Gem(kMid, 24)}},
+        {"BonusRush", {48.f, 0.f, 0.f},
+         {Obstacle(ob::BonusJumper, 8), Gem(kMid, 16), Food(kRight, 24), Obstacle(ob::RandomFracuredHalfBonus, 24, -2.5f),
+          Food(kRight, 28), Food(kRight, 32), Obstacle(ob::RandomFracuredFullBonus, 40)}},
     };
-    std::map<std::string, SegmentSpec> byName;
+    std::map<std::string, SegmentPlan> byName;
     for (auto& s : list) byName.emplace(s.name, std::move(s));
     return byName;
   }();
@@ -70,15 +102,16 @@ const std::map<std::string, SegmentSpec>& RunSegments() {
 // Eight runs, easiest first; every flow plays them in its own order and shape.
 const std::array<std::vector<std::string>, 8>& Runs() {
   static const std::array<std::vector<std::string>, 8> runs = {{
-      {"FoodWall", "FoodEnemy", "BoxesCurve", "DoubleFoodWall", "Climb", "FoodWall"},
-      {"FoodEnemy", "StoneWall", "Treadmill", "BarrelsCurveLeft", "DeathWall", "FoodWall"},
-      {"Jumper", "FoodWall", "CrabPack", "DeathWall", "Fence", "DoubleFoodWall"},
-      {"FoodWall", "Fence", "FoodEnemy", "BoxesCurve", "StoneWall", "CrabPack", "DoubleFoodWall"},
-      {"FoodWall", "Climb", "DeathWall", "FoodEnemy", "Treadmill", "StoneWall", "BarrelsCurveLeft",
+      {"FoodWall", "Civilians", "FoodEnemy", "Blocks", "DoubleFoodWall", "ToolWall"},
+      {"FoodEnemy", "StoneWall", "KeyDoor", "Treadmill", "BarrelsCurveLeft", "DeathWall", "FoodWall"},
+      {"Jumper", "HalfWalls", "FoodWall", "CrabPack", "DeathWall", "Fence", "DoubleFoodWall"},
+      {"FoodWall", "Fence", "FoodEnemy", "BoxesCurve", "StoneWall", "ButtonDoor", "CrabPack", "DoubleFoodWall"},
+      {"FoodWall", "Climb", "DeathWall", "FoodEnemy", "Treadmill", "StoneWall", "BarrelsCurveLeft", "RichWalls",
        "DoubleFoodWall"},
-      {"DoubleFoodWall", "CrabPack", "Jumper", "DeathWall", "FoodWall", "Fence"},
-      {"StoneWall", "BoxesCurve", "FoodEnemy", "Fence", "Treadmill", "DeathWall", "FoodWall"},
-      {"FoodEnemy", "FoodWall", "DoubleFoodWall", "DeathWall", "CrabPack", "StoneWall", "Climb", "DeathWall"},
+      {"DoubleFoodWall", "CrabPack", "Jumper", "DeathWall", "FoodWall", "Fence", "GoldWall"},
+      {"StoneWall", "BoxesCurve", "FoodEnemy", "Fence", "Treadmill", "DeathWall", "FoodWall", "BrickGuess", "Blocks"},
+      {"FoodEnemy", "FoodWall", "DoubleFoodWall", "DeathWall", "CrabPack", "StoneWall", "Climb", "DeathWall",
+       "BonusRush", "Civilians"},
   }};
   return runs;
 }
@@ -104,27 +137,27 @@ FlowShape ShapeOf(game::FlowType flow) {
   return {1.f, 1.f, 0};
 }
 
-SegmentSpec Shaped(SegmentSpec s, const FlowShape& shape) {
+SegmentPlan Shaped(SegmentPlan s, const FlowShape& shape) {
   s.piece.turn *= shape.bend;
   s.piece.climb *= shape.climb;
   return s;
 }
 
-SegmentSpec Opening() { return {"Start", {30.f, 0.f, 0.f}, {Gem(kMid, 16), Gem(kMid, 22)}}; }
-SegmentSpec FinishLineSegment() { return {"FinishLine", {24.f, 0.f, 0.f}, {{K::FinishLine, 0.f, 12.f}}}; }
+SegmentPlan Opening() { return {"Start", {30.f, 0.f, 0.f}, {Gem(kMid, 16), Gem(kMid, 22)}}; }
+SegmentPlan FinishLineSegment() { return {"FinishLine", {24.f, 0.f, 0.f}, {{K::FinishLine, 0.f, 12.f}}}; }
 
-std::vector<SequenceSpec> Finales(int finishWalls) {
+std::vector<SequencePlan> Finales(int finishWalls) {
   constexpr float kFirstWall = 12.f;
   constexpr float kWallSpacing = 6.f;
-  SegmentSpec walls{"FinishWalls", {kFirstWall + kWallSpacing * static_cast<float>(finishWalls) + 12.f, 0.f, 0.f}, {}};
+  SegmentPlan walls{"FinishWalls", {kFirstWall + kWallSpacing * static_cast<float>(finishWalls) + 12.f, 0.f, 0.f}, {}};
   for (int i = 0; i < finishWalls; ++i)
     walls.slots.push_back({K::FinishWall, 0.f, kFirstWall + kWallSpacing * static_cast<float>(i), 0, false, i});
-  SegmentSpec wrestling{"WrestlingArea",
+  SegmentPlan wrestling{"WrestlingArea",
                         {40.f, 0.f, 0.f},
                         {{K::WrestlingTable, 0.f, 20.f}, Enemy(ob::EnemyArmwrestler, 27)}};
-  SegmentSpec bonus{"SafeArea", {40.f, 0.f, 0.f}, {{K::BonusSafe, 0.f, 24.f}}};
-  SegmentSpec boss{"BossArena", {50.f, 0.f, 0.f}, {{K::BossArena, 0.f, 25.f}, Enemy(ob::EnemyBoss, 30)}};
-  SegmentSpec end{"FinaleEnd", {30.f, 0.f, 0.f}, {}};
+  SegmentPlan bonus{"SafeArea", {40.f, 0.f, 0.f}, {{K::BonusSafe, 0.f, 24.f}}};
+  SegmentPlan boss{"BossArena", {50.f, 0.f, 0.f}, {{K::BossArena, 0.f, 25.f}, Enemy(ob::EnemyBoss, 30)}};
+  SegmentPlan end{"FinaleEnd", {30.f, 0.f, 0.f}, {}};
   return {
       {"Walls", false, {walls, end}},
       {"Armwrestling", false, {wrestling, end}},
@@ -133,8 +166,8 @@ std::vector<SequenceSpec> Finales(int finishWalls) {
   };
 }
 
-LayoutSpec MakeLayout(const std::string& name, std::vector<SegmentSpec> run, int finishWalls) {
-  LayoutSpec layout{name, {}};
+LayoutPlan MakeLayout(const std::string& name, std::vector<SegmentPlan> run, int finishWalls) {
+  LayoutPlan layout{name, {}};
   layout.sequences.push_back({"Start", true, {Opening()}});
   layout.sequences.push_back({"Run", true, std::move(run)});
   layout.sequences.push_back({"Finish", true, {FinishLineSegment()}});
@@ -153,24 +186,18 @@ class FinishSequenceSwitch : public engine::Component, public engine::TrackSegme
   }
 };
 
-void AddBox(engine::GameObject& parent, const char* name, glm::vec3 pos, glm::vec3 size) {
-  engine::GameObject* g = engine::GameObject::Create(name, &parent);
-  g->GetTransform().SetLocalPosition(pos);
-  g->GetTransform().SetLocalScale(size);
-}
-
 }  // namespace
 
-std::vector<LayoutSpec> FlowLayouts(game::FlowType flow, int finishWalls) {
+std::vector<LayoutPlan> FlowLayouts(game::FlowType flow, int finishWalls) {
   finishWalls = std::clamp(finishWalls, 1, 50);
   const auto& segments = RunSegments();
   auto run = [&](int r, const FlowShape& shape) {
-    std::vector<SegmentSpec> out;
+    std::vector<SegmentPlan> out;
     for (const std::string& n : Runs()[static_cast<std::size_t>(r)]) out.push_back(Shaped(segments.at(n), shape));
     return out;
   };
   const std::string flowName(game::FlowTypeText(flow));
-  std::vector<LayoutSpec> layouts;
+  std::vector<LayoutPlan> layouts;
   if (flow == game::FlowType::Test || flow == game::FlowType::None) {
     layouts.push_back(MakeLayout(flowName + "_0", {segments.at("FoodWall")}, finishWalls));
     return layouts;
@@ -184,29 +211,36 @@ std::vector<LayoutSpec> FlowLayouts(game::FlowType flow, int finishWalls) {
   return layouts;
 }
 
-engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentSpec& spec) {
+engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentPlan& plan) {
   engine::TrackSegmentTemplate tpl;
-  tpl.piece = spec.piece;
-  tpl.prefab = engine::Prefab(spec.name, [spec](engine::GameObject& root) {
-    const float len = spec.piece.length;
-    // Road pieces are laid as short slabs so they follow the bend.
+  tpl.piece = plan.piece;
+  tpl.prefab = engine::Prefab(plan.name, [plan](engine::GameObject& root) {
+    const float len = plan.piece.length;
+    // Short straight slabs, so the road follows the bend.
     constexpr float kSlab = 4.f;
     const int slabs = std::max(1, static_cast<int>(len / kSlab));
-    for (int i = 0; i < slabs; ++i) {
-      const float z = (static_cast<float>(i) + 0.5f) * len / static_cast<float>(slabs);
-      const float l = len / static_cast<float>(slabs) + 0.05f;
-      AddBox(root, "Road", {0.f, -0.3f, z}, {kRoadWidth, 0.6f, l});
-      AddBox(root, "KerbLeft", {-kRoadWidth * 0.5f - 0.25f, 0.f, z}, {0.5f, 0.6f, l});
-      AddBox(root, "KerbRight", {kRoadWidth * 0.5f + 0.25f, 0.f, z}, {0.5f, 0.6f, l});
-    }
-    for (const SlotSpec& s : spec.slots) {
+    const float slab = len / static_cast<float>(slabs);
+    for (int i = 0; i < slabs; ++i)
+      AddMeshChild(root, "Road", RoadSlabMesh(slab + 0.05f), {0.f, 0.f, static_cast<float>(i) * slab});
+    // The first piece of a track reaches back behind its start, so the waiting camera sees road.
+    if (plan.name == "Start") AddMeshChild(root, "RoadBehind", RoadSlabMesh(kLeadIn), {0.f, 0.f, -kLeadIn});
+    for (const SlotPlan& s : plan.slots) {
       std::string name = "Slot" + std::string(TrackSlotKindText(s.kind));
       engine::GameObject* g = engine::GameObject::Create(std::move(name), &root);
       g->GetTransform().SetLocalPosition({s.x, 0.f, s.z});
       auto* slot = g->AddComponent<TrackSlot>(s.kind, s.obstacleType, s.big, s.index);
-      if (s.kind == TrackSlotKind::FinishLine) {
-        AddBox(*g, "CheckeredBand", {0.f, 0.02f, 0.f}, {kRoadWidth, 0.05f, 2.f});
-        g->AddComponent<FinishSequenceSwitch>();
+      switch (s.kind) {
+        case TrackSlotKind::FinishLine:
+          AddMeshChild(*g, "CheckeredBand", FinishBandMesh());
+          g->AddComponent<FinishSequenceSwitch>();
+          // A gate across the whole road: the hero cannot pass the line without crossing it.
+          g->AddComponent<engine::BoxCollider>(glm::vec3(12.f, 6.f, 1.f))->SetIsTrigger(true);
+          g->AddComponent<game::TriggerListenerLevelFinish>();
+          break;
+        case TrackSlotKind::WrestlingTable: AddMeshChild(*g, "Table", WrestlingTableMesh()); break;
+        case TrackSlotKind::BonusSafe: AddMeshChild(*g, "Safe", BonusSafeMesh()); break;
+        case TrackSlotKind::BossArena: AddMeshChild(*g, "Stage", BossArenaMesh()); break;
+        default: break;
       }
       TrackSlots::Furnish(*g, *slot);
     }
@@ -217,11 +251,11 @@ engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentSpec& spec) {
 engine::TrackTemplate MakeTrackTemplate(game::FlowType flow, int finishWalls) {
   engine::TrackTemplate tpl;
   tpl.name = std::string(game::FlowTypeText(flow));
-  for (const LayoutSpec& l : FlowLayouts(flow, finishWalls)) {
+  for (const LayoutPlan& l : FlowLayouts(flow, finishWalls)) {
     engine::TrackLayout layout{l.name, {}};
-    for (const SequenceSpec& s : l.sequences) {
+    for (const SequencePlan& s : l.sequences) {
       engine::TrackSequence seq{s.name, s.enabled, {}, 0};
-      for (const SegmentSpec& seg : s.segments) seq.segments.push_back(MakeSegmentTemplate(seg));
+      for (const SegmentPlan& seg : s.segments) seq.segments.push_back(MakeSegmentTemplate(seg));
       layout.sequences.push_back(std::move(seq));
     }
     tpl.layouts.push_back(std::move(layout));

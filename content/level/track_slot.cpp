@@ -32,9 +32,9 @@ void TrackSlots::SetFurnisher(TrackSlotKind kind, TrackSlotFurnisher furnisher) 
   Furnishers()[static_cast<std::size_t>(kind)] = std::move(furnisher);
 }
 
-void TrackSlots::Furnish(engine::GameObject& slot, const TrackSlot& spec) {
-  const TrackSlotFurnisher& f = Furnishers()[static_cast<std::size_t>(spec.kind)];
-  if (f) f(slot, spec);
+void TrackSlots::Furnish(engine::GameObject& slot, const TrackSlot& plan) {
+  const TrackSlotFurnisher& f = Furnishers()[static_cast<std::size_t>(plan.kind)];
+  if (f) f(slot, plan);
 }
 
 void TrackSlots::ClearFurnishers() {

@@ -38,14 +38,14 @@ class TrackSlot : public engine::Component {
   int index = 0;
 };
 
-using TrackSlotFurnisher = std::function<void(engine::GameObject& slot, const TrackSlot& spec)>;
+using TrackSlotFurnisher = std::function<void(engine::GameObject& slot, const TrackSlot& plan)>;
 
 class TrackSlots {
  public:
   // One furnisher per kind; a later call replaces it, an empty function removes it.
   static void SetFurnisher(TrackSlotKind kind, TrackSlotFurnisher furnisher);
   // Runs the kind's furnisher on a freshly built slot; slots without one stay empty.
-  static void Furnish(engine::GameObject& slot, const TrackSlot& spec);
+  static void Furnish(engine::GameObject& slot, const TrackSlot& plan);
   static void ClearFurnishers();
 };
 

@@ -1,7 +1,6 @@
 #include "content/meshes/humanoid.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace content {
@@ -34,7 +33,8 @@ HumanoidParts BuildHumanoidParts(const HumanoidLook& look) {
     meshes::Append(*p.torso, *meshes::Sphere(0.14f, 10, 6, top), At({-0.3f, 0.62f, 0}));
   }
   if (look.detail == D::Hoodie)
-    meshes::Append(*p.torso, *meshes::RoundedBox({0.5f, 0.16f, 0.3f}, 0.07f, 2, look.shirt * 0.85f + Color(0, 0, 0, 0.15f)),
+    meshes::Append(*p.torso,
+                   *meshes::RoundedBox({0.5f, 0.16f, 0.3f}, 0.07f, 2, look.shirt * 0.85f + Color(0, 0, 0, 0.15f)),
                    At({0, 0.68f, -0.16f}));
   meshes::Append(*p.torso, *meshes::Cylinder(0.11f, 0.1f, 10, look.skin), At({0, 0.74f, 0}));
 
@@ -42,7 +42,8 @@ HumanoidParts BuildHumanoidParts(const HumanoidLook& look) {
   meshes::Append(*p.head, *meshes::Sphere(0.27f, 16, 10, look.skin), At({0, 0.26f, 0}, {1.f, 1.05f, 0.95f}));
   // Face marks on the +Z side (the way the body faces): eyes and brows.
   for (float side : {-1.f, 1.f}) {
-    meshes::Append(*p.head, *meshes::Sphere(0.04f, 8, 5, look.marks), At({0.09f * side, 0.3f, 0.245f}, {1.f, 1.3f, 0.5f}));
+    meshes::Append(*p.head, *meshes::Sphere(0.04f, 8, 5, look.marks),
+                   At({0.09f * side, 0.3f, 0.245f}, {1.f, 1.3f, 0.5f}));
     const float tilt = look.angryBrows ? 0.35f * side : 0.f;
     glm::mat4 brow = glm::translate(glm::mat4(1.f), {0.1f * side, 0.39f, 0.235f});
     brow = glm::rotate(brow, tilt, glm::vec3(0, 0, 1));
@@ -61,11 +62,13 @@ HumanoidParts BuildHumanoidParts(const HumanoidLook& look) {
     case D::Hoodie:
       meshes::Append(*p.head, *meshes::Sphere(0.3f, 14, 8, look.shirt), At({0, 0.3f, -0.07f}, {1.05f, 1.f, 0.9f}));
       break;
-    default: break;
+    default:
+      break;
   }
 
   p.upperArm = Named("UpperArm");
-  meshes::Append(*p.upperArm, *meshes::Capsule(0.13f, 0.44f, 12, 3, look.detail == D::Hoodie ? look.shirt : look.skin), At({0, -0.18f, 0}));
+  meshes::Append(*p.upperArm, *meshes::Capsule(0.13f, 0.44f, 12, 3, look.detail == D::Hoodie ? look.shirt : look.skin),
+                 At({0, -0.18f, 0}));
   p.forearm = Named("Forearm");
   meshes::Append(*p.forearm, *meshes::Capsule(0.115f, 0.4f, 12, 3, look.skin), At({0, -0.17f, 0}));
   meshes::Append(*p.forearm, *meshes::Cylinder(0.125f, 0.08f, 12, look.bands), At({0, -0.26f, 0}));

@@ -1,9 +1,8 @@
 #pragma once
 // The chunky toy humanoid every hero, thug and civilian is made of: rounded boxes, capsules and
 // spheres in solid colours, with face marks and one silhouette detail.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/render/mesh.h"
 
@@ -30,12 +29,12 @@ struct HumanoidParts {
 
 // Where each joint sits on its parent in the rest pose (hero about 2 units tall).
 struct HumanoidRig {
-  glm::vec3 hips{0.f, 0.817f, 0.f};        // pelvis from the feet origin
-  glm::vec3 spine{0.f, 0.103f, 0.f};       // torso bottom from the pelvis
-  glm::vec3 neck{0.f, 0.619f, 0.f};        // head bottom from the torso bottom
-  glm::vec3 shoulder{0.361f, 0.533f, 0.f}; // upper arm from the torso bottom (mirror x for the left)
+  glm::vec3 hips{0.f, 0.817f, 0.f};         // pelvis from the feet origin
+  glm::vec3 spine{0.f, 0.103f, 0.f};        // torso bottom from the pelvis
+  glm::vec3 neck{0.f, 0.619f, 0.f};         // head bottom from the torso bottom
+  glm::vec3 shoulder{0.361f, 0.533f, 0.f};  // upper arm from the torso bottom (mirror x for the left)
   glm::vec3 elbow{0.f, -0.31f, 0.f};
-  glm::vec3 hip{0.146f, -0.043f, 0.f};     // thigh from the pelvis (mirror x for the left)
+  glm::vec3 hip{0.146f, -0.043f, 0.f};  // thigh from the pelvis (mirror x for the left)
   glm::vec3 knee{0.f, -0.387f, 0.f};
 };
 

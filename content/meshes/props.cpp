@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -66,7 +65,8 @@ MeshPtr GlassPane(float width, float height, float thickness) {
 
 MeshPtr StoneBlock(glm::vec3 size) {
   auto m = Named("StoneBlock");
-  meshes::Append(*m, *meshes::RoundedBox(size, std::min({size.x, size.y, size.z}) * 0.1f, 1, palette::Stone), At({0, size.y * 0.5f, 0}));
+  meshes::Append(*m, *meshes::RoundedBox(size, std::min({size.x, size.y, size.z}) * 0.1f, 1, palette::Stone),
+                 At({0, size.y * 0.5f, 0}));
   return m;
 }
 
@@ -112,7 +112,8 @@ MeshPtr Crate(float size) {
   for (float z : {-1.f, 1.f}) {
     meshes::Append(*m, *meshes::Box({size * 1.02f, t, t}, dark), At({0, t * 0.5f, z * size * 0.5f}));
     meshes::Append(*m, *meshes::Box({size * 1.02f, t, t}, dark), At({0, size - t * 0.5f, z * size * 0.5f}));
-    meshes::Append(*m, *meshes::Box({size * 1.3f, t, t * 0.8f}, dark), AtRot({0, size * 0.5f, z * size * 0.5f}, {0, 0, 0.785f}));
+    meshes::Append(*m, *meshes::Box({size * 1.3f, t, t * 0.8f}, dark),
+                   AtRot({0, size * 0.5f, z * size * 0.5f}, {0, 0, 0.785f}));
   }
   return m;
 }
@@ -120,7 +121,8 @@ MeshPtr Crate(float size) {
 MeshPtr CardboardBox(float size) {
   auto m = Named("CardboardBox");
   meshes::Append(*m, *meshes::Box(glm::vec3(size), palette::Cardboard), At({0, size * 0.5f, 0}));
-  meshes::Append(*m, *meshes::Box({size * 0.2f, size * 1.01f, size * 1.01f}, {0.8f, 0.75f, 0.6f, 1}), At({0, size * 0.5f, 0}));
+  meshes::Append(*m, *meshes::Box({size * 0.2f, size * 1.01f, size * 1.01f}, {0.8f, 0.75f, 0.6f, 1}),
+                 At({0, size * 0.5f, 0}));
   return m;
 }
 
@@ -140,7 +142,8 @@ MeshPtr HazardPanel(float width, float height) {
   for (int i = 0; i < stripes; ++i) {
     const Color c = i % 2 ? Color(0.1f, 0.1f, 0.1f, 1) : Color(1.f, 0.85f, 0.1f, 1);
     for (float y : {0.2f, height - 0.2f})
-      meshes::Append(*m, *meshes::Box({w, 0.4f, 0.32f}, c), At({-width * 0.5f + (static_cast<float>(i) + 0.5f) * w, y, 0}));
+      meshes::Append(*m, *meshes::Box({w, 0.4f, 0.32f}, c),
+                     At({-width * 0.5f + (static_cast<float>(i) + 0.5f) * w, y, 0}));
   }
   return m;
 }
@@ -151,10 +154,12 @@ MeshPtr JumpRamp(float width, float length, float height) {
   const float surface = std::sqrt(length * length + height * height);
   meshes::Append(*m, *meshes::Box({width, 0.15f, surface}, {1.f, 0.82f, 0.15f, 1}),
                  AtRot({0, height * 0.5f, length * 0.5f}, {-slope, 0, 0}));
-  meshes::Append(*m, *meshes::Box({width * 0.95f, height, 0.15f}, {0.9f, 0.7f, 0.1f, 1}), At({0, height * 0.5f, length - 0.08f}));
+  meshes::Append(*m, *meshes::Box({width * 0.95f, height, 0.15f}, {0.9f, 0.7f, 0.1f, 1}),
+                 At({0, height * 0.5f, length - 0.08f}));
   // The arrow: a bar and a head lying on the slope.
   const glm::mat4 onSlope = AtRot({0, height * 0.5f + 0.09f, length * 0.5f}, {-slope, 0, 0});
-  meshes::Append(*m, *meshes::Box({width * 0.15f, 0.04f, surface * 0.4f}, {1, 1, 1, 1}), onSlope * At({0, 0, -surface * 0.1f}));
+  meshes::Append(*m, *meshes::Box({width * 0.15f, 0.04f, surface * 0.4f}, {1, 1, 1, 1}),
+                 onSlope * At({0, 0, -surface * 0.1f}));
   meshes::Append(*m, *meshes::Cone(width * 0.22f, surface * 0.25f, 3, {1, 1, 1, 1}),
                  onSlope * AtRot({0, 0, surface * 0.1f}, {kPi * 0.5f, 0, 0}, {1, 1, 0.15f}));
   return m;
@@ -166,8 +171,9 @@ MeshPtr SawBlade(float radius, int teeth) {
   meshes::Append(*m, *meshes::Cylinder(radius * 0.85f, 0.08f, 24, steel), AtRot({0, 0, 0}, {kPi * 0.5f, 0, 0}));
   for (int i = 0; i < teeth; ++i) {
     const float a = static_cast<float>(i) / static_cast<float>(teeth) * 2.f * kPi;
-    meshes::Append(*m, *meshes::Cone(radius * 0.12f, radius * 0.22f, 3, steel),
-                   AtRot({std::cos(a) * radius * 0.82f, std::sin(a) * radius * 0.82f, 0}, {0, 0, a - kPi * 0.5f}, {1, 1, 0.3f}));
+    meshes::Append(
+        *m, *meshes::Cone(radius * 0.12f, radius * 0.22f, 3, steel),
+        AtRot({std::cos(a) * radius * 0.82f, std::sin(a) * radius * 0.82f, 0}, {0, 0, a - kPi * 0.5f}, {1, 1, 0.3f}));
   }
   meshes::Append(*m, *meshes::Cylinder(radius * 0.18f, 0.12f, 12, palette::Iron), AtRot({0, 0, 0}, {kPi * 0.5f, 0, 0}));
   return m;
@@ -211,7 +217,8 @@ MeshPtr ProteinTub(Color label) {
 MeshPtr Coin(float radius) {
   auto m = Named("Coin");
   meshes::Append(*m, *meshes::Cylinder(radius, radius * 0.2f, 20, palette::Gold), AtRot({0, 0, 0}, {kPi * 0.5f, 0, 0}));
-  meshes::Append(*m, *meshes::Cylinder(radius * 0.65f, radius * 0.24f, 20, {1.f, 0.9f, 0.45f, 1}), AtRot({0, 0, 0}, {kPi * 0.5f, 0, 0}));
+  meshes::Append(*m, *meshes::Cylinder(radius * 0.65f, radius * 0.24f, 20, {1.f, 0.9f, 0.45f, 1}),
+                 AtRot({0, 0, 0}, {kPi * 0.5f, 0, 0}));
   return m;
 }
 
@@ -219,7 +226,8 @@ MeshPtr RoadPiece(float length, float width) {
   auto m = Named("Road");
   const float deck = 1.2f;
   meshes::Append(*m, *meshes::Box({width, deck, length}, palette::Road), At({0, -deck * 0.5f, length * 0.5f}));
-  meshes::Append(*m, *meshes::Box({width * 0.96f, 0.3f, length}, Shade(palette::Road, 0.8f)), At({0, -deck - 0.15f, length * 0.5f}));
+  meshes::Append(*m, *meshes::Box({width * 0.96f, 0.3f, length}, Shade(palette::Road, 0.8f)),
+                 At({0, -deck - 0.15f, length * 0.5f}));
   for (float side : {-1.f, 1.f})
     meshes::Append(*m, *meshes::RoundedBox({0.4f, 0.3f, length}, 0.1f, 1, {0.95f, 0.95f, 0.97f, 1}),
                    At({side * (width * 0.5f - 0.2f), 0.15f, length * 0.5f}));
@@ -234,8 +242,11 @@ MeshPtr RoadPiece(float length, float width) {
 MeshPtr FinishBoard(float width, float height, Color color) {
   auto m = Named("FinishBoard");
   // A darker frame behind the board; both stand on y = 0.
-  meshes::Append(*m, *meshes::RoundedBox({width, height, 0.2f}, std::min(width, height) * 0.12f, 2, color), At({0, height * 0.54f, 0}));
-  meshes::Append(*m, *meshes::RoundedBox({width * 1.06f, height * 1.08f, 0.12f}, std::min(width, height) * 0.14f, 2, Shade(color, 0.6f)),
+  meshes::Append(*m, *meshes::RoundedBox({width, height, 0.2f}, std::min(width, height) * 0.12f, 2, color),
+                 At({0, height * 0.54f, 0}));
+  meshes::Append(*m,
+                 *meshes::RoundedBox({width * 1.06f, height * 1.08f, 0.12f}, std::min(width, height) * 0.14f, 2,
+                                     Shade(color, 0.6f)),
                  At({0, height * 0.54f, 0.06f}));
   return m;
 }
@@ -256,8 +267,10 @@ MeshPtr Hat(HatShape shape, Color primary, Color secondary) {
       meshes::Append(*m, *meshes::Cylinder(0.2f, 0.1f, 12, palette::Gold), At({0, 0.02f, 0}));
       for (int i = 0; i < 5; ++i) {
         const float a = static_cast<float>(i) / 5.f * 2.f * kPi;
-        meshes::Append(*m, *meshes::Cone(0.06f, 0.14f, 4, palette::Gold), At({std::cos(a) * 0.17f, 0.07f, std::sin(a) * 0.17f}));
-        meshes::Append(*m, *meshes::Sphere(0.025f, 6, 4, secondary), At({std::cos(a) * 0.2f, 0.03f, std::sin(a) * 0.2f}));
+        meshes::Append(*m, *meshes::Cone(0.06f, 0.14f, 4, palette::Gold),
+                       At({std::cos(a) * 0.17f, 0.07f, std::sin(a) * 0.17f}));
+        meshes::Append(*m, *meshes::Sphere(0.025f, 6, 4, secondary),
+                       At({std::cos(a) * 0.2f, 0.03f, std::sin(a) * 0.2f}));
       }
       break;
     case HatShape::CowboyHat:
@@ -272,7 +285,8 @@ MeshPtr Hat(HatShape shape, Color primary, Color secondary) {
     case HatShape::VikingHelmet:
       meshes::Append(*m, *meshes::Sphere(0.26f, 14, 8, {0.6f, 0.62f, 0.65f, 1}), At({0, -0.06f, 0}, {1.f, 0.8f, 1.f}));
       for (float side : {-1.f, 1.f})
-        meshes::Append(*m, *meshes::Cone(0.06f, 0.25f, 8, {0.95f, 0.92f, 0.8f, 1}), AtRot({side * 0.24f, 0.02f, 0}, {0, 0, -side * 0.9f}));
+        meshes::Append(*m, *meshes::Cone(0.06f, 0.25f, 8, {0.95f, 0.92f, 0.8f, 1}),
+                       AtRot({side * 0.24f, 0.02f, 0}, {0, 0, -side * 0.9f}));
       break;
     case HatShape::TopHat:
       meshes::Append(*m, *meshes::Cylinder(0.32f, 0.03f, 16, primary), At({0, -0.01f, 0}));
@@ -286,14 +300,16 @@ MeshPtr Hat(HatShape shape, Color primary, Color secondary) {
     case HatShape::Halo:
       for (int i = 0; i < 16; ++i) {
         const float a = static_cast<float>(i) / 16.f * 2.f * kPi;
-        meshes::Append(*m, *meshes::Sphere(0.035f, 6, 4, {1.f, 0.95f, 0.5f, 1}), At({std::cos(a) * 0.2f, 0.15f, std::sin(a) * 0.2f}));
+        meshes::Append(*m, *meshes::Sphere(0.035f, 6, 4, {1.f, 0.95f, 0.5f, 1}),
+                       At({std::cos(a) * 0.2f, 0.15f, std::sin(a) * 0.2f}));
       }
       break;
     case HatShape::Headphones:
       meshes::Append(*m, *meshes::Box({0.5f, 0.05f, 0.08f}, primary), At({0, 0.02f, 0}));
       for (float side : {-1.f, 1.f}) {
         meshes::Append(*m, *meshes::Box({0.05f, 0.22f, 0.08f}, primary), At({side * 0.25f, -0.08f, 0}));
-        meshes::Append(*m, *meshes::Cylinder(0.09f, 0.08f, 12, secondary), AtRot({side * 0.28f, -0.2f, 0}, {0, 0, kPi * 0.5f}));
+        meshes::Append(*m, *meshes::Cylinder(0.09f, 0.08f, 12, secondary),
+                       AtRot({side * 0.28f, -0.2f, 0}, {0, 0, kPi * 0.5f}));
       }
       break;
     case HatShape::PartyHat:

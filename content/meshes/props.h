@@ -1,9 +1,8 @@
 #pragma once
 // Low-poly props of the road, its obstacles and pickups, and the hats. Each builder returns one
 // mesh with its colours baked in, centred on its base (y = 0 at the bottom) unless said.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/render/mesh.h"
 
@@ -31,7 +30,8 @@ struct BrickSlot {
   glm::vec3 centre;
   glm::vec3 size;
 };
-std::vector<BrickSlot> BrickWallLayout(float width, float height, glm::vec3 brick = {0.9f, 0.42f, 0.5f}, float gap = 0.05f);
+std::vector<BrickSlot> BrickWallLayout(float width, float height, glm::vec3 brick = {0.9f, 0.42f, 0.5f},
+                                       float gap = 0.05f);
 
 engine::MeshPtr GlassPane(float width, float height, float thickness = 0.12f);
 engine::MeshPtr StoneBlock(glm::vec3 size);
@@ -59,7 +59,20 @@ engine::MeshPtr RoadPiece(float length, float width = 10.f);
 // The coloured board of a finish wall (text goes on top as a TextMesh).
 engine::MeshPtr FinishBoard(float width, float height, engine::Color color);
 
-enum class HatShape { Cap, Beanie, Crown, CowboyHat, ChefHat, VikingHelmet, TopHat, Bandana, Halo, Headphones, PartyHat, Helmet };
+enum class HatShape {
+  Cap,
+  Beanie,
+  Crown,
+  CowboyHat,
+  ChefHat,
+  VikingHelmet,
+  TopHat,
+  Bandana,
+  Halo,
+  Headphones,
+  PartyHat,
+  Helmet
+};
 // Sits on the head's top (origin at the crown of a head of radius about 0.24), facing +Z.
 engine::MeshPtr Hat(HatShape shape, engine::Color primary, engine::Color secondary = {1, 1, 1, 1});
 

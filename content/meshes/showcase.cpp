@@ -1,6 +1,7 @@
 #include "content/meshes/showcase.h"
 
-#include "content/meshes/humanoid.h"
+#include "content/characters/humanoid_rig.h"
+#include "content/meshes/humanoid_dress.h"
 #include "content/meshes/props.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -42,7 +43,8 @@ void BuildShowcase(GameObject* root) {
   sun->AddComponent<engine::Light>();
 
   Put(root, "Road", RoadPiece(80.f), {0.f, 0.f, -6.f});
-  for (const BrickSlot& s : BrickWallLayout(9.f, 3.2f)) Put(root, "Brick", Brick(s.size), s.centre + glm::vec3(0.f, 0.f, 16.f));
+  for (const BrickSlot& s : BrickWallLayout(9.f, 3.2f))
+    Put(root, "Brick", Brick(s.size), s.centre + glm::vec3(0.f, 0.f, 16.f));
   Put(root, "Board", FinishBoard(3.2f, 1.3f, {0.95f, 0.35f, 0.55f, 1.f}), {0.f, 3.9f, 16.4f});
   GameObject* label = GameObject::Create("BoardText", root);
   label->GetTransform().SetLocalPosition({0.f, 4.6f, 16.15f});
@@ -54,8 +56,11 @@ void BuildShowcase(GameObject* root) {
   Put(root, "Crate", Crate(), {3.f, 0.f, 8.f}, 15.f);
   Put(root, "Box", CardboardBox(0.8f), {3.6f, 0.f, 6.6f}, -10.f);
   Put(root, "Barrel", Barrel({0.9f, 0.25f, 0.2f, 1.f}), {-3.4f, 0.f, 9.f});
-  Put(root, "Glass", GlassPane(2.6f, 2.6f), {-2.6f, 0.f, 12.f}, 0.f, engine::MakeTransparent(std::make_shared<engine::Material>()));
-  for (int i = 0; i < 4; ++i) Put(root, "Gem", Gem(0.45f), {-1.5f + static_cast<float>(i), 0.9f, 4.f + static_cast<float>(i) * 1.5f}, 20.f * static_cast<float>(i));
+  Put(root, "Glass", GlassPane(2.6f, 2.6f), {-2.6f, 0.f, 12.f}, 0.f,
+      engine::MakeTransparent(std::make_shared<engine::Material>()));
+  for (int i = 0; i < 4; ++i)
+    Put(root, "Gem", Gem(0.45f), {-1.5f + static_cast<float>(i), 0.9f, 4.f + static_cast<float>(i) * 1.5f},
+        20.f * static_cast<float>(i));
   Put(root, "Shake", ShakeBottle(), {1.8f, 0.6f, 3.f});
   Put(root, "Tub", ProteinTub(), {-2.2f, 0.45f, 5.f});
   Put(root, "Key", Key(), {0.8f, 1.f, 9.f}, 30.f);
@@ -73,14 +78,19 @@ void BuildShowcase(GameObject* root) {
   ps->gravityModifier = 0.3f;
   ps->colorOverLifetime.keys = {{0.f, {1, 1, 1, 1}}, {1.f, {1, 1, 1, 0}}};
 
-  HumanoidLook look;
+  // The hero on the animated rig, a little pumped up, with a cap on the head socket.
   GameObject* hero = GameObject::Create("Hero", root);
   hero->GetTransform().SetLocalPosition({0.f, 0.f, 0.5f});
-  hero->GetTransform().SetLocalScale(glm::vec3(1.25f));
-  hero->AddComponent<MeshRenderer>(BuildHumanoid(look));
-  GameObject* cap = GameObject::Create("Cap", hero);
-  cap->GetTransform().SetLocalPosition({0.f, 2.05f, 0.f});
-  cap->AddComponent<MeshRenderer>(Hat(HatShape::Cap, {0.95f, 0.3f, 0.25f, 1.f}, {0.95f, 0.95f, 0.95f, 1.f}));
+  hero->GetTransform().SetLocalScale(glm::vec3(1.2f));
+  BuildHumanoidRig(*hero);
+  SetMuscle(DressHumanoid(*hero, HumanoidLook{}), 60.f);
+  if (GameObject* socket = hero->Find(bones::kHeadSocket)) {
+    GameObject* cap = GameObject::Create("Cap", socket);
+    cap->AddComponent<MeshRenderer>(Hat(HatShape::Cap, {0.95f, 0.3f, 0.25f, 1.f}, {0.95f, 0.95f, 0.95f, 1.f}));
+    // The rig's head is smaller than the one hats are modelled on, and its hair sits high.
+    cap->GetTransform().SetLocalPosition({0.f, 0.07f, 0.f});
+    cap->GetTransform().SetLocalScale(glm::vec3(0.85f));
+  }
 }
 
 }  // namespace content

@@ -1,13 +1,24 @@
 #include "content/scenes/main_scene.h"
 
+#include "content/characters/hero_template.h"
+#include "content/finales/finish_walls.h"
+#include "content/level/level_flow_builder.h"
+#include "content/obstacles/obstacle_catalog.h"
+#include "content/sounds/sound_keys.h"
+#include "game/obstacles/obstacle_manager.h"
+#include "content/ui/ui_framework.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/tween/curve.h"
 #include "game/core/curves_manager.h"
 #include "game/core/tweens_manager.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/upgrade_manager.h"
 
 namespace content {
 namespace {
+UiFramework g_mainUi;
 
 // The named ease curves the screens and popups ask for.
 void AddCurves(game::CurvesManager& m) {
@@ -28,6 +39,25 @@ void BuildMainScene() {
   engine::GameObject::Create("PlayerManager", managers)->AddComponent<game::PlayerManager>();
   AddCurves(*engine::GameObject::Create("CurvesManager", managers)->AddComponent<game::CurvesManager>());
   engine::GameObject::Create("TweensManager", managers)->AddComponent<game::TweensManager>();
+  engine::GameObject::Create("UpgradeManager", managers)->AddComponent<game::UpgradeManager>();
+  BuildAudio(*managers);
+
+  CreateObstacleManagers(managers);
+  if (auto* obstacles = managers->GetComponentInChildren<game::ObstacleManager>(true)) {
+    obstacles->_finishWalls = FinishWallTemplates();
+  }
+  // Segments are furnished as the generator lays them, so the furnishers go in first.
+  InstallObstacleFurnishers();
+  InstallFinishWallFurnisher();
+  BuildLevelFlow(*root);
+  BuildPlayerController(*managers);
+
+  engine::GameObject* canvas = engine::GameObject::Create("Canvas", root);
+  canvas->AddComponent<engine::ui::Canvas>();
+  canvas->AddComponent<engine::ui::RectTransform>();
+  g_mainUi = BuildUiFramework(*canvas);
 }
+
+const UiFramework& MainSceneUi() { return g_mainUi; }
 
 }  // namespace content

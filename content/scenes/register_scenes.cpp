@@ -1,5 +1,6 @@
 #include "content/scenes/register_scenes.h"
 
+#include "content/room/room_scene.h"
 #include "content/scenes/boot_scene.h"
 #include "content/scenes/demo_scene.h"
 #include "content/scenes/main_scene.h"
@@ -27,6 +28,7 @@ void RegisterScenes(const SessionSettings& settings) {
   scenes.Register("Boot", BuildBootScene);
   scenes.Register("Main", BuildMainScene);
   scenes.Register("Demo", BuildDemoScene);
+  scenes.Register("Room", BuildRoomScene);
 }
 
 std::string FirstScene() {

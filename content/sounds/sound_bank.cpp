@@ -1,5 +1,7 @@
 #include "content/sounds/sound_bank.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/audio/synth/synth.h"
@@ -9,21 +11,35 @@ namespace content {
 namespace {
 using namespace engine::synth;
 
-Envelope Hit(float decay, float attack = 0.001f) { return {.attack = attack, .decay = decay, .sustain = 0.f, .release = 0.01f}; }
+Envelope Hit(float decay, float attack = 0.001f) {
+  return {.attack = attack, .decay = decay, .sustain = 0.f, .release = 0.01f};
+}
 
 Buffer NoiseBurst(float seconds, float cutoff, float cutoffEnd, float gain, std::uint32_t seed) {
-  return Render({.wave = Wave::Noise, .freq = 20000.f, .seconds = seconds, .env = Hit(seconds * 0.95f), .gain = gain,
-                 .lowpass = cutoff, .lowpassEnd = cutoffEnd},
+  return Render({.wave = Wave::Noise,
+                 .freq = 20000.f,
+                 .seconds = seconds,
+                 .env = Hit(seconds * 0.95f),
+                 .gain = gain,
+                 .lowpass = cutoff,
+                 .lowpassEnd = cutoffEnd},
                 seed);
 }
 
 Buffer Thump(float from, float to, float seconds, float gain) {
-  return Render({.wave = Wave::Sine, .freq = from, .freqEnd = to, .seconds = seconds, .env = Hit(seconds * 0.95f), .gain = gain});
+  return Render(
+      {.wave = Wave::Sine, .freq = from, .freqEnd = to, .seconds = seconds, .env = Hit(seconds * 0.95f), .gain = gain});
 }
 
 Buffer Blip(float hz, float seconds, float gain, Wave w = Wave::Square, float hzEnd = 0.f) {
-  return Render({.wave = w, .freq = hz, .freqEnd = hzEnd, .seconds = seconds, .env = Hit(seconds * 0.9f, 0.002f),
-                 .gain = gain, .duty = 0.5f, .lowpass = 6000.f});
+  return Render({.wave = w,
+                 .freq = hz,
+                 .freqEnd = hzEnd,
+                 .seconds = seconds,
+                 .env = Hit(seconds * 0.9f, 0.002f),
+                 .gain = gain,
+                 .duty = 0.5f,
+                 .lowpass = 6000.f});
 }
 
 // Notes in sequence, each `step` seconds after the last.
@@ -73,41 +89,216 @@ using Recipe = std::function<Buffer()>;
 
 const std::vector<std::pair<std::string, Recipe>>& Recipes() {
   static const std::vector<std::pair<std::string, Recipe>> recipes = {
-      {"punch", [] { Buffer b = Thump(160.f, 45.f, 0.22f, 0.9f); b.Mix(NoiseBurst(0.06f, 3000.f, 800.f, 0.4f, 3), 0.f); return b; }},
-      {"smash_brick", [] { Buffer b = Crunch(101, 5, 4000.f, 0.035f, 0.6f); b.Mix(Thump(110.f, 50.f, 0.2f, 0.6f), 0.f); return b; }},
-      {"smash_glass", [] { Buffer b = Chime({1760.f, 2350.f, 2960.f, 3520.f}, 0.4f, 0.5f); b.Mix(NoiseBurst(0.15f, 9000.f, 5000.f, 0.3f, 5), 0.f); return b; }},
-      {"smash_stone", [] { Buffer b = Crunch(202, 4, 1800.f, 0.05f, 0.6f); b.Mix(Thump(90.f, 35.f, 0.3f, 0.8f), 0.f); return b; }},
-      {"smash_wood", [] { Buffer b = Thump(260.f, 140.f, 0.12f, 0.6f); b.Mix(Crunch(303, 3, 2500.f, 0.04f, 0.35f), 0.01f); return b; }},
-      {"smash_money", [] { Buffer b = Crunch(404, 6, 7000.f, 0.025f, 0.35f); b.Mix(Arpeggio({84.f, 88.f}, 0.05f, 0.1f, 0.25f), 0.03f); return b; }},
-      {"smash_gold", [] { Buffer b = Chime({1320.f, 1760.f, 2640.f}, 0.5f, 0.55f); b.Mix(Thump(200.f, 90.f, 0.15f, 0.5f), 0.f); return b; }},
-      {"boxes", [] { Buffer b = Thump(220.f, 110.f, 0.1f, 0.6f); b.Mix(Thump(180.f, 90.f, 0.1f, 0.5f), 0.07f); b.Mix(NoiseBurst(0.12f, 1500.f, 500.f, 0.3f, 9), 0.f); return b; }},
-      {"trash", [] { Buffer b = NoiseBurst(0.3f, 2500.f, 600.f, 0.5f, 13); b.Mix(Blip(300.f, 0.12f, 0.2f, Wave::Square, 150.f), 0.02f); return b; }},
-      {"zap", [] { Buffer b = Render({.wave = Wave::Saw, .freq = 90.f, .freqEnd = 60.f, .seconds = 0.45f, .env = Hit(0.44f), .gain = 0.45f, .lowpass = 5000.f, .vibratoHz = 30.f, .vibratoSemitones = 4.f}); b.Mix(NoiseBurst(0.4f, 8000.f, 3000.f, 0.25f, 17), 0.f); return b; }},
+      {"punch",
+       [] {
+         Buffer b = Thump(160.f, 45.f, 0.22f, 0.9f);
+         b.Mix(NoiseBurst(0.06f, 3000.f, 800.f, 0.4f, 3), 0.f);
+         return b;
+       }},
+      {"smash_brick",
+       [] {
+         Buffer b = Crunch(101, 5, 4000.f, 0.035f, 0.6f);
+         b.Mix(Thump(110.f, 50.f, 0.2f, 0.6f), 0.f);
+         return b;
+       }},
+      {"smash_glass",
+       [] {
+         Buffer b = Chime({1760.f, 2350.f, 2960.f, 3520.f}, 0.4f, 0.5f);
+         b.Mix(NoiseBurst(0.15f, 9000.f, 5000.f, 0.3f, 5), 0.f);
+         return b;
+       }},
+      {"smash_stone",
+       [] {
+         Buffer b = Crunch(202, 4, 1800.f, 0.05f, 0.6f);
+         b.Mix(Thump(90.f, 35.f, 0.3f, 0.8f), 0.f);
+         return b;
+       }},
+      {"smash_wood",
+       [] {
+         Buffer b = Thump(260.f, 140.f, 0.12f, 0.6f);
+         b.Mix(Crunch(303, 3, 2500.f, 0.04f, 0.35f), 0.01f);
+         return b;
+       }},
+      {"smash_money",
+       [] {
+         Buffer b = Crunch(404, 6, 7000.f, 0.025f, 0.35f);
+         b.Mix(Arpeggio({84.f, 88.f}, 0.05f, 0.1f, 0.25f), 0.03f);
+         return b;
+       }},
+      {"smash_gold",
+       [] {
+         Buffer b = Chime({1320.f, 1760.f, 2640.f}, 0.5f, 0.55f);
+         b.Mix(Thump(200.f, 90.f, 0.15f, 0.5f), 0.f);
+         return b;
+       }},
+      {"boxes",
+       [] {
+         Buffer b = Thump(220.f, 110.f, 0.1f, 0.6f);
+         b.Mix(Thump(180.f, 90.f, 0.1f, 0.5f), 0.07f);
+         b.Mix(NoiseBurst(0.12f, 1500.f, 500.f, 0.3f, 9), 0.f);
+         return b;
+       }},
+      {"trash",
+       [] {
+         Buffer b = NoiseBurst(0.3f, 2500.f, 600.f, 0.5f, 13);
+         b.Mix(Blip(300.f, 0.12f, 0.2f, Wave::Square, 150.f), 0.02f);
+         return b;
+       }},
+      {"zap",
+       [] {
+         Buffer b = Render({.wave = Wave::Saw,
+                            .freq = 90.f,
+                            .freqEnd = 60.f,
+                            .seconds = 0.45f,
+                            .env = Hit(0.44f),
+                            .gain = 0.45f,
+                            .lowpass = 5000.f,
+                            .vibratoHz = 30.f,
+                            .vibratoSemitones = 4.f});
+         b.Mix(NoiseBurst(0.4f, 8000.f, 3000.f, 0.25f, 17), 0.f);
+         return b;
+       }},
       {"food_small", [] { return Blip(660.f, 0.12f, 0.35f, Wave::Triangle, 990.f); }},
-      {"food_big", [] { return Render({.wave = Wave::Square, .freq = 330.f, .freqEnd = 1320.f, .seconds = 0.35f, .env = Hit(0.34f, 0.01f), .gain = 0.3f, .duty = 0.4f, .lowpass = 4000.f}); }},
-      {"coin", [] { return Arpeggio({88.f, 95.f}, 0.06f, 0.16f, 0.3f); }},
-      {"key", [] { return Chime({1568.f, 2093.f, 2637.f}, 0.35f, 0.45f); }},
-      {"step", [] { Buffer b = NoiseBurst(0.05f, 1200.f, 400.f, 0.3f, 19); b.Mix(Thump(120.f, 70.f, 0.05f, 0.3f), 0.f); return b; }},
+      {"food_big",
+       [] {
+         return Render({.wave = Wave::Square,
+                        .freq = 330.f,
+                        .freqEnd = 1320.f,
+                        .seconds = 0.35f,
+                        .env = Hit(0.34f, 0.01f),
+                        .gain = 0.3f,
+                        .duty = 0.4f,
+                        .lowpass = 4000.f});
+       }},
+      {"coin",
+       [] {
+         return Arpeggio({88.f, 95.f}, 0.06f, 0.16f, 0.3f);
+       }},
+      {"key",
+       [] {
+         return Chime({1568.f, 2093.f, 2637.f}, 0.35f, 0.45f);
+       }},
+      {"step",
+       [] {
+         Buffer b = NoiseBurst(0.05f, 1200.f, 400.f, 0.3f, 19);
+         b.Mix(Thump(120.f, 70.f, 0.05f, 0.3f), 0.f);
+         return b;
+       }},
       {"jump", [] { return Blip(300.f, 0.22f, 0.3f, Wave::Square, 700.f); }},
-      {"landing", [] { Buffer b = Thump(120.f, 40.f, 0.25f, 0.8f); b.Mix(NoiseBurst(0.12f, 1500.f, 300.f, 0.35f, 23), 0.f); return b; }},
+      {"landing",
+       [] {
+         Buffer b = Thump(120.f, 40.f, 0.25f, 0.8f);
+         b.Mix(NoiseBurst(0.12f, 1500.f, 300.f, 0.35f, 23), 0.f);
+         return b;
+       }},
       {"button", [] { return Blip(880.f, 0.06f, 0.3f, Wave::Triangle, 1100.f); }},
-      {"gate", [] { return Render({.wave = Wave::Saw, .freq = 180.f, .freqEnd = 120.f, .seconds = 0.4f, .env = {.attack = 0.02f, .decay = 0.3f, .sustain = 0.3f, .release = 0.08f}, .gain = 0.35f, .lowpass = 1200.f}); }},
+      {"gate",
+       [] {
+         return Render({.wave = Wave::Saw,
+                        .freq = 180.f,
+                        .freqEnd = 120.f,
+                        .seconds = 0.4f,
+                        .env = {.attack = 0.02f, .decay = 0.3f, .sustain = 0.3f, .release = 0.08f},
+                        .gain = 0.35f,
+                        .lowpass = 1200.f});
+       }},
       {"click", [] { return Blip(1500.f, 0.025f, 0.3f, Wave::Square); }},
-      {"confetti", [] { Buffer b = NoiseBurst(0.3f, 9000.f, 4000.f, 0.25f, 29); b.Mix(Arpeggio({84.f, 88.f, 91.f, 96.f}, 0.05f, 0.12f, 0.2f, Wave::Triangle), 0.02f); return b; }},
-      {"chest", [] { Buffer b = Thump(200.f, 100.f, 0.15f, 0.5f); b.Mix(Arpeggio({72.f, 76.f, 79.f, 84.f}, 0.07f, 0.2f, 0.25f, Wave::Triangle), 0.1f); return b; }},
-      {"best_prize", [] { Buffer b = Fanfare({72.f, 76.f, 79.f, 84.f}, 0.11f, 0.6f, 0.8f); b.Mix(Chime({2093.f, 2637.f, 3136.f}, 0.6f, 0.3f), 0.33f); return b; }},
-      {"money_claim", [] { Buffer b; for (int i = 0; i < 6; ++i) b.Mix(Arpeggio({88.f, 95.f}, 0.05f, 0.12f, 0.22f), 0.07f * static_cast<float>(i)); return b; }},
-      {"mission_reward", [] { return Fanfare({67.f, 72.f, 76.f, 79.f}, 0.1f, 0.45f, 0.7f); }},
-      {"level_up", [] { return Fanfare({60.f, 64.f, 67.f, 72.f, 76.f, 79.f, 84.f}, 0.08f, 0.6f, 0.7f); }},
-      {"applause", [] { Buffer b(1.6f); for (int i = 0; i < 70; ++i) b.Mix(instruments::Clap()(0.f, 0.f, 0.35f + 0.3f * static_cast<float>((i * 37) % 10) / 10.f), 0.02f * static_cast<float>((i * 53) % 70)); b.FadeEdges(0.3f); return b; }},
+      {"confetti",
+       [] {
+         Buffer b = NoiseBurst(0.3f, 9000.f, 4000.f, 0.25f, 29);
+         b.Mix(Arpeggio({84.f, 88.f, 91.f, 96.f}, 0.05f, 0.12f, 0.2f, Wave::Triangle), 0.02f);
+         return b;
+       }},
+      {"chest",
+       [] {
+         Buffer b = Thump(200.f, 100.f, 0.15f, 0.5f);
+         b.Mix(Arpeggio({72.f, 76.f, 79.f, 84.f}, 0.07f, 0.2f, 0.25f, Wave::Triangle), 0.1f);
+         return b;
+       }},
+      {"best_prize",
+       [] {
+         Buffer b = Fanfare({72.f, 76.f, 79.f, 84.f}, 0.11f, 0.6f, 0.8f);
+         b.Mix(Chime({2093.f, 2637.f, 3136.f}, 0.6f, 0.3f), 0.33f);
+         return b;
+       }},
+      {"money_claim",
+       [] {
+         Buffer b;
+         for (int i = 0; i < 6; ++i) b.Mix(Arpeggio({88.f, 95.f}, 0.05f, 0.12f, 0.22f), 0.07f * static_cast<float>(i));
+         return b;
+       }},
+      {"mission_reward",
+       [] {
+         return Fanfare({67.f, 72.f, 76.f, 79.f}, 0.1f, 0.45f, 0.7f);
+       }},
+      {"level_up",
+       [] {
+         return Fanfare({60.f, 64.f, 67.f, 72.f, 76.f, 79.f, 84.f}, 0.08f, 0.6f, 0.7f);
+       }},
+      {"applause",
+       [] {
+         Buffer b(1.6f);
+         for (int i = 0; i < 70; ++i)
+           b.Mix(instruments::Clap()(0.f, 0.f, 0.35f + 0.3f * static_cast<float>((i * 37) % 10) / 10.f),
+                 0.02f * static_cast<float>((i * 53) % 70));
+         b.FadeEdges(0.3f);
+         return b;
+       }},
       {"countdown", [] { return Blip(880.f, 0.18f, 0.35f, Wave::Square); }},
-      {"start_horn", [] { Buffer b = Render({.wave = Wave::Saw, .freq = 440.f, .seconds = 0.7f, .env = {.attack = 0.02f, .decay = 0.2f, .sustain = 0.7f, .release = 0.15f}, .gain = 0.3f, .lowpass = 2500.f}); b.Mix(Render({.wave = Wave::Saw, .freq = 554.f, .seconds = 0.7f, .env = {.attack = 0.02f, .decay = 0.2f, .sustain = 0.7f, .release = 0.15f}, .gain = 0.22f, .lowpass = 2500.f}), 0.f); return b; }},
-      {"safe_punch", [] { Buffer b = Thump(140.f, 50.f, 0.25f, 0.8f); b.Mix(Chime({620.f, 930.f}, 0.3f, 0.3f), 0.f); return b; }},
-      {"fence", [] { Buffer b = Thump(300.f, 160.f, 0.1f, 0.5f); b.Mix(Thump(240.f, 130.f, 0.1f, 0.45f), 0.05f); b.Mix(Crunch(37, 3, 2200.f, 0.03f, 0.3f), 0.f); return b; }},
+      {"start_horn",
+       [] {
+         Buffer b = Render({.wave = Wave::Saw,
+                            .freq = 440.f,
+                            .seconds = 0.7f,
+                            .env = {.attack = 0.02f, .decay = 0.2f, .sustain = 0.7f, .release = 0.15f},
+                            .gain = 0.3f,
+                            .lowpass = 2500.f});
+         b.Mix(Render({.wave = Wave::Saw,
+                       .freq = 554.f,
+                       .seconds = 0.7f,
+                       .env = {.attack = 0.02f, .decay = 0.2f, .sustain = 0.7f, .release = 0.15f},
+                       .gain = 0.22f,
+                       .lowpass = 2500.f}),
+               0.f);
+         return b;
+       }},
+      {"safe_punch",
+       [] {
+         Buffer b = Thump(140.f, 50.f, 0.25f, 0.8f);
+         b.Mix(Chime({620.f, 930.f}, 0.3f, 0.3f), 0.f);
+         return b;
+       }},
+      {"dance",
+       [] {
+         // Two bars of a bouncy riff for the hero's victory dance.
+         Track kick{instruments::Kick(), {}, 0.8f}, clap{instruments::Clap(), {}, 0.5f};
+         Track lead{instruments::Pluck(), {}, 0.7f};
+         const float riff[8] = {72, 76, 79, 76, 81, 79, 76, 84};
+         for (int i = 0; i < 8; ++i) {
+           const float at = 0.5f * static_cast<float>(i);
+           lead.notes.push_back({at, 0.45f, riff[i], 0.9f});
+           if (i % 2 == 0)
+             kick.notes.push_back({at, 0.5f, 36.f});
+           else
+             clap.notes.push_back({at, 0.5f, 0.f});
+         }
+         Buffer b = Loop(140.f, 4, {kick, clap, lead});
+         b.FadeEdges(0.05f);
+         return b;
+       }},
+      {"fence",
+       [] {
+         Buffer b = Thump(300.f, 160.f, 0.1f, 0.5f);
+         b.Mix(Thump(240.f, 130.f, 0.1f, 0.45f), 0.05f);
+         b.Mix(Crunch(37, 3, 2200.f, 0.03f, 0.3f), 0.f);
+         return b;
+       }},
       // Music: 120 bpm in C major for the run, slower for the gym, driving for rage, a pulse for wrestling.
-      {"music_game", [] {
+      {"music_game",
+       [] {
          std::vector<Track> t;
-         Track kick{instruments::Kick(), {}, 0.8f}, hat{instruments::HiHat(), {}, 0.7f}, snare{instruments::Snare(), {}, 0.6f};
+         Track kick{instruments::Kick(), {}, 0.8f}, hat{instruments::HiHat(), {}, 0.7f},
+             snare{instruments::Snare(), {}, 0.6f};
          Track bass{instruments::Bass(), {}, 0.8f}, lead{instruments::Pluck(), {}, 0.6f};
          const float roots[4] = {48.f, 45.f, 41.f, 43.f};  // C Am F G
          for (int b = 0; b < 16; ++b) {
@@ -125,12 +316,15 @@ const std::vector<std::pair<std::string, Recipe>>& Recipes() {
          loop.Normalize(0.7f);
          return loop;
        }},
-      {"music_room", [] {
-         Track pad{instruments::Pad(), {}, 0.8f}, pluck{instruments::Pluck(), {}, 0.5f}, kick{instruments::Kick(), {}, 0.4f};
+      {"music_room",
+       [] {
+         Track pad{instruments::Pad(), {}, 0.8f}, pluck{instruments::Pluck(), {}, 0.5f},
+             kick{instruments::Kick(), {}, 0.4f};
          const float chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
          for (int c = 0; c < 4; ++c) {
            for (float m : chords[c]) pad.notes.push_back({c * 4.f, 4.f, m, 0.7f});
-           for (int s = 0; s < 4; ++s) pluck.notes.push_back({c * 4.f + static_cast<float>(s), 0.5f, chords[c][s % 3] + 12.f, 0.6f});
+           for (int s = 0; s < 4; ++s)
+             pluck.notes.push_back({c * 4.f + static_cast<float>(s), 0.5f, chords[c][s % 3] + 12.f, 0.6f});
            kick.notes.push_back({c * 4.f, 1.f, 36.f});
            kick.notes.push_back({c * 4.f + 2.f, 1.f, 36.f});
          }
@@ -138,8 +332,10 @@ const std::vector<std::pair<std::string, Recipe>>& Recipes() {
          loop.Normalize(0.6f);
          return loop;
        }},
-      {"music_rush", [] {
-         Track kick{instruments::Kick(), {}, 0.9f}, hat{instruments::HiHat(), {}, 0.8f}, bass{instruments::Bass(), {}, 0.9f}, lead{instruments::Lead(), {}, 0.5f};
+      {"music_rush",
+       [] {
+         Track kick{instruments::Kick(), {}, 0.9f}, hat{instruments::HiHat(), {}, 0.8f},
+             bass{instruments::Bass(), {}, 0.9f}, lead{instruments::Lead(), {}, 0.5f};
          for (int s = 0; s < 32; ++s) {
            const float at = static_cast<float>(s) * 0.5f;
            if (s % 2 == 0) kick.notes.push_back({at, 0.5f, 36.f});
@@ -152,12 +348,15 @@ const std::vector<std::pair<std::string, Recipe>>& Recipes() {
          loop.Normalize(0.75f);
          return loop;
        }},
-      {"music_wrestling", [] {
-         Track kick{instruments::Kick(), {}, 0.9f}, bass{instruments::Bass(), {}, 0.8f}, hat{instruments::HiHat(), {}, 0.5f};
+      {"music_wrestling",
+       [] {
+         Track kick{instruments::Kick(), {}, 0.9f}, bass{instruments::Bass(), {}, 0.8f},
+             hat{instruments::HiHat(), {}, 0.5f};
          for (int b = 0; b < 8; ++b) {
            kick.notes.push_back({static_cast<float>(b), 0.5f, 36.f});
            kick.notes.push_back({b + 0.75f, 0.25f, 36.f, 0.6f});
-           for (int s = 0; s < 4; ++s) bass.notes.push_back({b + 0.25f * static_cast<float>(s), 0.2f, b % 4 == 3 ? 44.f : 43.f, 0.8f});
+           for (int s = 0; s < 4; ++s)
+             bass.notes.push_back({b + 0.25f * static_cast<float>(s), 0.2f, b % 4 == 3 ? 44.f : 43.f, 0.8f});
            hat.notes.push_back({b + 0.5f, 0.2f, 42.f});
          }
          Buffer loop = Loop(110.f, 8, {kick, bass, hat});
@@ -215,6 +414,28 @@ void SoundBank::BuildAll() {
   built_ = true;
   for (auto& [name, recipe] : Recipes())
     if (!clips_.count(name)) clips_[name] = Make(name);
+}
+
+engine::AudioClipPtr SoundBank::GetPitched(std::string_view name, int semitones) {
+  if (semitones == 0) return Get(name);
+  const std::string pitchedName = std::string(name) + (semitones > 0 ? "+" : "") + std::to_string(semitones);
+  if (auto it = clips_.find(pitchedName); it != clips_.end()) return it->second;
+  engine::AudioClipPtr base = Get(name);
+  if (!base) return nullptr;
+  // Resampled, so the copy is shorter when higher, like a sped-up tape.
+  const double ratio = std::pow(2.0, semitones / 12.0);
+  const auto& in = base->Samples();
+  std::vector<float> out(static_cast<std::size_t>(static_cast<double>(in.size()) / ratio));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double at = static_cast<double>(i) * ratio;
+    const std::size_t j = static_cast<std::size_t>(at);
+    const float f = static_cast<float>(at - static_cast<double>(j));
+    const float a = in[std::min(j, in.size() - 1)], b = in[std::min(j + 1, in.size() - 1)];
+    out[i] = a + (b - a) * f;
+  }
+  auto clip = std::make_shared<engine::AudioClip>(pitchedName, base->SampleRate(), std::move(out));
+  clips_.emplace(pitchedName, clip);
+  return clip;
 }
 
 engine::AudioClipPtr SoundBank::Get(std::string_view name) {

@@ -17,7 +17,7 @@ class SoundBank {
   // Effects: punch, smash_brick, smash_glass, smash_stone, smash_wood, smash_money, smash_gold,
   // boxes, trash, zap, food_small, food_big, coin, key, step, jump, landing, button, gate, click,
   // confetti, chest, best_prize, money_claim, mission_reward, level_up, applause, countdown,
-  // start_horn, safe_punch, fence. Music: music_game, music_room, music_rush, music_wrestling.
+  // start_horn, safe_punch, dance, fence. Music: music_game, music_room, music_rush, music_wrestling.
   static const std::vector<std::string>& EffectNames();
   static const std::vector<std::string>& MusicNames();
 
@@ -25,6 +25,9 @@ class SoundBank {
   void BuildAll();
   // nullptr (and a logged error naming the known families) for an unknown name.
   engine::AudioClipPtr Get(std::string_view name);
+  // The named sound shifted by whole semitones (0: the sound itself), made once and kept. Lets
+  // repeated effects vary a little in pitch on voices that cannot change pitch.
+  engine::AudioClipPtr GetPitched(std::string_view name, int semitones);
   bool Built() const { return built_; }
 
   // One recipe, without caching.

@@ -84,7 +84,6 @@ void Engine::ResetForTests() {
   quitRequested_ = false;
   exitCode_ = 0;
   shutDown_ = false;
-  paused = false;
   Time::Reset();
   Input::Reset();
 }

@@ -37,7 +37,6 @@ class Engine {
   int ExitCode() const { return exitCode_; }
   // The cap on fixed steps a frame runs; the rest of a long frame is dropped.
   int maxFixedStepsPerFrame = 8;
-  bool paused = false;
 
   // Tests: forget every object, routine and clock value (hooks stay: systems register them once).
   void ResetForTests();

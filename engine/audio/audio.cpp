@@ -48,7 +48,8 @@ void EnsureHook() {
   State& s = S();
   if (s.hooked) return;
   s.hooked = true;
-  Engine::Instance().AddHook(FramePhase::EndOfFrame, [] { Audio::Update(Time::UnscaledDeltaTime()); }, 50);
+  Engine::Instance().AddHook(
+      FramePhase::EndOfFrame, [] { Audio::Update(Time::UnscaledDeltaTime()); }, 50);
 }
 
 float Gain(const Voice& v) {
@@ -184,7 +185,8 @@ int Audio::Play(const AudioClipPtr& clip, float volume, float pitch, bool loop) 
     for (auto it = s.voices.begin(); it != s.voices.end(); ++it)
       if (!it->loop && (oldest == s.voices.end() || it->started < oldest->started)) oldest = it;
     if (oldest == s.voices.end()) {
-      Log::Warning("Audio: all " + std::to_string(kMaxVoices) + " voices hold loops; '" + clip->Name() + "' was not played");
+      Log::Warning("Audio: all " + std::to_string(kMaxVoices) + " voices hold loops; '" + clip->Name() +
+                   "' was not played");
       return 0;
     }
     Release(static_cast<std::size_t>(oldest - s.voices.begin()));

@@ -16,7 +16,7 @@ class AudioSource : public Component {
   float Volume() const { return volume_; }
   void SetVolume(float v);  // 0..1, applies to the playing voice too
   float Pitch() const { return pitch_; }
-  void SetPitch(float p);   // clamped to 0.05..4
+  void SetPitch(float p);  // clamped to 0.05..4
 
   // Restarts from the beginning.
   void Play();

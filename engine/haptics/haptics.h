@@ -7,7 +7,17 @@
 
 namespace engine {
 
-enum class HapticPattern { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact };
+enum class HapticPattern {
+  Selection,
+  Success,
+  Warning,
+  Failure,
+  LightImpact,
+  MediumImpact,
+  HeavyImpact,
+  RigidImpact,
+  SoftImpact
+};
 
 // Trace names: selection, success, warning, failure, light, medium, heavy, rigid, soft.
 const char* HapticName(HapticPattern p);

@@ -51,7 +51,8 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->gl_);
-  if (config.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("Window: vsync unavailable; frames are paced by the timer");
+  if (config.vsync && SDL_GL_SetSwapInterval(1) != 0)
+    Log::Info("Window: vsync unavailable; frames are paced by the timer");
   if (!config.vsync) SDL_GL_SetSwapInterval(0);
 
   // Optional devices: a missing controller or sensor is normal on a desktop.
@@ -113,7 +114,9 @@ void Window::UpdateTilt() {
 
 void Window::Handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT: closeRequested_ = true; break;
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
     case SDL_APP_WILLENTERBACKGROUND:
       if (!minimized_) {
         minimized_ = true;
@@ -128,7 +131,9 @@ void Window::Handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
+        case SDL_WINDOWEVENT_CLOSE:
+          closeRequested_ = true;
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
           if (!minimized_) {
@@ -158,7 +163,8 @@ void Window::Handle(const SDL_Event& e) {
           OnResized.Raise(d);
           break;
         }
-        default: break;
+        default:
+          break;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -198,13 +204,31 @@ void Window::Handle(const SDL_Event& e) {
       if (e.key.repeat) break;
       switch (e.key.keysym.scancode) {
         case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK: Input::PressBack(); break;
-        case SDL_SCANCODE_LEFT: tiltKeys_ |= 1; UpdateTilt(); break;
-        case SDL_SCANCODE_RIGHT: tiltKeys_ |= 2; UpdateTilt(); break;
-        case SDL_SCANCODE_F3: OnKey.Raise(WindowKey::F3); break;
-        case SDL_SCANCODE_F11: OnKey.Raise(WindowKey::F11); break;
-        case SDL_SCANCODE_F12: OnKey.Raise(WindowKey::F12); break;
-        default: break;
+        case SDL_SCANCODE_AC_BACK:
+          Input::PressBack();
+          break;
+        case SDL_SCANCODE_LEFT:
+          tiltKeys_ |= 1;
+          UpdateTilt();
+          break;
+        case SDL_SCANCODE_RIGHT:
+          tiltKeys_ |= 2;
+          UpdateTilt();
+          break;
+        case SDL_SCANCODE_F3:
+          OnKey.Raise(WindowKey::F3);
+          break;
+        case SDL_SCANCODE_F4:
+          OnKey.Raise(WindowKey::F4);
+          break;
+        case SDL_SCANCODE_F11:
+          OnKey.Raise(WindowKey::F11);
+          break;
+        case SDL_SCANCODE_F12:
+          OnKey.Raise(WindowKey::F12);
+          break;
+        default:
+          break;
       }
       break;
     case SDL_KEYUP:
@@ -222,14 +246,14 @@ void Window::Handle(const SDL_Event& e) {
       if (!controller_) controller_ = SDL_GameControllerOpen(e.cdevice.which);
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (controller_ &&
-          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(controller_))) ==
-              e.cdevice.which) {
+      if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                             static_cast<SDL_GameController*>(controller_))) == e.cdevice.which) {
         SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
         controller_ = nullptr;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -3,11 +3,10 @@
 // Mouse (left button) or touch screen is the finger, Escape and the Android back key are back,
 // the accelerometer comes from SDL's sensors or, on a desktop, the arrow keys tilt.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <unordered_map>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/event.h"
 
@@ -24,7 +23,7 @@ struct WindowConfig {
   bool hidden = false;  // tests and benchmarks
 };
 
-enum class WindowKey { F3, F11, F12 };
+enum class WindowKey { F3, F4, F11, F12 };
 
 class Window {
  public:
@@ -51,8 +50,8 @@ class Window {
   bool Rumble(float low, float high, int milliseconds);
 
   Event<WindowKey> OnKey;
-  Event<bool> OnMinimized;  // true: went to the background
-  Event<bool> OnFocus;      // false: lost focus
+  Event<bool> OnMinimized;      // true: went to the background
+  Event<bool> OnFocus;          // false: lost focus
   Event<glm::ivec2> OnResized;  // drawable pixels
 
   // Per-user folder for saves, logs and screenshots (created on first call; ends with '/').

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/log.h"
@@ -32,7 +31,8 @@ void Batch2D::Clear() {
   indices_.clear();
   draws_.clear();
   if (!clips_.empty()) {
-    Log::Warning("Batch2D: " + std::to_string(clips_.size()) + " clip rectangle(s) left pushed at the end of the frame; pair every PushClip with PopClip");
+    Log::Warning("Batch2D: " + std::to_string(clips_.size()) +
+                 " clip rectangle(s) left pushed at the end of the frame; pair every PushClip with PopClip");
     clips_.clear();
   }
   elements_ = 0;
@@ -142,8 +142,10 @@ void Batch2D::DrawFilled(const Sprite& s, const Rect& r, Color tint, FillMethod 
   if (method == FillMethod::Horizontal || method == FillMethod::Vertical) {
     glm::vec2 f0(0.f), f1(1.f);
     const int axis = method == FillMethod::Horizontal ? 0 : 1;
-    if (origin == 0) f1[axis] = amount;
-    else f0[axis] = 1.f - amount;
+    if (origin == 0)
+      f1[axis] = amount;
+    else
+      f0[axis] = 1.f - amount;
     Quad(at(f0), at(f1), UvAt(s, f0), UvAt(s, f1), tint, s.texture ? 0.f : 2.f);
     return;
   }

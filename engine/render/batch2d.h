@@ -16,10 +16,9 @@
 // Headless (no GL context) everything records as usual and nothing is submitted, so layout code
 // and tests can look at Vertices()/Draws().
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/event.h"
 #include "engine/render/font.h"
@@ -57,8 +56,8 @@ struct TextStyle {
   Color outlineColor{0.f, 0.f, 0.f, 1.f};
   float outlineWidth = 0.f;  // 0..0.5 of the glyph's distance range; 0.2 reads as a bold outline
   float lineSpacing = 1.f;
-  bool wrap = false;          // wrap at the rect's width
-  FontPtr font;               // nullptr: Font::Default()
+  bool wrap = false;  // wrap at the rect's width
+  FontPtr font;       // nullptr: Font::Default()
 };
 
 struct Vertex2D {

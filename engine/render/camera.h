@@ -1,9 +1,8 @@
 #pragma once
 // Cameras, the one directional light and the scene-wide ambient and fog settings.
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/mesh.h"
 #include "engine/scene/component.h"
@@ -25,16 +24,16 @@ struct Ray {
 class Camera : public Component {
  public:
   bool orthographic = false;
-  float fieldOfView = 60.f;       // vertical, degrees
-  float orthographicSize = 5.f;   // half the view height in world units
+  float fieldOfView = 60.f;      // vertical, degrees
+  float orthographicSize = 5.f;  // half the view height in world units
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.f;
   CameraClear clearFlags = CameraClear::Sky;
   Color backgroundColor{0.2f, 0.3f, 0.5f, 1.f};
   Color skyTopColor{0.36f, 0.62f, 0.95f, 1.f};
   Color skyBottomColor{0.78f, 0.93f, 0.98f, 1.f};
-  float depth = 0.f;              // cameras draw in ascending depth
-  unsigned cullingMask = ~0u;     // layers drawn
+  float depth = 0.f;           // cameras draw in ascending depth
+  unsigned cullingMask = ~0u;  // layers drawn
 
   // Pixel size of what the camera draws into (the screen by default).
   glm::vec2 PixelSize() const;

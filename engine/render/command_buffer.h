@@ -10,11 +10,10 @@
 //   cb->Blit(1, 2, blurH);  cb->Blit(2, 1, blurV);       // blurH/V: ShaderKind::Blur materials
 //   cb->SetGlobalTexture("_BlurTex", 1);
 //   camera->AddCommandBuffer(CameraEvent::BeforeTransparent, cb);
+#include <glm/glm.hpp>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
@@ -50,7 +49,9 @@ class CommandBuffer {
   const std::string& Name() const { return name_; }
   void GetTemporaryRT(int id, int width, int height) { commands_.push_back(GetRT{id, width, height}); }
   void ReleaseTemporaryRT(int id) { commands_.push_back(ReleaseRT{id}); }
-  void Blit(int src, int dst, MaterialPtr material = nullptr) { commands_.push_back(BlitCmd{src, dst, std::move(material)}); }
+  void Blit(int src, int dst, MaterialPtr material = nullptr) {
+    commands_.push_back(BlitCmd{src, dst, std::move(material)});
+  }
   void SetGlobalTexture(std::string name, int id) { commands_.push_back(GlobalTexture{std::move(name), id}); }
   void SetGlobalVector(std::string name, glm::vec4 v) { commands_.push_back(GlobalVector{std::move(name), v}); }
   void Clear() { commands_.clear(); }

@@ -100,9 +100,9 @@ std::shared_ptr<Font> Font::Default() {
   static bool tried = false;
   if (!tried) {
     tried = true;
-    for (const char* p : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+    for (const char* p :
+         {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
       if (!std::filesystem::exists(p)) continue;
       font = Load(p);
       if (font) break;
@@ -150,14 +150,14 @@ const Font::Glyph& Font::GetGlyph(char32_t cp) {
   stbtt_GetGlyphHMetrics(&impl_->info, index, &adv, &lsb);
   g.advance = static_cast<float>(adv) * scale_;
   int w = 0, h = 0, xo = 0, yo = 0;
-  unsigned char* sdf = stbtt_GetGlyphSDF(&impl_->info, scale_, index, kPadding, 180, 180.f / kPadding, &w, &h, &xo, &yo);
+  unsigned char* sdf =
+      stbtt_GetGlyphSDF(&impl_->info, scale_, index, kPadding, 180, 180.f / kPadding, &w, &h, &xo, &yo);
   if (sdf && w > 0 && h > 0) {
     int x = 0, y = 0;
     if (Place(w, h, x, y)) {
       auto& px = atlas_->Pixels();
       const int W = atlas_->Width();
-      for (int r = 0; r < h; ++r)
-        std::copy(sdf + r * w, sdf + (r + 1) * w, px.begin() + (y + r) * W + x);
+      for (int r = 0; r < h; ++r) std::copy(sdf + r * w, sdf + (r + 1) * w, px.begin() + (y + r) * W + x);
       atlas_->MarkChanged();
       g.x = x;
       g.y = y;
@@ -179,7 +179,10 @@ TextLayout Font::Layout(std::u32string_view text, float size, TextAlign align, f
   TextLayout out;
   const float k = size / kBakeSize;
   const float lineH = LineHeight(size) * lineSpacing;
-  auto isCjk = [](char32_t c) { return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF); };
+  auto isCjk = [](char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+  };
 
   // Break into lines first so alignment knows each line's width.
   std::vector<std::u32string> lines(1);
@@ -228,12 +231,16 @@ TextLayout Font::Layout(std::u32string_view text, float size, TextAlign align, f
   // Every glyph was baked by the pass above, so the atlas no longer changes size here.
   const float invW = 1.f / static_cast<float>(atlas_->Width());
   for (std::size_t li = 0; li < lines.size(); ++li) {
-    float pen = align == TextAlign::Left ? 0.f : align == TextAlign::Center ? (out.size.x - widths[li]) * 0.5f
-                                                                            : out.size.x - widths[li];
+    float pen = align == TextAlign::Left     ? 0.f
+                : align == TextAlign::Center ? (out.size.x - widths[li]) * 0.5f
+                                             : out.size.x - widths[li];
     const float baseline = -ascent_ * k - lineH * static_cast<float>(li);
     char32_t prev = 0;
     for (char32_t c : lines[li]) {
-      if (prev) pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(prev), static_cast<int>(c))) * scale_ * k;
+      if (prev)
+        pen += static_cast<float>(
+                   stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(prev), static_cast<int>(c))) *
+               scale_ * k;
       const Glyph& g = GetGlyph(c);
       if (g.hasBitmap) {
         const float invH = 1.f / static_cast<float>(atlas_->Height());

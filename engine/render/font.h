@@ -2,13 +2,12 @@
 // Fonts through stb_truetype, baked on demand as signed-distance glyphs into one growing atlas,
 // so one atlas serves every size and outlines cost nothing. Only fonts the install ships or the
 // system font packages provide are opened: stb_truetype must never see an untrusted file.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/texture.h"
 
@@ -51,8 +50,8 @@ class Font {
   // Lays out text at `size` pixels per em-height; origin at the top-left of the block, y up
   // (so every y is <= 0). Newlines break lines; maxWidth > 0 wraps at spaces and between CJK
   // characters.
-  TextLayout Layout(std::u32string_view text, float size, TextAlign align = TextAlign::Left,
-                    float maxWidth = 0.f, float lineSpacing = 1.f);
+  TextLayout Layout(std::u32string_view text, float size, TextAlign align = TextAlign::Left, float maxWidth = 0.f,
+                    float lineSpacing = 1.f);
   float LineHeight(float size) const;
   float Ascent(float size) const { return ascent_ * size / kBakeSize; }
   // Horizontal advance of one character at `size` (bakes the glyph if needed).

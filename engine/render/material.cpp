@@ -6,19 +6,25 @@ namespace engine {
 
 const char* ShaderName(ShaderKind kind) {
   switch (kind) {
-    case ShaderKind::Lit: return "Lit";
-    case ShaderKind::Unlit: return "Unlit";
-    case ShaderKind::Particle: return "Particle";
-    case ShaderKind::Text: return "Text";
-    case ShaderKind::Blur: return "Blur";
-    case ShaderKind::Copy: return "Copy";
+    case ShaderKind::Lit:
+      return "Lit";
+    case ShaderKind::Unlit:
+      return "Unlit";
+    case ShaderKind::Particle:
+      return "Particle";
+    case ShaderKind::Text:
+      return "Text";
+    case ShaderKind::Blur:
+      return "Blur";
+    case ShaderKind::Copy:
+      return "Copy";
   }
   return "?";
 }
 
 std::optional<ShaderKind> FindShader(const std::string& name) {
-  for (ShaderKind k : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Particle, ShaderKind::Text, ShaderKind::Blur,
-                       ShaderKind::Copy})
+  for (ShaderKind k :
+       {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Particle, ShaderKind::Text, ShaderKind::Blur, ShaderKind::Copy})
     if (name == ShaderName(k)) return k;
   return std::nullopt;
 }

@@ -1,12 +1,11 @@
 #pragma once
 // Materials: a shader plus named properties read by name ("_Color", "_Alpha", "_TopColor", ...).
 // A renderer may override some with a property block without copying the material.
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"

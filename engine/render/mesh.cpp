@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 namespace engine {
@@ -124,9 +123,11 @@ MeshPtr RoundedBox(glm::vec3 size, float radius, int segments, Color color) {
   auto fractions = [&](float half, float in) {
     std::vector<float> f;
     const float rr = half - in;
-    for (int k = 0; k <= segments; ++k) f.push_back((-half + rr * static_cast<float>(k) / static_cast<float>(segments) + half) / (2.f * half));
+    for (int k = 0; k <= segments; ++k)
+      f.push_back((-half + rr * static_cast<float>(k) / static_cast<float>(segments) + half) / (2.f * half));
     if (in > 0.f) f.push_back((in + half) / (2.f * half));
-    for (int k = 1; k <= segments; ++k) f.push_back((in + rr * static_cast<float>(k) / static_cast<float>(segments) + half) / (2.f * half));
+    for (int k = 1; k <= segments; ++k)
+      f.push_back((in + rr * static_cast<float>(k) / static_cast<float>(segments) + half) / (2.f * half));
     return f;
   };
   struct Face {
@@ -171,7 +172,8 @@ MeshPtr Sphere(float radius, int longitude, int latitude, Color color) {
     const float th = u * 2.f * kPi, ph = v * kPi;
     return glm::vec3(std::sin(ph) * std::cos(th), -std::cos(ph), std::sin(ph) * std::sin(th));
   };
-  Grid(*m, longitude, latitude, [&](float u, float v) { return n(u, v) * radius; }, n, color);
+  Grid(
+      *m, longitude, latitude, [&](float u, float v) { return n(u, v) * radius; }, n, color);
   return m;
 }
 
@@ -210,7 +212,9 @@ void Disc(Mesh& m, float y, float radius, int segments, bool up, Color c) {
   m.vertices.push_back({{0, y, 0}, n, c, {0.5f, 0.5f}});
   for (int i = 0; i <= segments; ++i) {
     const float a = static_cast<float>(i) / static_cast<float>(segments) * 2.f * kPi;
-    m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, n, c,
+    m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)},
+                          n,
+                          c,
                           {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
   }
   for (int i = 0; i < segments; ++i) {

@@ -1,11 +1,10 @@
 #pragma once
 // Triangle meshes with per-vertex colour, and the builders every procedural model starts from.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 

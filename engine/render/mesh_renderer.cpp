@@ -13,7 +13,8 @@ std::vector<MeshRenderer*>& Registry() {
 }
 }  // namespace
 
-MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), material_(std::move(material)) {}
+MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material)
+    : mesh_(std::move(mesh)), material_(std::move(material)) {}
 
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry(); }
 
@@ -60,8 +61,8 @@ int MeshRenderer::AddBlendShape(const std::string& name, std::vector<glm::vec3> 
                                 std::vector<glm::vec3> normalDeltas) {
   const std::size_t n = mesh_ ? mesh_->vertices.size() : 0;
   if (!mesh_ || positionDeltas.size() != n || (!normalDeltas.empty() && normalDeltas.size() != n)) {
-    Log::Error("MeshRenderer: blend shape '" + name + "' on " + (gameObject() ? gameObject()->Name() : "?") +
-               " has " + std::to_string(positionDeltas.size()) + " deltas for " + std::to_string(n) +
+    Log::Error("MeshRenderer: blend shape '" + name + "' on " + (gameObject() ? gameObject()->Name() : "?") + " has " +
+               std::to_string(positionDeltas.size()) + " deltas for " + std::to_string(n) +
                " vertices; give one delta per vertex of the mesh");
     return -1;
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/random.h"
@@ -95,7 +94,8 @@ void ParticleSystem::Spawn() {
   Particle p;
   glm::vec3 dir(0, 0, 1), pos(0.f);
   switch (shape) {
-    case EmitShape::Point: break;
+    case EmitShape::Point:
+      break;
     case EmitShape::Sphere: {
       const float z = Random::Range(-1.f, 1.f), a = Random::Range(0.f, glm::two_pi<float>());
       const float r = std::sqrt(std::max(0.f, 1.f - z * z));
@@ -131,9 +131,8 @@ void ParticleSystem::Simulate(float dt) {
   if (dt <= 0.f) return;
   // Age and move what is in flight first, so a burst this frame starts at its emitter.
   const glm::vec3 g = glm::vec3(0.f, -kGravity * gravityModifier, 0.f);
-  const glm::vec3 gLocal = simulationSpace == SimulationSpace::Local
-                               ? glm::vec3(transform()->WorldToLocal() * glm::vec4(g, 0.f))
-                               : g;
+  const glm::vec3 gLocal =
+      simulationSpace == SimulationSpace::Local ? glm::vec3(transform()->WorldToLocal() * glm::vec4(g, 0.f)) : g;
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity += gLocal * dt;
@@ -149,8 +148,10 @@ void ParticleSystem::Simulate(float dt) {
     for (const Burst& b : bursts)
       if (b.time >= from && b.time < to) Emit(b.count);
   };
-  if (before == 0.f) runBursts(-1.f, std::min(time_, d));
-  else runBursts(before, std::min(time_, d));
+  if (before == 0.f)
+    runBursts(-1.f, std::min(time_, d));
+  else
+    runBursts(before, std::min(time_, d));
   emitCarry_ += rateOverTime * dt;
   const int n = static_cast<int>(emitCarry_);
   emitCarry_ -= static_cast<float>(n);
@@ -169,7 +170,9 @@ Color ParticleSystem::ColorOf(const Particle& p) const {
   return p.startColor * colorOverLifetime.Evaluate(p.age / p.lifetime);
 }
 
-float ParticleSystem::SizeOf(const Particle& p) const { return p.startSize * sizeOverLifetime.Evaluate(p.age / p.lifetime); }
+float ParticleSystem::SizeOf(const Particle& p) const {
+  return p.startSize * sizeOverLifetime.Evaluate(p.age / p.lifetime);
+}
 
 glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
   return simulationSpace == SimulationSpace::World ? p.position : transform()->TransformPoint(p.position);

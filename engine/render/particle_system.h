@@ -2,9 +2,8 @@
 // CPU particle systems drawn as camera-facing quads, and the ribbon trail behind fast movers.
 // Headless they still simulate (counts, is-playing) and draw nothing.
 #include <deque>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -107,7 +106,7 @@ class ParticleSystem : public Component {
 
 class TrailRenderer : public Component {
  public:
-  float time = 0.4f;             // seconds a point lives
+  float time = 0.4f;  // seconds a point lives
   float minVertexDistance = 0.2f;
   float startWidth = 0.6f, endWidth = 0.f;
   Color startColor{1.f, 1.f, 1.f, 0.8f}, endColor{1.f, 1.f, 1.f, 0.f};

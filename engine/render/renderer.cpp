@@ -1,15 +1,14 @@
 #include "engine/render/renderer.h"
 
 #include <GLES3/gl3.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <glm/gtc/type_ptr.hpp>
 #include <map>
 #include <unordered_map>
-
-#include <fmt/format.h>
-#include <glm/gtc/type_ptr.hpp>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -67,7 +66,9 @@ struct State {
   int hookId = 0;
   glm::ivec2 size{540, 960};
   Program mesh[6];  // by ShaderKind (Blur/Copy unused here)
-  Program sky, copy, blur, ui;
+  Program sky, copy, blur, ui, lines;
+  GLuint lineVao = 0, lineVbo = 0;
+  std::vector<glm::vec3> lineData;  // position, colour, position, colour, ...
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0;
   std::size_t instanceCapacity = 0;
@@ -246,12 +247,16 @@ void ApplyBlend(const Material& m) {
     glDisable(GL_BLEND);
   } else {
     glEnable(GL_BLEND);
-    if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (m.blend == BlendMode::Additive)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
   glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
-  if (m.cullBackFaces) glEnable(GL_CULL_FACE);
-  else glDisable(GL_CULL_FACE);
+  if (m.cullBackFaces)
+    glEnable(GL_CULL_FACE);
+  else
+    glDisable(GL_CULL_FACE);
 }
 
 struct FrameUniforms {
@@ -271,7 +276,8 @@ Program& UseMeshProgram(const Material& m, const FrameUniforms& fu) {
   const glm::vec3 lc = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0.9f);
   glUniform3fv(p.Loc("u_lightDir"), 1, glm::value_ptr(dir));
   glUniform3fv(p.Loc("u_lightColor"), 1, glm::value_ptr(lc));
-  const glm::vec3 amb = m.HasColor("_AmbinetColor") ? glm::vec3(m.GetColor("_AmbinetColor")) : glm::vec3(rs.ambientLight);
+  const glm::vec3 amb =
+      m.HasColor("_AmbinetColor") ? glm::vec3(m.GetColor("_AmbinetColor")) : glm::vec3(rs.ambientLight);
   glUniform3fv(p.Loc("u_ambient"), 1, glm::value_ptr(amb));
   glUniform4fv(p.Loc("u_fogColor"), 1, glm::value_ptr(rs.fogColor));
   glUniform3f(p.Loc("u_fog"), rs.fogStartDistance, rs.fogEndDistance, rs.fog ? 1.f : 0.f);
@@ -316,7 +322,8 @@ void DrawRuns(std::vector<DrawItem>& items, const FrameUniforms& fu) {
       const auto stride = static_cast<GLsizei>(sizeof(Instance));
       const std::size_t base = i * sizeof(Instance);
       for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
       glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
       glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(j - i));
@@ -359,8 +366,9 @@ void RunCommands(const CommandBuffer& cb) {
       RenderTarget* src = Target(b->src);
       RenderTarget* dst = Target(b->dst);
       if (!src || !dst || src == dst) {
-        Log::Error(fmt::format("CommandBuffer {}: blit {} -> {} needs two different existing targets; call GetTemporaryRT first",
-                               cb.Name(), b->src, b->dst));
+        Log::Error(fmt::format(
+            "CommandBuffer {}: blit {} -> {} needs two different existing targets; call GetTemporaryRT first",
+            cb.Name(), b->src, b->dst));
         continue;
       }
       glBindFramebuffer(GL_FRAMEBUFFER, dst->fbo);
@@ -432,8 +440,8 @@ void Collect(const Camera& cam) {
     // Off-screen track pieces cost nothing: a bounding-sphere test against the view.
     const Bounds& b = mesh->CachedBounds();
     const glm::vec3 centre = glm::vec3(model * glm::vec4(b.Center(), 1.f));
-    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                  glm::length(glm::vec3(model[2]))});
+    const float scale = std::max(
+        {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
     if (!frustum.Sees(centre, glm::length(b.Extents()) * scale)) {
       ++s.stats.culled;
       continue;
@@ -441,7 +449,8 @@ void Collect(const Camera& cam) {
     const Material* mat = r->DrawMaterial().get();
     const glm::vec4 tint = mat->Tint(r->HasPropertyBlock() ? &r->PropertyBlock() : nullptr);
     ++s.stats.meshRenderers;
-    const bool transparent = mat->renderQueue >= RenderQueue::Transparent || mat->blend != BlendMode::Opaque || tint.a < 0.999f;
+    const bool transparent =
+        mat->renderQueue >= RenderQueue::Transparent || mat->blend != BlendMode::Opaque || tint.a < 0.999f;
     DrawItem d{mesh, mat, model, tint, depthOf(glm::vec3(model[3]))};
     (transparent ? s.transparent : s.opaque).push_back(d);
   }
@@ -469,7 +478,8 @@ void Collect(const Camera& cam) {
     const Mesh& m = t->GetMesh();
     if (m.indices.empty()) continue;
     const Material* mat = t->GetMaterial().get();
-    s.transparent.push_back({&m, mat, t->transform()->LocalToWorld(), mat->Tint(), depthOf(t->transform()->Position())});
+    s.transparent.push_back(
+        {&m, mat, t->transform()->LocalToWorld(), mat->Tint(), depthOf(t->transform()->Position())});
   }
   std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
@@ -550,6 +560,24 @@ void DrawInterface() {
   b.Clear();
 }
 
+void DrawLines(const FrameUniforms& fu) {
+  State& s = S();
+  if (s.lineData.empty()) return;
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(s.lines.id);
+  glUniformMatrix4fv(s.lines.Loc("u_viewProj"), 1, GL_FALSE, glm::value_ptr(fu.viewProj));
+  glBindVertexArray(s.lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.lineData.size() * sizeof(glm::vec3)), s.lineData.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(s.lineData.size() / 2));
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  ++s.stats.drawCalls;
+}
+
 std::vector<Camera*> SortedCameras() {
   std::vector<Camera*> cams(Camera::All().begin(), Camera::All().end());
   std::erase_if(cams, [](Camera* c) { return !c->gameObject()->ActiveInHierarchy(); });
@@ -591,7 +619,7 @@ bool Renderer::Init(bool drawEveryFrame) {
   State& s = S();
   if (s.active) return true;
   for (Program& p : s.mesh) p = {};
-  s.sky = s.copy = s.blur = s.ui = {};
+  s.sky = s.copy = s.blur = s.ui = s.lines = {};
   bool ok = true;
   ok &= Link(s.mesh[static_cast<int>(ShaderKind::Lit)], shaders::kMeshVs, shaders::kLitFs, "Lit");
   ok &= Link(s.mesh[static_cast<int>(ShaderKind::Unlit)], shaders::kMeshVs, shaders::kUnlitFs, "Unlit");
@@ -601,6 +629,7 @@ bool Renderer::Init(bool drawEveryFrame) {
   ok &= Link(s.copy, shaders::kFullscreenVs, shaders::kCopyFs, "Copy");
   ok &= Link(s.blur, shaders::kFullscreenVs, shaders::kBlurFs, "Blur");
   ok &= Link(s.ui, shaders::kUiVs, shaders::kUiFs, "Interface");
+  ok &= Link(s.lines, shaders::kLineVs, shaders::kLineFs, "Lines");
   if (!ok) {
     Log::Error("Renderer: built-in shaders did not build; the game runs without drawing. Check the GLES 3 driver");
     return false;
@@ -625,10 +654,21 @@ bool Renderer::Init(bool drawEveryFrame) {
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(Vertex2D, mode)));
   glBindVertexArray(0);
+  glGenVertexArrays(1, &s.lineVao);
+  glGenBuffers(1, &s.lineVbo);
+  glBindVertexArray(s.lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), reinterpret_cast<void*>(sizeof(glm::vec3)));
+  glBindVertexArray(0);
   s.active = true;
   ++s.context;
   MakeTarget(s.scene, s.size.x, s.size.y, true);
-  if (drawEveryFrame && !s.hookId) s.hookId = Engine::Instance().AddHook(FramePhase::Render, [] { RenderFrame(); }, 1000);
+  if (drawEveryFrame && !s.hookId)
+    s.hookId = Engine::Instance().AddHook(
+        FramePhase::Render, [] { RenderFrame(); }, 1000);
   return true;
 }
 
@@ -640,6 +680,7 @@ void Renderer::Shutdown() {
   // Objects that outlive the context forget their GL names instead of deleting them.
   s.active = false;
   s.temps.clear();
+  s.lineData.clear();
   s.scene = {};
   s.sceneDepth = 0;
   s.instanceVbo = 0;
@@ -701,15 +742,18 @@ void Renderer::RenderFrame() {
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         break;
-      case CameraClear::Nothing: break;
+      case CameraClear::Nothing:
+        break;
     }
     Collect(*cam);
     const FrameUniforms fu{cam->ViewProjection(), cam->transform()->Position()};
     DrawRuns(s.opaque, fu);
     for (auto& cb : cam->CommandBuffers(CameraEvent::BeforeTransparent)) RunCommands(*cb);
     DrawRuns(s.transparent, fu);
+    DrawLines(fu);
     for (auto& cb : cam->CommandBuffers(CameraEvent::AfterEverything)) RunCommands(*cb);
   }
+  s.lineData.clear();
   glDepthMask(GL_TRUE);
   DrawInterface();
   // Present: copy the finished image to the window's framebuffer.
@@ -731,6 +775,15 @@ void Renderer::RenderFrame() {
   }
   s.frameMs = ms;
 }
+
+void Renderer::DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec3& color) {
+  State& s = S();
+  // Headless nobody draws them; do not let them pile up.
+  if (!s.active) return;
+  s.lineData.insert(s.lineData.end(), {from, color, to, color});
+}
+
+std::size_t Renderer::PendingLineCount() { return S().lineData.size() / 4; }  // two vertices of two vec3
 
 bool Renderer::RequestScreenshot(const std::string& path) {
   if (path.empty()) return false;

@@ -7,10 +7,9 @@
 // meshes, particles, trails and 3D text back to front; then the interface (Batch2D) and the F3
 // overlay on top, all into an offscreen target that is copied to the window (and to screenshots).
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 
@@ -45,6 +44,10 @@ class Renderer {
   // F3 overlay: fps, frame time, draw calls, particles, plus whatever extra lines returns.
   static inline bool showStats = false;
   static inline std::function<std::string()> overlayExtras;
+
+  // Lines drawn over the 3D view this frame only (physics shapes, paths); cleared after drawing.
+  static void DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec3& color);
+  static std::size_t PendingLineCount();
 
   // Writes a PNG of the next finished frame. Returns false when the path is empty.
   static bool RequestScreenshot(const std::string& path);

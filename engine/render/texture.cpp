@@ -10,9 +10,9 @@ void ReleaseTextureGpu(unsigned name, unsigned context);  // renderer.cpp
 
 Texture::Texture(std::string name, int width, int height, TextureFormat format)
     : name_(std::move(name)), width_(std::max(1, width)), height_(std::max(1, height)), format_(format) {
-  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
-                     static_cast<std::size_t>(BytesPerPixel()),
-                 0);
+  pixels_.assign(
+      static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * static_cast<std::size_t>(BytesPerPixel()),
+      0);
 }
 
 Texture::~Texture() {
@@ -32,7 +32,8 @@ std::shared_ptr<Texture> Texture::External(std::string name, int width, int heig
 void Texture::SetPixel(int x, int y, glm::vec4 c) {
   if (external_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
   const auto bpp = static_cast<std::size_t>(BytesPerPixel());
-  const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * bpp;
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * bpp;
   auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
   if (bpp == 1) {
     pixels_[at] = byte(c.a);

@@ -1,11 +1,10 @@
 #pragma once
 // CPU-side images (RGBA8 or single-channel) that the renderer uploads when their version changes.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "game/character/animation_event_trigger.h"
 
-#include "engine/core/trace.h"
+#include "engine/core/time.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/prefab.h"
@@ -59,15 +59,24 @@ void AnimationEventTrigger::ShowDust(engine::GameObject* foot) {
     ps->Play();
   }
   ++dustShown_;
-  // Dust is left in the world where the foot was: detach so it does not ride along.
-  fx->GetTransform().SetParent(nullptr, true);
-  engine::ObjectRef<engine::GameObject> ref(fx);
-  Invoke(dustLifetime, [this, ref]() {
-    if (engine::GameObject* g = ref.Get()) {
-      g->SetActive(false);
-      idleDust_.push_back(ref);
+  // A plain list rather than a timer per puff: a running hero kicks up dust every step.
+  activeDust_.push_back({fx, engine::Time::GameTime() + dustLifetime});
+}
+
+void AnimationEventTrigger::Update() {
+  const double now = engine::Time::GameTime();
+  for (std::size_t i = 0; i < activeDust_.size();) {
+    if (activeDust_[i].until > now) {
+      ++i;
+      continue;
     }
-  });
+    if (engine::GameObject* g = activeDust_[i].fx.Get()) {
+      g->SetActive(false);
+      idleDust_.push_back(activeDust_[i].fx);
+    }
+    activeDust_[i] = activeDust_.back();
+    activeDust_.pop_back();
+  }
 }
 
 bool AnimationEventTriggerEnemy::OnAnimationEvent(const engine::AnimationEvent& e) {

@@ -30,6 +30,7 @@ class AnimationEventTrigger : public BaseBehaviour, public engine::AnimationEven
   void Land() {}
 
   bool OnAnimationEvent(const engine::AnimationEvent& e) override;
+  void Update() override;  // puffs that have settled go back to the idle stack
   // Dust effects shown since creation; lets tests see a step without a renderer.
   int DustShown() const { return dustShown_; }
   int IdleDustCount() const { return static_cast<int>(idleDust_.size()); }
@@ -38,7 +39,12 @@ class AnimationEventTrigger : public BaseBehaviour, public engine::AnimationEven
   void Step(engine::GameObject* foot, bool sound);
   void ShowDust(engine::GameObject* foot);
 
+  struct ActiveDust {
+    engine::ObjectRef<engine::GameObject> fx;
+    double until = 0.0;  // game time
+  };
   std::vector<engine::ObjectRef<engine::GameObject>> idleDust_;
+  std::vector<ActiveDust> activeDust_;
   bool isStepsOn_ = true;
   int dustShown_ = 0;
 };

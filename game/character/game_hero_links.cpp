@@ -2,15 +2,23 @@
 
 #include <algorithm>
 
+#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/level/game_camera_controller.h"
 #include "game/level/level_data.h"
 #include "game/level/level_manager.h"
-#include "game/player_data/persisted_keys.h"
+#include "game/obstacles/obstacle_manager.h"
+#include "game/obstacles/obstacle_types.h"
+#include "game/obstacles/obstacle_world.h"
+#include "game/obstacles/tools_manager.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/upgrade_manager.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
+#include "game/ui/framework/gui_screen_manager.h"
+#include "game/ui/framework/screen_id.h"
+#include "game/services/sound_manager.h"
 
 namespace game {
 namespace {
@@ -197,6 +205,20 @@ void GameHeroLinks::FinishLevel() {
   if (LevelData* d = Data()) d->FinishLevel();
 }
 
+void GameHeroLinks::SetFailStateFall() { ObstacleWorld::LastFailState = FailState::Fall; }
+
+std::string GameHeroLinks::FailReason() const { return std::string(Name(ObstacleWorld::LastFailState)); }
+
+float GameHeroLinks::TreadmillPower() const {
+  ObstacleManager* om = ObstacleManager::Instance();
+  return om ? om->AddPowerData().treadmillPower : 0.f;
+}
+
+const engine::Prefab* GameHeroLinks::GetToolByType(int toolType) const {
+  const ToolsManager* tools = ToolsManager::Instance();
+  return tools ? tools->GetToolByType(static_cast<ToolType>(toolType)) : nullptr;
+}
+
 bool GameHeroLinks::IsGeneratorReady() const {
   const LevelManager* lm = LevelManager::Instance();
   return lm && lm->IsGeneratorReady();
@@ -222,7 +244,8 @@ void GameHeroLinks::UpdateFollowerSpeed(float speed) {
 }
 
 void GameHeroLinks::TransitCamera(CameraView view, std::function<void()> onUpdate) {
-  if (GameCameraController* cam = GameCameraController::Instance()) cam->TransitCamera(ToCamera(view), std::move(onUpdate));
+  if (GameCameraController* cam = GameCameraController::Instance())
+    cam->TransitCamera(ToCamera(view), std::move(onUpdate));
 }
 
 void GameHeroLinks::UpdateSpeedFX(bool on) {
@@ -231,10 +254,26 @@ void GameHeroLinks::UpdateSpeedFX(bool on) {
 
 bool GameHeroLinks::MainCameraPosition(glm::vec3& out) const {
   const GameCameraController* cam = GameCameraController::Instance();
-  const engine::GameObject* main = cam ? cam->MainCamera() : nullptr;
+  const engine::Camera* main = cam ? cam->MainCamera() : nullptr;
   if (!main) return false;
-  out = main->GetTransform().Position();
+  out = main->transform()->Position();
   return true;
+}
+
+void GameHeroLinks::ShowScreen(Screen screen) {
+  GUIScreenManager* screens = GUIScreenManager::Instance();
+  if (!screens) return;
+  switch (screen) {
+    case Screen::Failed:
+      screens->ShowScreenWithId(ScreenId::Failed);
+      break;
+    case Screen::ArmwrestlingRevive:
+      screens->ShowScreenWithId(ScreenId::ArmwrestlingRevive);  // after the screen's own delay
+      break;
+    case Screen::Armwrestling:
+      screens->ShowScreenWithId(ScreenId::Armwrestling);
+      break;
+  }
 }
 
 void GameHeroLinks::ReportLevelStart(const std::string& levelName) { TjManager::Instance().StartLevel(levelName); }
@@ -247,7 +286,17 @@ void GameHeroLinks::TrackLevelStarted(int level) { Trevik::trackLevelStarted(lev
 
 int GameHeroLinks::XUpBody() const {
   // A damaged stored level must not shrink the hero to nothing.
-  return std::max(1, game::Get(Keys::XUpBody));
+  return std::max(1, UpgradeManager::XUpBody());
+}
+
+void GameHeroLinks::PlaySound(const std::string& key, bool randomPitch, bool oneShot) {
+  if (auto* m = SoundManager::Instance()) m->PlaySound(key, randomPitch, oneShot);
+}
+void GameHeroLinks::StartRush(bool on) {
+  if (auto* m = SoundManager::Instance()) m->StartRush(on);
+}
+void GameHeroLinks::StartWrestling(bool on) {
+  if (auto* m = SoundManager::Instance()) m->StartWrestling(on);
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #pragma once
 // The hero's links served by the game's own managers: the level record and the level flow
 // (LevelManager), the camera rig (GameCameraController), the remote configuration, the stored
-// progress and the two SDKs. Requests whose owner is not in the game yet (sound, missions, screens,
-// the failure reason, the hat and hero catalogs, tools, treadmill power) keep the defaults' answer.
+// progress and upgrades, the obstacle catalog and tools, the screens and the two SDKs. Requests
+// whose owner is not in the game yet (sound, missions, the hat and hero catalogs) keep the
+// defaults' answer.
 #include "game/character/hero_links.h"
 
 namespace game {
@@ -10,6 +11,10 @@ namespace game {
 class GameHeroLinks : public HeroLinks {
  public:
   static GameHeroLinks& Shared();
+
+  void PlaySound(const std::string& key, bool randomPitch, bool oneShot) override;
+  void StartRush(bool on) override;
+  void StartWrestling(bool on) override;
 
   const Tuning& Config() const override;
   bool HasLevel() const override;
@@ -26,10 +31,13 @@ class GameHeroLinks : public HeroLinks {
   void SetRageValue(float value01) override;
   void AddPower(float amount) override;
   void FinishLevel() override;
+  void SetFailStateFall() override;
+  std::string FailReason() const override;
 
   bool IsGeneratorReady() const override;
   int StoredPlayerLevel() const override;
   void ChangeGeneratorSequence(Finale finale) override;
+  float TreadmillPower() const override;
 
   void StopFollower() override;
   void UpdateFollower(float speed, engine::Transform* target) override;
@@ -38,11 +46,14 @@ class GameHeroLinks : public HeroLinks {
   void UpdateSpeedFX(bool on) override;
   bool MainCameraPosition(glm::vec3& out) const override;
 
+  void ShowScreen(Screen screen) override;
+
   void ReportLevelStart(const std::string& levelName) override;
   void ReportLevelFinish(const std::string& levelName, const std::string& extra) override;
   void TrackLevelStarted(int level) override;
 
   int XUpBody() const override;
+  const engine::Prefab* GetToolByType(int toolType) const override;
 
  private:
   mutable Tuning tuning_;

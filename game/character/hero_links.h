@@ -87,6 +87,8 @@ class HeroLinks {
   virtual void AddPower(float /*amount*/) {}
   virtual void FinishLevel() {}
   virtual void SetFailStateFall() {}  // LevelFailedScreen.CurrentFailState = Fall
+  // LevelFailedScreen.CurrentFailState as text, for the trace; empty when unknown.
+  virtual std::string FailReason() const { return {}; }
 
   // The level flow and the hit configuration.
   virtual bool IsGeneratorReady() const { return false; }

@@ -1,6 +1,5 @@
 #include "game/character/hero_script.h"
 
-#include <memory>
 
 #include "engine/app/script.h"
 #include "engine/core/trace.h"
@@ -32,29 +31,28 @@ nlohmann::json DumpHero() {
 }
 
 void RegisterHeroScriptCommands() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   using engine::ScriptCommands;
-  // Keep whatever `dump` already knew and hand it every other subject.
-  std::shared_ptr<const ScriptCommands::Command> previous;
-  if (const ScriptCommands::Command* old = ScriptCommands::Find("dump"))
-    previous = std::make_shared<const ScriptCommands::Command>(*old);
-  const std::string usage = previous ? previous->usage + " | dump hero" : "dump hero";
+  // "dump" is shared: keep whatever was registered before and hand it every other subject.
+  // Registering again is harmless and restores "dump hero" if another system replaced the verb.
+  ScriptCommands::Command previous;
+  if (const ScriptCommands::Command* old = ScriptCommands::Find("dump")) {
+    if (old->validate && !old->validate({"hero"})) return;
+    previous = *old;
+  }
+  const std::string usage = previous.usage.empty() ? "dump hero" : previous.usage + " | dump hero";
   ScriptCommands::Register(
       "dump", usage,
       [previous](const std::vector<std::string>& args) -> std::optional<std::string> {
         if (args.size() == 1 && args[0] == "hero") return std::nullopt;
-        if (previous && previous->validate) return previous->validate(args);
-        if (previous) return std::nullopt;
-        return std::string("expected dump hero");
+        if (previous.validate) return previous.validate(args);
+        return std::string("expected 'dump hero'");
       },
       [previous](const std::vector<std::string>& args) {
         if (args.size() == 1 && args[0] == "hero") {
           engine::Trace::Emit("hero", DumpHero());
-          return;
+        } else if (previous.run) {
+          previous.run(args);
         }
-        if (previous && previous->run) previous->run(args);
       });
 }
 

@@ -1,5 +1,7 @@
 #include "game/character/player_controller.h"
 
+#include "game/level/level_manager.h"
+
 #include <utility>
 
 #include "engine/core/log.h"
@@ -13,22 +15,25 @@
 #include "game/character/game_hero_links.h"
 #include "game/character/hero_links.h"
 #include "game/level/level_data.h"
+#include "game/level/level_manager.h"
 #include "game/character/hero_script.h"
 
 namespace game {
 
 const char* Name(PerfectTextType type) {
   switch (type) {
-    case PerfectTextType::Perfect:
-      return "Perfect";
-    case PerfectTextType::Smash:
-      return "Smash";
-    case PerfectTextType::Great:
-      return "Great";
+    case PerfectTextType::None:
+      return "None";
+    case PerfectTextType::EnemyHit:
+      return "EnemyHit";
+    case PerfectTextType::WallHit:
+      return "WallHit";
+    case PerfectTextType::MetalWallHit:
+      return "MetalWallHit";
     case PerfectTextType::RushOn:
       return "RushOn";
   }
-  return "Perfect";
+  return "None";
 }
 
 void PlayerController::Awake() {
@@ -40,6 +45,10 @@ void PlayerController::Awake() {
     HeroLinks::Set(&GameHeroLinks::Shared());
     ownsLinks_ = true;
   }
+  LevelManager::Links.generateCharacter = [] { return Instance() && Instance()->GenerateCharacter(); };
+  LevelManager::Links.cleanPlayer = [] {
+    if (Instance()) Instance()->CleanPlayer();
+  };
   // Through Instance(), not this: the record may outlive the scene's controller.
   LevelData::Links.isRageActive = [] { return Instance() && Instance()->IsRageActive(); };
   LevelData::Links.activateRage = [](bool on) {
@@ -60,6 +69,8 @@ void PlayerController::Awake() {
 
 void PlayerController::OnDestroy() {
   if (Instance() == this) {
+    LevelManager::Links.generateCharacter = nullptr;
+    LevelManager::Links.cleanPlayer = nullptr;
     LevelData::Links.isRageActive = nullptr;
     LevelData::Links.activateRage = nullptr;
     LevelData::Links.enableTrail = nullptr;

@@ -21,7 +21,17 @@ class Prefab;
 namespace game {
 
 // The caption kinds of the main screen's floating texts.
-enum class PerfectTextType { Perfect, Smash, Great, RushOn };
+enum class PerfectTextType {
+  None = 0,
+  EnemyHit = 1,
+  WallHit = 2,
+  MetalWallHit = 3,
+  RushOn = 4,
+  // Earlier names, kept until their callers use the ones above.
+  Perfect = EnemyHit,
+  Smash = WallHit,
+  Great = MetalWallHit,
+};
 const char* Name(PerfectTextType type);
 
 class PlayerController : public SceneSingleton<PlayerController> {

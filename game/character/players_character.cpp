@@ -161,7 +161,9 @@ void PlayersCharacter::FixedUpdate() {
   if (p.x != 0.f || p.z != 0.f) t.SetLocalPosition(glm::vec3(0.f, p.y, 0.f));
 }
 
-glm::vec2 PlayersCharacter::GetPlayerOffset() const { return worldRunner ? worldRunner->motion.offset : glm::vec2(0.f); }
+glm::vec2 PlayersCharacter::GetPlayerOffset() const {
+  return worldRunner ? worldRunner->motion.offset : glm::vec2(0.f);
+}
 
 // ---------------------------------------------------------------- speeds
 
@@ -207,9 +209,10 @@ void PlayersCharacter::OnPowerProgressChanged(float amount) {
   if (level == Level::FinishLine) {
     SetFollowSpeed(PlayerFinishLineSpeed());
   } else if (!isPowerProgressLocked_) {
-    const float speed = isRageActive ? cfg.playerRageSpeed
-                                     : std::clamp(cfg.playerMinSpeed + (cfg.playerMaxSpeed - cfg.playerMinSpeed) * amount,
-                                                  cfg.playerMinSpeed, cfg.playerMaxSpeed);
+    const float speed = isRageActive
+                            ? cfg.playerRageSpeed
+                            : std::clamp(cfg.playerMinSpeed + (cfg.playerMaxSpeed - cfg.playerMinSpeed) * amount,
+                                         cfg.playerMinSpeed, cfg.playerMaxSpeed);
     SetFollowSpeed(speed);
   } else {
     links.UpdateFollowerSpeed(FollowSpeed());
@@ -320,7 +323,8 @@ engine::Routine PlayersCharacter::NewScales(float toValue) {
 void PlayersCharacter::ApplyMuscleProgress(float p) {
   const HeroLinks::Tuning& cfg = HeroLinks::Get().Config();
   if (scaleRoot)
-    scaleRoot->GetTransform().SetLocalScale(glm::vec3(cfg.playerScaleMin + (cfg.playerScaleMax - cfg.playerScaleMin) * p));
+    scaleRoot->GetTransform().SetLocalScale(
+        glm::vec3(cfg.playerScaleMin + (cfg.playerScaleMax - cfg.playerScaleMin) * p));
   for (engine::MeshRenderer* r : _blendRenderers) {
     if (!r) continue;
     for (int i = 0; i < r->BlendShapeCount(); ++i) r->SetBlendShapeWeight(i, p * 100.f);
@@ -425,7 +429,9 @@ void PlayersCharacter::LevelFailed(bool instantRagdoll, bool withRagdollForce) {
   HeroLinks::Get().ReportLevelFinish(LevelName(), "");
   instantRagdollDeath = instantRagdoll;
   ragdollForceForward = withRagdollForce;
-  engine::Trace::Emit("hero_failed", {{"instantRagdoll", instantRagdoll}, {"ragdollForce", withRagdollForce}});
+  engine::Trace::Emit("hero_failed", {{"reason", HeroLinks::Get().FailReason()},
+                                      {"instantRagdoll", instantRagdoll},
+                                      {"ragdollForce", withRagdollForce}});
   SetCurrentPlayerState(State::Death);
 }
 
@@ -561,8 +567,10 @@ void PlayersCharacter::EnterState(PlayerState state) {
         if (engine::ClipPtr clip = pc->GetWrestlingConstraintsClip()) {
           ikState_ = constraintsAnimator->Play(clip, 0);
           if (ikState_) {
+            // Paused: the contest moves the hands through normalized time, not the clock.
+            constraintsAnimator->SetSpeed(0.f);
             ikState_->SetNormalizedTime(0.5f);
-            ikState_->SetSpeed(0.f);  // the contest moves it, not the clock
+            ikState_->SetSpeed(1.f);
           }
         }
       }

@@ -56,3 +56,11 @@ class FinishWallHook {
 };
 
 }  // namespace game
+
+// Track content written while these names were global still names them unqualified.
+using game::FinishWallHook;
+using game::LootGemHook;
+using game::LootKeyHook;
+using game::LootPowerHook;
+using game::ObstacleHook;
+using game::ToolBubbleHook;

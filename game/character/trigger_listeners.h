@@ -133,3 +133,16 @@ class TriggerListenerPlayerTouch : public TriggerListenerBase {
 };
 
 }  // namespace game
+
+// Track content written while these names were global still names them unqualified.
+using game::TriggerListenerBase;
+using game::TriggerListenerBonusSafe;
+using game::TriggerListenerBoss;
+using game::TriggerListenerEnemy;
+using game::TriggerListenerLevelFinish;
+using game::TriggerListenerObstacle;
+using game::TriggerListenerPlayer;
+using game::TriggerListenerPlayerGravity;
+using game::TriggerListenerPlayerGravityDeath;
+using game::TriggerListenerPlayerTouch;
+using game::TriggerListenerWrestlingTable;

@@ -67,7 +67,8 @@ void GameCameraController::OnDestroy() {
 }
 
 void GameCameraController::TransitCamera(CameraPosTypes type, std::function<void()> onUpdate) {
-  engine::GameObject* cam = mainCamera.Get();
+  engine::Camera* camera = mainCamera.Get();
+  engine::GameObject* cam = camera ? camera->gameObject() : nullptr;
   if (!cam) {
     engine::Log::Error("GameCameraController: no main camera to move to " + std::string(CameraPosTypesText(type)) +
                        "; set mainCamera in the scene");
@@ -132,8 +133,15 @@ void GameCameraController::UpdateSpeedFX(bool turnOn) {
 void GameCameraController::SetIsSpeedFxOn(bool on) {
   if (on == isSpeedFxOn_) return;
   isSpeedFxOn_ = on;
-  for (auto& fx : _speedFxs)
-    if (engine::GameObject* g = fx.Get()) g->SetActive(on);
+  for (auto& fx : _speedFxs) {
+    engine::ParticleSystem* ps = fx.Get();
+    if (!ps) continue;
+    if (on) {
+      ps->Play();
+    } else {
+      ps->Stop();
+    }
+  }
   engine::Trace::Emit("speed_fx", {{"on", on}});
 }
 
@@ -147,7 +155,7 @@ glm::vec4 GameCameraController::GetTabloColor(int index) const {
 }
 
 void GameCameraController::EnableMainCamera(bool enable) {
-  if (engine::GameObject* cam = mainCamera.Get()) cam->SetActive(enable);
+  if (engine::Camera* cam = mainCamera.Get()) cam->SetEnabled(enable);
 }
 
 void GameCameraController::LateUpdate() {

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/track/track_follower.h"
@@ -50,15 +52,14 @@ struct GameCameraConfig {
 class GameCameraController : public SceneSingleton<GameCameraController> {
  public:
   // Scene data.
-  engine::ObjectRef<engine::GameObject> mainCamera;
+  engine::ObjectRef<engine::Camera> mainCamera;
   std::vector<GameCameraConfig> _cameraConfigs;
   engine::Prefab cameraFollower;  // a root carrying a TrackFollower
   std::vector<glm::vec4> finishTabloColors;
-  // Speed-line effects: each object plays while active.
-  std::vector<engine::ObjectRef<engine::GameObject>> _speedFxs;
+  std::vector<engine::ObjectRef<engine::ParticleSystem>> _speedFxs;
   float cameraFollowSpeed = 5.f;
 
-  engine::GameObject* MainCamera() const { return mainCamera.Get(); }
+  engine::Camera* MainCamera() const { return mainCamera.Get(); }
   engine::TrackFollower* CurrentCameraFollower() const { return currentCameraFollower_.Get(); }
 
   // Cancels any running move and tweens the main camera to the view; onUpdate runs on every

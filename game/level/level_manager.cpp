@@ -83,7 +83,7 @@ bool LevelManager::IsGeneratorReady() const {
 void LevelManager::GenerateNextLevel(std::function<void()> onGeneratorReady) {
   OnGeneratorRefresh.Raise();
   if (engine::TrackGenerator* g = CurrentGenerator()) g->Clear();
-  // The hero of the old level goes with its track once the hero's owner exists.
+  if (Links.cleanPlayer) Links.cleanPlayer();
   StartLoad(std::move(onGeneratorReady), false);
 }
 
@@ -140,7 +140,7 @@ void LevelManager::StartLoad(std::function<void()> onReady, bool firstLoad) {
 
 engine::Routine LevelManager::LevelLoad(std::function<void()> onReady, bool firstLoad) {
   isPlayerSpawned_ = false;
-  // The colour preset of the level is picked here once the preset manager exists.
+  if (Links.setPreset) Links.setPreset();
   engine::Time::SetTimeScale(1.f);
   co_await engine::EndOfFrame();
 
@@ -170,8 +170,8 @@ engine::Routine LevelManager::LevelLoad(std::function<void()> onReady, bool firs
   // The record starts a bonus level at full power and every other one at 30.
   currentLevelData_ = std::make_unique<LevelData>(flow.finishType, flow.type);
   currentLevelData_->ChangeLevelState(LevelDataState::NotStarted);
-  // Until the hero's owner spawns one, there is no hero to wait for.
-  const bool heroReady = true;
+  // Without a hero owner in the scene there is no hero to wait for.
+  const bool heroReady = Links.generateCharacter ? Links.generateCharacter() : true;
   co_await engine::NextFrame();
 
   if (!generator) {

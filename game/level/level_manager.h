@@ -19,8 +19,19 @@
 
 namespace game {
 
+// What a level load asks of managers that live beside it. Each owner fills its slot when it
+// wakes and empties it when it is destroyed; an empty slot is an absent manager and the step is
+// skipped.
+struct LevelManagerLinks {
+  std::function<void()> setPreset;           // PresetManager.SetPreset: the level's colours
+  std::function<bool()> generateCharacter;   // PlayerController.GenerateCharacter: true when the hero is ready
+  std::function<void()> cleanPlayer;         // PlayerController.CleanPlayer: the old level's hero goes
+};
+
 class LevelManager : public SceneSingleton<LevelManager> {
  public:
+  static inline LevelManagerLinks Links;
+
   using FlowType = game::FlowType;
   using FlowData = game::FlowData;
 

@@ -20,9 +20,12 @@ struct Noise {
 
 float Envelope::Level(float t, float length) const {
   float a;
-  if (t < attack) a = attack > 0.f ? t / attack : 1.f;
-  else if (t < attack + decay) a = 1.f - (1.f - sustain) * (t - attack) / std::max(decay, 1e-6f);
-  else a = sustain;
+  if (t < attack)
+    a = attack > 0.f ? t / attack : 1.f;
+  else if (t < attack + decay)
+    a = 1.f - (1.f - sustain) * (t - attack) / std::max(decay, 1e-6f);
+  else
+    a = sustain;
   const float releaseStart = length - release;
   if (t > releaseStart) a *= std::max(0.f, 1.f - (t - releaseStart) / std::max(release, 1e-6f));
   return std::max(0.f, a);
@@ -93,10 +96,18 @@ Buffer Render(const Tone& tone, std::uint32_t seed) {
     if (phase >= 1.f) phase -= std::floor(phase);
     float x = 0.f;
     switch (tone.wave) {
-      case Wave::Sine: x = std::sin(kTau * phase); break;
-      case Wave::Square: x = phase < tone.duty ? 1.f : -1.f; break;
-      case Wave::Triangle: x = 4.f * std::abs(phase - 0.5f) - 1.f; break;
-      case Wave::Saw: x = 2.f * phase - 1.f; break;
+      case Wave::Sine:
+        x = std::sin(kTau * phase);
+        break;
+      case Wave::Square:
+        x = phase < tone.duty ? 1.f : -1.f;
+        break;
+      case Wave::Triangle:
+        x = 4.f * std::abs(phase - 0.5f) - 1.f;
+        break;
+      case Wave::Saw:
+        x = 2.f * phase - 1.f;
+        break;
       case Wave::Noise:
         // A pitched noise: a new random value every cycle of f (f high = plain white noise).
         if (f >= kRate * 0.5f || i == 0 || phase < inc) held = noise.Next();
@@ -133,20 +144,32 @@ namespace instruments {
 
 Instrument Kick() {
   return [](float, float, float v) {
-    Tone t{.wave = Wave::Sine, .freq = 140.f, .freqEnd = 42.f, .seconds = 0.28f,
-           .env = {.attack = 0.001f, .decay = 0.26f, .sustain = 0.f, .release = 0.02f}, .gain = 0.9f * v};
+    Tone t{.wave = Wave::Sine,
+           .freq = 140.f,
+           .freqEnd = 42.f,
+           .seconds = 0.28f,
+           .env = {.attack = 0.001f, .decay = 0.26f, .sustain = 0.f, .release = 0.02f},
+           .gain = 0.9f * v};
     return Render(t);
   };
 }
 
 Instrument Snare() {
   return [](float, float, float v) {
-    Buffer b = Render({.wave = Wave::Noise, .freq = 20000.f, .seconds = 0.18f,
-                       .env = {.attack = 0.001f, .decay = 0.16f, .release = 0.02f}, .gain = 0.5f * v,
-                       .lowpass = 7000.f, .lowpassEnd = 2500.f},
+    Buffer b = Render({.wave = Wave::Noise,
+                       .freq = 20000.f,
+                       .seconds = 0.18f,
+                       .env = {.attack = 0.001f, .decay = 0.16f, .release = 0.02f},
+                       .gain = 0.5f * v,
+                       .lowpass = 7000.f,
+                       .lowpassEnd = 2500.f},
                       7);
-    b.Mix(Render({.wave = Wave::Triangle, .freq = 220.f, .freqEnd = 160.f, .seconds = 0.1f,
-                  .env = {.attack = 0.001f, .decay = 0.09f, .release = 0.01f}, .gain = 0.4f * v}),
+    b.Mix(Render({.wave = Wave::Triangle,
+                  .freq = 220.f,
+                  .freqEnd = 160.f,
+                  .seconds = 0.1f,
+                  .env = {.attack = 0.001f, .decay = 0.09f, .release = 0.01f},
+                  .gain = 0.4f * v}),
           0.f);
     return b;
   };
@@ -154,8 +177,11 @@ Instrument Snare() {
 
 Instrument HiHat() {
   return [](float, float, float v) {
-    return Render({.wave = Wave::Noise, .freq = 20000.f, .seconds = 0.05f,
-                   .env = {.attack = 0.0005f, .decay = 0.045f, .release = 0.005f}, .gain = 0.22f * v},
+    return Render({.wave = Wave::Noise,
+                   .freq = 20000.f,
+                   .seconds = 0.05f,
+                   .env = {.attack = 0.0005f, .decay = 0.045f, .release = 0.005f},
+                   .gain = 0.22f * v},
                   11);
   };
 }
@@ -164,8 +190,11 @@ Instrument Clap() {
   return [](float, float, float v) {
     Buffer b;
     for (int i = 0; i < 3; ++i)
-      b.Mix(Render({.wave = Wave::Noise, .freq = 20000.f, .seconds = 0.09f,
-                    .env = {.attack = 0.001f, .decay = 0.08f, .release = 0.01f}, .gain = 0.35f * v,
+      b.Mix(Render({.wave = Wave::Noise,
+                    .freq = 20000.f,
+                    .seconds = 0.09f,
+                    .env = {.attack = 0.001f, .decay = 0.08f, .release = 0.01f},
+                    .gain = 0.35f * v,
                     .lowpass = 5000.f},
                    static_cast<std::uint32_t>(21 + i)),
             0.011f * static_cast<float>(i));
@@ -175,33 +204,52 @@ Instrument Clap() {
 
 Instrument Bass() {
   return [](float hz, float s, float v) {
-    return Render({.wave = Wave::Saw, .freq = hz, .seconds = s,
-                   .env = {.attack = 0.004f, .decay = 0.12f, .sustain = 0.55f, .release = 0.04f}, .gain = 0.4f * v,
-                   .lowpass = 900.f, .lowpassEnd = 450.f});
+    return Render({.wave = Wave::Saw,
+                   .freq = hz,
+                   .seconds = s,
+                   .env = {.attack = 0.004f, .decay = 0.12f, .sustain = 0.55f, .release = 0.04f},
+                   .gain = 0.4f * v,
+                   .lowpass = 900.f,
+                   .lowpassEnd = 450.f});
   };
 }
 
 Instrument Lead() {
   return [](float hz, float s, float v) {
-    return Render({.wave = Wave::Square, .freq = hz, .seconds = s,
-                   .env = {.attack = 0.006f, .decay = 0.1f, .sustain = 0.5f, .release = 0.05f}, .gain = 0.18f * v,
-                   .duty = 0.35f, .lowpass = 3200.f, .vibratoHz = 5.5f, .vibratoSemitones = 0.12f});
+    return Render({.wave = Wave::Square,
+                   .freq = hz,
+                   .seconds = s,
+                   .env = {.attack = 0.006f, .decay = 0.1f, .sustain = 0.5f, .release = 0.05f},
+                   .gain = 0.18f * v,
+                   .duty = 0.35f,
+                   .lowpass = 3200.f,
+                   .vibratoHz = 5.5f,
+                   .vibratoSemitones = 0.12f});
   };
 }
 
 Instrument Pluck() {
   return [](float hz, float s, float v) {
-    return Render({.wave = Wave::Triangle, .freq = hz, .seconds = std::min(s, 0.4f),
-                   .env = {.attack = 0.002f, .decay = 0.3f, .sustain = 0.f, .release = 0.05f}, .gain = 0.3f * v});
+    return Render({.wave = Wave::Triangle,
+                   .freq = hz,
+                   .seconds = std::min(s, 0.4f),
+                   .env = {.attack = 0.002f, .decay = 0.3f, .sustain = 0.f, .release = 0.05f},
+                   .gain = 0.3f * v});
   };
 }
 
 Instrument Pad() {
   return [](float hz, float s, float v) {
-    Buffer b = Render({.wave = Wave::Triangle, .freq = hz, .seconds = s,
-                       .env = {.attack = 0.25f, .decay = 0.3f, .sustain = 0.7f, .release = 0.3f}, .gain = 0.12f * v});
-    b.Mix(Render({.wave = Wave::Triangle, .freq = hz * 1.005f, .seconds = s,
-                  .env = {.attack = 0.25f, .decay = 0.3f, .sustain = 0.7f, .release = 0.3f}, .gain = 0.1f * v}),
+    Buffer b = Render({.wave = Wave::Triangle,
+                       .freq = hz,
+                       .seconds = s,
+                       .env = {.attack = 0.25f, .decay = 0.3f, .sustain = 0.7f, .release = 0.3f},
+                       .gain = 0.12f * v});
+    b.Mix(Render({.wave = Wave::Triangle,
+                  .freq = hz * 1.005f,
+                  .seconds = s,
+                  .env = {.attack = 0.25f, .decay = 0.3f, .sustain = 0.7f, .release = 0.3f},
+                  .gain = 0.1f * v}),
           0.f);
     return b;
   };
@@ -209,10 +257,16 @@ Instrument Pad() {
 
 Instrument Bell() {
   return [](float hz, float s, float v) {
-    Buffer b = Render({.wave = Wave::Sine, .freq = hz, .seconds = std::max(s, 0.3f),
-                       .env = {.attack = 0.001f, .decay = std::max(s, 0.3f), .release = 0.02f}, .gain = 0.3f * v});
-    b.Mix(Render({.wave = Wave::Sine, .freq = hz * 2.76f, .seconds = 0.25f,
-                  .env = {.attack = 0.001f, .decay = 0.22f, .release = 0.02f}, .gain = 0.12f * v}),
+    Buffer b = Render({.wave = Wave::Sine,
+                       .freq = hz,
+                       .seconds = std::max(s, 0.3f),
+                       .env = {.attack = 0.001f, .decay = std::max(s, 0.3f), .release = 0.02f},
+                       .gain = 0.3f * v});
+    b.Mix(Render({.wave = Wave::Sine,
+                  .freq = hz * 2.76f,
+                  .seconds = 0.25f,
+                  .env = {.attack = 0.001f, .decay = 0.22f, .release = 0.02f},
+                  .gain = 0.12f * v}),
           0.f);
     return b;
   };

@@ -25,7 +25,7 @@ struct Envelope {
 struct Tone {
   Wave wave = Wave::Sine;
   float freq = 440.f;
-  float freqEnd = 0.f;     // > 0: exponential sweep from freq to freqEnd over the tone
+  float freqEnd = 0.f;  // > 0: exponential sweep from freq to freqEnd over the tone
   float seconds = 0.2f;
   Envelope env;
   float gain = 0.5f;

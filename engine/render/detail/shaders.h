@@ -208,4 +208,22 @@ void main() {
 }
 )";
 
+constexpr const char* kLineVs = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_color;
+uniform mat4 u_viewProj;
+out vec3 v_color;
+void main() {
+  v_color = a_color;
+  gl_Position = u_viewProj * vec4(a_pos, 1.0);
+}
+)";
+
+constexpr const char* kLineFs = R"(#version 300 es
+precision mediump float;
+in vec3 v_color;
+out vec4 o_color;
+void main() { o_color = vec4(v_color, 1.0); }
+)";
+
 }  // namespace shaders

@@ -7,6 +7,7 @@
 #include "content/level/level_flow_builder.h"
 #include "content/level/level_templates.h"
 #include "engine/app/script.h"
+#include "engine/core/random.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui_script.h"
 #include "engine/scene/world.h"
@@ -28,7 +29,7 @@ TEST_F(LevelContentTest, EveryLayoutRunsToFinishLineThenOffersEachFinale) {
   for (FlowType f : kFlows) {
     const auto layouts = FlowLayouts(f, 15);
     ASSERT_GE(layouts.size(), 8u) << game::FlowTypeText(f);
-    for (const LayoutSpec& l : layouts) {
+    for (const LayoutPlan& l : layouts) {
       SCOPED_TRACE(l.name);
       std::vector<std::string> names;
       for (const auto& s : l.sequences) names.push_back(s.name);
@@ -38,7 +39,7 @@ TEST_F(LevelContentTest, EveryLayoutRunsToFinishLineThenOffersEachFinale) {
       EXPECT_EQ(l.sequences[2].segments[0].slots[0].kind, TrackSlotKind::FinishLine);
       const auto& wallSlots = l.sequences[3].segments[0].slots;
       EXPECT_EQ(std::count_if(wallSlots.begin(), wallSlots.end(),
-                              [](const SlotSpec& s) { return s.kind == TrackSlotKind::FinishWall; }),
+                              [](const SlotPlan& s) { return s.kind == TrackSlotKind::FinishWall; }),
                 15);
     }
   }
@@ -47,7 +48,7 @@ TEST_F(LevelContentTest, EveryLayoutRunsToFinishLineThenOffersEachFinale) {
 // The run as the default power amounts play it: food +5/+10, a fractured wall costs and needs 17,
 // a death wall 50, a thug or crab 10, a treadmill about 20. A hero who eats must get through every
 // layout; one who leaves the food must be stopped somewhere.
-bool RunPasses(const LayoutSpec& layout, bool eats) {
+bool RunPasses(const LayoutPlan& layout, bool eats) {
   namespace ob = obstacle_kind;
   float power = 30.f;
   auto pay = [&](float cost) {
@@ -55,17 +56,24 @@ bool RunPasses(const LayoutSpec& layout, bool eats) {
     power -= cost;
     return true;
   };
-  for (const SegmentSpec& seg : layout.sequences[1].segments) {
-    std::vector<SlotSpec> slots = seg.slots;
-    std::sort(slots.begin(), slots.end(), [](const SlotSpec& a, const SlotSpec& b) { return a.z < b.z; });
-    for (const SlotSpec& s : slots) {
+  for (const SegmentPlan& seg : layout.sequences[1].segments) {
+    std::vector<SlotPlan> slots = seg.slots;
+    std::sort(slots.begin(), slots.end(), [](const SlotPlan& a, const SlotPlan& b) { return a.z < b.z; });
+    for (const SlotPlan& s : slots) {
       if (s.kind == TrackSlotKind::PowerFood && eats) power = std::min(100.f, power + (s.big ? 10.f : 5.f));
-      const bool wall = s.obstacleType == ob::RandomFracturedFull || s.obstacleType == ob::FracturedWallGlass ||
-                        s.obstacleType == ob::FracturedWallStone || s.obstacleType == ob::FracturedWallFence;
-      if (wall && !pay(17.f)) return false;
-      if (s.obstacleType == ob::DeathWall && !pay(50.f)) return false;
-      if (s.kind == TrackSlotKind::Enemy && !pay(10.f)) return false;
-      if (s.obstacleType == ob::Treadmill) power = std::max(0.f, power - 20.f);
+      if (s.kind == TrackSlotKind::Obstacle) {
+        // Full walls span the road; half walls, tool walls and doors are passed by steering or choice.
+        const int t = s.obstacleType;
+        const bool fullWall = t == ob::GuessWall || t == ob::FracturedWallBrick || t == ob::FracturedWallGlass ||
+                              t == ob::FracturedWallStone || t == ob::FracturedWallFence ||
+                              t == ob::FracturedWallMoney || t == ob::FracturedWallGold ||
+                              t == ob::RandomFracturedFull || t == ob::RandomFracuredFullBonus;
+        if (fullWall && !pay(17.f)) return false;
+        if (t == ob::DeathWall && !pay(50.f)) return false;
+        if (t == ob::Treadmill) power = std::max(0.f, power - 20.f);
+      }
+      const bool fights = s.obstacleType == ob::EnemyThug || s.obstacleType == ob::EnemyThugCrab;
+      if (s.kind == TrackSlotKind::Enemy && fights && !pay(10.f)) return false;
     }
   }
   return true;
@@ -73,11 +81,35 @@ bool RunPasses(const LayoutSpec& layout, bool eats) {
 
 TEST_F(LevelContentTest, FoodPaysForTheRunAndSkippingItFails) {
   for (FlowType f : kFlows) {
-    for (const LayoutSpec& l : FlowLayouts(f, 15)) {
+    for (const LayoutPlan& l : FlowLayouts(f, 15)) {
       SCOPED_TRACE(l.name);
       EXPECT_TRUE(RunPasses(l, true));
       EXPECT_FALSE(RunPasses(l, false));
     }
+  }
+}
+
+TEST_F(LevelContentTest, EveryObstacleKindAppearsInEveryFlow) {
+  namespace ob = obstacle_kind;
+  const std::set<int> kinds = {ob::GuessWall, ob::BrickWall, ob::OneDoorWall, ob::LandSaw, ob::OneDoorWallSingle,
+                               ob::SimpleCubeSmall, ob::SimpleCubeMedium, ob::EnemyThug, ob::FracturedWallBrick,
+                               ob::FracturedWallBrickHalf, ob::FracturedWallGlass, ob::FracturedWallGlassHalf,
+                               ob::FracturedWallStone, ob::FracturedWallStoneHalf, ob::FracturedWallFence,
+                               ob::CardboardBoxes, ob::Barrels, ob::WoodenBoxes, ob::DeathWall, ob::EnemyThugCrab,
+                               ob::EnemyArmwrestler, ob::EnemyCivilian, ob::Jumper, ob::Treadmill, ob::BonusJumper,
+                               ob::FracturedWallMoney, ob::FracturedWallMoneyHalf, ob::FracturedWallGold,
+                               ob::FracturedWallGoldHalf, ob::EnemyBoss, ob::RandomFracturedFull,
+                               ob::RandomFracturedHalf, ob::RandomBoxes, ob::RandomFracuredFullBonus,
+                               ob::RandomFracuredHalfBonus};
+  for (FlowType f : kFlows) {
+    SCOPED_TRACE(game::FlowTypeText(f));
+    std::set<int> seen;
+    for (const LayoutPlan& l : FlowLayouts(f, 15))
+      for (const auto& seq : l.sequences)
+        for (const auto& seg : seq.segments)
+          for (const auto& s : seg.slots)
+            if (s.kind == TrackSlotKind::Obstacle || s.kind == TrackSlotKind::Enemy) seen.insert(s.obstacleType);
+    for (int k : kinds) EXPECT_TRUE(seen.count(k)) << "kind " << k;
   }
 }
 
@@ -146,6 +178,26 @@ TEST_F(LevelContentTest, MainSceneLoadsLevelAndLaysFinaleAfterFinishLine) {
     EXPECT_TRUE(finaleLaid);
     EXPECT_TRUE(logs.empty()) << logs.front().second;
   }
+}
+
+TEST_F(LevelContentTest, SameSeedGivesSameLoadTrace) {
+  auto run = [&] {
+    engine::Engine::Instance().ResetForTests();
+    engine::Random::Seed(77);
+    engine::Trace::ClearCaptured();
+    engine::Prefs::UseMemory();
+    game::PlayerManager::SetPlayerLevel(13);
+    BuildLevelFlow(*engine::GameObject::Create("Main"));
+    Advance(2.0);
+    std::vector<nlohmann::json> lines;
+    for (const auto& l : engine::Trace::Captured())
+      if (l["event"] != "log") lines.push_back(l);
+    return lines;
+  };
+  const auto first = run();
+  const auto second = run();
+  EXPECT_FALSE(Traced("level_loaded").empty());
+  EXPECT_EQ(first, second);
 }
 
 TEST_F(LevelContentTest, DumpLevelSharesTheDumpVerb) {

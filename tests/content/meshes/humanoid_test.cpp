@@ -1,6 +1,7 @@
+#include "content/meshes/humanoid.h"
+
 #include <gtest/gtest.h>
 
-#include "content/meshes/humanoid.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "tests/support/engine_fixture.h"

@@ -1,8 +1,8 @@
+#include "content/meshes/props.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "content/meshes/props.h"
 
 namespace content {
 namespace {
@@ -31,7 +31,11 @@ TEST(Props, EveryBuilderMakesAnOutwardMeshStandingOnItsBase) {
   const Case kCases[] = {
       {"brick", [] { return Brick(); }, false},
       {"glass", [] { return GlassPane(3, 3); }, true},
-      {"stone", [] { return StoneBlock({1, 1, 1}); }, true},
+      {"stone",
+       [] {
+         return StoneBlock({1, 1, 1});
+       },
+       true},
       {"fence", [] { return FencePlanks(3, 1.5f); }, true},
       {"money", [] { return MoneyStack(); }, true},
       {"gold", [] { return GoldIngot(); }, true},
@@ -47,7 +51,11 @@ TEST(Props, EveryBuilderMakesAnOutwardMeshStandingOnItsBase) {
       {"tub", [] { return ProteinTub(); }, false},
       {"coin", [] { return Coin(); }, false},
       {"road", [] { return RoadPiece(20); }, false},
-      {"board", [] { return FinishBoard(3, 1, {1, 0, 0, 1}); }, true},
+      {"board",
+       [] {
+         return FinishBoard(3, 1, {1, 0, 0, 1});
+       },
+       true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
+#include "content/meshes/showcase.h"
+
 #include <gtest/gtest.h>
 
-#include "content/meshes/showcase.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -25,7 +26,8 @@ TEST_F(ShowcaseTest, BuildsAViewableSceneThatRunsHeadless) {
   Advance(1.0);
   EXPECT_GT(engine::ParticleSystem::TotalParticleCount(), 5) << "the sparkles simulate without a renderer";
   // The hero stands in view of the camera.
-  const glm::vec2 hero = engine::Camera::Main()->WorldToViewportPoint(engine::GameObject::FindPath("Showcase/Hero")->GetTransform().Position());
+  const glm::vec2 hero = engine::Camera::Main()->WorldToViewportPoint(
+      engine::GameObject::FindPath("Showcase/Hero")->GetTransform().Position());
   EXPECT_GT(hero.x, 0.3f);
   EXPECT_LT(hero.x, 0.7f);
   EXPECT_GT(hero.y, 0.f);

@@ -1,8 +1,9 @@
+#include "content/sounds/sound_bank.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "content/sounds/sound_bank.h"
 #include "tests/support/engine_fixture.h"
 
 namespace content {
@@ -11,7 +12,7 @@ namespace {
 class SoundBankTest : public testing_support::EngineTest {};
 
 TEST_F(SoundBankTest, EveryEffectIsShortAudibleAndClean) {
-  ASSERT_EQ(SoundBank::EffectNames().size(), 31u);
+  ASSERT_EQ(SoundBank::EffectNames().size(), 32u);
   for (const std::string& name : SoundBank::EffectNames()) {
     SCOPED_TRACE(name);
     auto clip = SoundBank::Instance().Get(name);

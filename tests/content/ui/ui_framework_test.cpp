@@ -54,9 +54,7 @@ TEST_F(UiFrameworkTest, TheMainSceneFrameShowsTheMainScreenAndEveryTableCurveExi
   auto& world = engine::World::Instance();
   world.BeginBuild();
   BuildMainScene();
-  auto* canvasObj = engine::GameObject::Create("Canvas");
-  canvasObj->AddComponent<engine::ui::Canvas>();
-  UiFramework ui = BuildUiFramework(*canvasObj);
+  UiFramework ui = MainSceneUi();
   auto* main = Make<game::GUIScreen>(ui.screensRoot, "MainScreen", {"Top", "Bottom"});
   auto* congrat = Make<game::GUIScreen>(ui.screensRoot, "CongratScreen", {"Top", "Center", "Bottom"});
   auto* settings = Make<game::GUIPopup>(ui.popupsRoot, "SettingsPopup", {"Window"});
@@ -65,7 +63,7 @@ TEST_F(UiFrameworkTest, TheMainSceneFrameShowsTheMainScreenAndEveryTableCurveExi
   ASSERT_TRUE(RegisterPopup(*settings, PopupId::Settings));
   world.EndBuild();
 
-  EXPECT_EQ(ui.screenManager->GuiCanvas(), canvasObj->GetComponent<engine::ui::Canvas>());
+  EXPECT_EQ(ui.screenManager->GuiCanvas(), engine::GameObject::FindPath("Main/Canvas")->GetComponent<engine::ui::Canvas>());
   EXPECT_EQ(congrat->transitions.size(), 3u);
   EXPECT_FLOAT_EQ(congrat->delay, ScreenSlides(ScreenId::Congrat).delay);
   EXPECT_EQ(settings->FadeMat(), kPopupBackdropMaterial);

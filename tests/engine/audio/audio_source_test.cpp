@@ -1,7 +1,8 @@
+#include "engine/audio/audio_source.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.h"
-#include "engine/audio/audio_source.h"
 #include "engine/core/trace.h"
 #include "engine/scene/game_object.h"
 #include "tests/support/engine_fixture.h"

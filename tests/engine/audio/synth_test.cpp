@@ -1,15 +1,19 @@
+#include "engine/audio/synth/synth.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engine/audio/synth/synth.h"
 
 namespace engine::synth {
 namespace {
 
 TEST(Synth, TonesEndSilentAndSweepTheirPitch) {
-  const Buffer b = Render({.wave = Wave::Sine, .freq = 200.f, .freqEnd = 800.f, .seconds = 0.5f,
-                           .env = {.attack = 0.01f, .decay = 0.1f, .sustain = 0.8f, .release = 0.05f}, .gain = 0.5f});
+  const Buffer b = Render({.wave = Wave::Sine,
+                           .freq = 200.f,
+                           .freqEnd = 800.f,
+                           .seconds = 0.5f,
+                           .env = {.attack = 0.01f, .decay = 0.1f, .sustain = 0.8f, .release = 0.05f},
+                           .gain = 0.5f});
   ASSERT_EQ(b.samples.size(), static_cast<std::size_t>(0.5f * kRate));
   EXPECT_EQ(b.samples.back(), 0.f);
   EXPECT_NEAR(b.Peak(), 0.5f, 0.01f);

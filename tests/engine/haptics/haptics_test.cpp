@@ -1,7 +1,8 @@
+#include "engine/haptics/haptics.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/trace.h"
-#include "engine/haptics/haptics.h"
 #include "tests/support/engine_fixture.h"
 
 namespace engine {
@@ -29,9 +30,11 @@ TEST_F(HapticsTest, EveryPatternIsTracedByNameAndRumbles) {
     const char* name;
   };
   const Case kCases[] = {
-      {HapticPattern::Selection, "selection"}, {HapticPattern::Success, "success"},  {HapticPattern::Warning, "warning"},
-      {HapticPattern::Failure, "failure"},     {HapticPattern::LightImpact, "light"}, {HapticPattern::MediumImpact, "medium"},
-      {HapticPattern::HeavyImpact, "heavy"},   {HapticPattern::RigidImpact, "rigid"}, {HapticPattern::SoftImpact, "soft"},
+      {HapticPattern::Selection, "selection"}, {HapticPattern::Success, "success"},
+      {HapticPattern::Warning, "warning"},     {HapticPattern::Failure, "failure"},
+      {HapticPattern::LightImpact, "light"},   {HapticPattern::MediumImpact, "medium"},
+      {HapticPattern::HeavyImpact, "heavy"},   {HapticPattern::RigidImpact, "rigid"},
+      {HapticPattern::SoftImpact, "soft"},
   };
   std::vector<int> durations;
   Haptics::SetDevice([&](float low, float high, int ms) {

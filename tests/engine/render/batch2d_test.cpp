@@ -1,8 +1,9 @@
+#include "engine/render/batch2d.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "engine/render/batch2d.h"
 #include "tests/support/engine_fixture.h"
 
 namespace engine {

@@ -1,7 +1,8 @@
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
-#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "tests/support/engine_fixture.h"
 

@@ -1,6 +1,7 @@
+#include "engine/render/font.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/font.h"
 #include "engine/render/text_mesh.h"
 #include "engine/scene/game_object.h"
 #include "tests/support/engine_fixture.h"
@@ -27,8 +28,8 @@ TEST_F(FontTest, DecodesUtf8AndReplacesBrokenSequences) {
   };
   const Case kCases[] = {
       {"Aé界😀", U"Aé界😀"},
-      {"a\xC3", U"a\uFFFD"},                 // truncated
-      {"\xE4\xBD", U"\uFFFD\uFFFD"},         // truncated three-byte
+      {"a\xC3", U"a\uFFFD"},                    // truncated
+      {"\xE4\xBD", U"\uFFFD\uFFFD"},            // truncated three-byte
       {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
       {"\xFF", U"\uFFFD"},
   };
@@ -66,7 +67,8 @@ TEST_F(FontTest, AtlasGrowthKeepsOldGlyphsAndRefreshesTextMeshes) {
   // Same pixels, a taller atlas: v shrinks by the growth factor, u stays.
   const glm::vec2 uvAfter = text->GetMesh().vertices[0].uv;
   EXPECT_FLOAT_EQ(uvAfter.x, uvBefore.x);
-  EXPECT_NEAR(uvAfter.y, uvBefore.y * static_cast<float>(heightBefore) / static_cast<float>(f->Atlas()->Height()), 1e-5f);
+  EXPECT_NEAR(uvAfter.y, uvBefore.y * static_cast<float>(heightBefore) / static_cast<float>(f->Atlas()->Height()),
+              1e-5f);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
+#include "engine/render/mesh.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
-
 #include <glm/gtc/matrix_transform.hpp>
-
-#include "engine/render/mesh.h"
+#include <string>
 
 namespace engine {
 namespace {
@@ -38,9 +37,24 @@ TEST(MeshBuilders, ShapesAreClosedOutwardAndSized) {
     glm::vec3 min, max;
   };
   const Case kCases[] = {
-      {"box", [] { return meshes::Box({2, 4, 6}); }, {-1, -2, -3}, {1, 2, 3}},
-      {"rounded box", [] { return meshes::RoundedBox({2, 4, 6}, 0.5f, 3); }, {-1, -2, -3}, {1, 2, 3}},
-      {"rounded box, radius too big", [] { return meshes::RoundedBox({1, 1, 1}, 5.f, 2); }, {-.5f, -.5f, -.5f}, {.5f, .5f, .5f}},
+      {"box",
+       [] {
+         return meshes::Box({2, 4, 6});
+       },
+       {-1, -2, -3},
+       {1, 2, 3}},
+      {"rounded box",
+       [] {
+         return meshes::RoundedBox({2, 4, 6}, 0.5f, 3);
+       },
+       {-1, -2, -3},
+       {1, 2, 3}},
+      {"rounded box, radius too big",
+       [] {
+         return meshes::RoundedBox({1, 1, 1}, 5.f, 2);
+       },
+       {-.5f, -.5f, -.5f},
+       {.5f, .5f, .5f}},
       {"sphere", [] { return meshes::Sphere(1.5f, 16, 10); }, {-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f}},
       {"capsule", [] { return meshes::Capsule(0.5f, 3.f, 16, 4); }, {-.5f, -1.5f, -.5f}, {.5f, 1.5f, .5f}},
       {"cylinder", [] { return meshes::Cylinder(1.f, 2.f, 16); }, {-1, -1, -1}, {1, 1, 1}},

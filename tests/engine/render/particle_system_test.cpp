@@ -1,6 +1,7 @@
+#include "engine/render/particle_system.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "tests/support/engine_fixture.h"
 

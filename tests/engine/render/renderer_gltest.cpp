@@ -13,11 +13,11 @@
 #include "engine/render/renderer.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/ui_renderer.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/scene/game_object.h"
 #include "tests/support/engine_fixture.h"
 
 // Mesa's drivers keep a few allocations until the process ends and are unloaded before the leak
@@ -37,7 +37,8 @@ class RenderTest : public testing_support::EngineTest {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    window_ = Window::Create({.title = "gltest", .width = 270, .height = 480, .vsync = false, .hidden = true}).release();
+    window_ =
+        Window::Create({.title = "gltest", .width = 270, .height = 480, .vsync = false, .hidden = true}).release();
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(Renderer::Init());
   }
@@ -74,7 +75,8 @@ class RenderTest : public testing_support::EngineTest {
   }
   // x, y from the bottom-left, like screen positions.
   Rgb At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(h_ - 1 - y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(h_ - 1 - y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4;
     return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
   }
   static void ExpectNear(Rgb got, glm::vec3 want, int tolerance = 12) {
@@ -93,7 +95,10 @@ TEST_F(RenderTest, SkyLitBoxSpriteAndChineseText) {
   MakeCamera(30.f);
   auto red = std::make_shared<Material>(ShaderKind::Lit, "Red");
   red->SetColor("_Color", {0.6f, 0.1f, 0.07f, 1});
-  GameObject::Create("Box")->AddComponent<MeshRenderer>(meshes::Box({2, 2, 2}), red)->transform()->SetPosition({0, 1, 0});
+  GameObject::Create("Box")
+      ->AddComponent<MeshRenderer>(meshes::Box({2, 2, 2}), red)
+      ->transform()
+      ->SetPosition({0, 1, 0});
 
   auto tex = std::make_shared<Texture>("Atlas", 8, 8);
   tex->Fill({0.1f, 0.8f, 0.2f, 1});
@@ -123,8 +128,10 @@ TEST_F(RenderTest, SkyLitBoxSpriteAndChineseText) {
   for (int y = static_cast<int>(textRect.y); y < static_cast<int>(textRect.y + textRect.h); ++y)
     for (int x = 0; x < w_; ++x) {
       const Rgb p = At(x, y);
-      if (p.r > 235 && p.g > 235 && p.b > 235) ++white;
-      else if (p.b > p.r) ++sky;
+      if (p.r > 235 && p.g > 235 && p.b > 235)
+        ++white;
+      else if (p.b > p.r)
+        ++sky;
     }
   EXPECT_GT(white, 300) << "glyph pixels";
   EXPECT_GT(sky, white) << "glyphs have holes and gaps, not a filled bar";
@@ -135,7 +142,10 @@ TEST_F(RenderTest, TransparentObjectsBlendAndFogTintsTheFar) {
   cam->clearFlags = CameraClear::SolidColor;
   cam->backgroundColor = {0, 0, 0, 1};
   auto white = std::make_shared<Material>(ShaderKind::Unlit, "White");
-  GameObject::Create("Back")->AddComponent<MeshRenderer>(meshes::Plane(40, 40), white)->transform()->SetLocalEulerAngles({-90, 0, 0});
+  GameObject::Create("Back")
+      ->AddComponent<MeshRenderer>(meshes::Plane(40, 40), white)
+      ->transform()
+      ->SetLocalEulerAngles({-90, 0, 0});
   auto glass = MakeTransparent(std::make_shared<Material>(ShaderKind::Unlit, "Glass"));
   glass->SetColor("_Color", {0, 0, 1, 1});
   glass->SetFloat("_Alpha", 0.5f);
@@ -260,7 +270,10 @@ TEST_F(RenderTest, ARestartedRendererRebuildsWhatItNeeds) {
   MakeCamera();
   auto red = std::make_shared<Material>(ShaderKind::Unlit, "Red");
   red->SetColor("_Color", {1, 0, 0, 1});
-  GameObject::Create("Box")->AddComponent<MeshRenderer>(meshes::Box({2, 2, 2}), red)->transform()->SetPosition({0, 1, 0});
+  GameObject::Create("Box")
+      ->AddComponent<MeshRenderer>(meshes::Box({2, 2, 2}), red)
+      ->transform()
+      ->SetPosition({0, 1, 0});
   Render();
   ExpectNear(At(w_ / 2, h_ / 2), {1, 0, 0});
   Renderer::Shutdown();
@@ -288,6 +301,21 @@ TEST_F(RenderTest, StatsOverlayShowsOnTopLeft) {
     }
   EXPECT_GT(light, 50);
   EXPECT_GT(dim, 2000);
+}
+
+TEST_F(RenderTest, DebugLinesDrawForOneFrame) {
+  MakeCamera();
+  Renderer::DrawLine({-5, 1, 0}, {5, 1, 0}, {0, 1, 0});
+  EXPECT_EQ(Renderer::PendingLineCount(), 1u);
+  Render();
+  EXPECT_EQ(Renderer::PendingLineCount(), 0u);
+  bool green = false;
+  for (int dy = -1; dy <= 1; ++dy)
+    if (const Rgb p = At(w_ / 2, h_ / 2 + dy); p.g > 240 && p.r < 20 && p.b < 20) green = true;
+  EXPECT_TRUE(green);
+  Render();
+  const Rgb after = At(w_ / 2, h_ / 2);
+  EXPECT_FALSE(after.g > 240 && after.r < 20) << "gone the next frame";
 }
 
 TEST_F(RenderTest, ScreenshotWritesAPng) {

@@ -1,9 +1,10 @@
+#include "engine/render/ui_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
 #include "engine/render/batch2d.h"
 #include "engine/render/font.h"
-#include "engine/render/ui_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

@@ -3,7 +3,9 @@
 
 #include "content/characters/hero_template.h"
 #include "content/level/level_flow_builder.h"
+#include "engine/app/script.h"
 #include "engine/input/input.h"
+#include "game/character/hero_script.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/track/track_follower.h"
@@ -27,12 +29,10 @@ TEST_F(HeroLevelTest, ALoadedLevelStartsOnTheTapAndTheHeroRunsAndSteers) {
   engine::GameObject* root = engine::GameObject::Create("Main");
   content::BuildLevelFlow(*root);
   PlayerController* pc = content::BuildPlayerController(*root);
-  // What the level load does once the hero's owner is in the scene.
-  auto loaded = LevelManager::OnLevelLoaded.Subscribe([pc] { pc->GenerateCharacter(); });
-
   LevelManager* lm = LevelManager::Instance();
   ASSERT_NE(lm, nullptr);
-  for (int i = 0; i < 600 && !pc->CurrentCharacter(); ++i) Frames(1);
+  // The level load spawns the hero through the controller and reports ready once the track is.
+  for (int i = 0; i < 600 && !lm->IsGeneratorReady(); ++i) Frames(1);
   PlayersCharacter* hero = pc->CurrentCharacter();
   ASSERT_NE(hero, nullptr);
   ASSERT_TRUE(lm->IsGeneratorReady());
@@ -63,6 +63,25 @@ TEST_F(HeroLevelTest, ALoadedLevelStartsOnTheTapAndTheHeroRunsAndSteers) {
   lm->CurrentLevelData()->AddRage(1000.f);
   EXPECT_TRUE(hero->IsRageActive());
   EXPECT_FLOAT_EQ(hero->FollowSpeed(), 30.f);
+}
+
+TEST_F(HeroLevelTest, DumpHeroAndDumpLevelShareTheVerbInEitherOrder) {
+  for (bool levelFirst : {true, false}) {
+    SCOPED_TRACE(levelFirst);
+    engine::ScriptCommands::Register("dump", "dump other", nullptr, nullptr);
+    if (levelFirst) content::RegisterLevelScriptCommands();
+    RegisterHeroScriptCommands();
+    if (!levelFirst) content::RegisterLevelScriptCommands();
+    RegisterHeroScriptCommands();  // again: nothing doubles
+    const auto* dump = engine::ScriptCommands::Find("dump");
+    ASSERT_NE(dump, nullptr);
+    EXPECT_FALSE(dump->validate({"hero"}).has_value());
+    EXPECT_FALSE(dump->validate({"level"}).has_value());
+    EXPECT_TRUE(dump->validate({"nothing"}).has_value());
+    dump->run({"hero"});
+    ASSERT_FALSE(Traced("hero").empty());
+    EXPECT_EQ(Traced("hero").back()["present"], false);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/track/track_follower.h"
 #include "game/character/animation_event_trigger.h"
 #include "game/character/character_outfit.h"
+#include "game/character/muscle_ik_puppet.h"
 #include "game/character/ragdoll_helper.h"
 #include "game/character/trigger_hooks.h"
 #include "tests/game/character/hero_test_support.h"
@@ -178,7 +179,8 @@ TEST_F(HeroTest, TapFinalesStopLateralSteeringOnceTheHeroLeavesFollowing) {
   const struct {
     Finale finale;
     bool steers;
-  } kCases[] = {{Finale::Walls, true}, {Finale::Armwrestling, false}, {Finale::Bonus, false}, {Finale::BossFight, false}};
+  } kCases[] = {
+      {Finale::Walls, true}, {Finale::Armwrestling, false}, {Finale::Bonus, false}, {Finale::BossFight, false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(Name(c.finale));
     links.finale = c.finale;
@@ -567,6 +569,102 @@ TEST_F(HeroTest, ToolsHangFromTheSocketAndAreReplaced) {
   ASSERT_NE(hero->GeneratedTool(), nullptr);
   pc->CleanTool();
   EXPECT_EQ(hero->GeneratedTool(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game;  // NOLINT
+using hero_testing::HeroTest;
+
+TEST_F(HeroTest, FinishLineMovesTheHeroToTheMiddleForTheTapFinales) {
+  const struct {
+    HeroLinks::Finale finale;
+    glm::vec2 offset;
+    float rootScale;
+    const char* clip;
+  } kCases[] = {
+      {HeroLinks::Finale::Armwrestling, {0.f, 0.f}, 1.f, "Walk"},
+      {HeroLinks::Finale::Bonus, {0.f, 0.f}, 0.5f, "Walk"},
+      {HeroLinks::Finale::BossFight, {0.f, 2.f}, 0.5f, "Run"},  // JumpOneLayer plays on the upper body
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(Name(c.finale));
+    links.finale = c.finale;
+    links.level = HeroLinks::LevelState::NotStarted;
+    pc->ReplaceCharacter();
+    PlayersCharacter* hero = pc->CurrentCharacter();
+    hero->SetCurrentPlayerState(PlayersCharacter::PlayerState::Following);
+    hero->TranslateAB({9.f, 0.f});
+    Frames(60);
+    ASSERT_GT(hero->GetPlayerOffset().x, 2.f);
+    links.level = HeroLinks::LevelState::FinishLine;
+    pc->FinishLineReached();
+    Frames(20);
+    EXPECT_EQ(hero->animator->CurrentState(0)->Name(), c.clip);
+    Advance(2.1);
+    EXPECT_NEAR(hero->GetPlayerOffset().x, c.offset.x, 1e-4f);
+    EXPECT_NEAR(hero->GetPlayerOffset().y, c.offset.y, 1e-4f);
+    EXPECT_NEAR(hero->transform()->LocalScale().x, c.rootScale, 1e-4f);
+    EXPECT_FLOAT_EQ(hero->FollowSpeed(), c.finale == HeroLinks::Finale::BossFight ? 30.f : 10.f);
+  }
+}
+
+TEST_F(HeroTest, FinaleGamesDriveTheHandsAndFinishTheLevel) {
+  links.power = 1.f;
+  links.finale = HeroLinks::Finale::Armwrestling;
+  PlayersCharacter* hero = SpawnRunning();
+  hero->SetCurrentPlayerState(PlayersCharacter::PlayerState::ArmWrestlingTable);
+  engine::AnimationState* hands = hero->constraintsAnimator->CurrentState(0);
+  ASSERT_NE(hands, nullptr);
+  EXPECT_EQ(hands->Name(), "ArmConstraint100");
+  EXPECT_FLOAT_EQ(hands->NormalizedTime(), 0.5f);
+  hero->OnWrestlingStarted();
+  EXPECT_TRUE(hero->puppet->Enabled());
+  hero->OnWrestlingProgress(0.8f);
+  Frames(5);
+  EXPECT_NEAR(hands->NormalizedTime(), 0.2f, 1e-4f);  // paused where the contest put it
+  hero->OnWrestlingWinner();
+  EXPECT_FALSE(hero->puppet->Enabled());
+  EXPECT_EQ(links.Count("FinishLevel"), 1);
+
+  links.finale = HeroLinks::Finale::BossFight;
+  hero->worldRunner->motion.offset = {1.f, 2.f};
+  hero->OnBossComplete();
+  Frames(3);
+  EXPECT_EQ(links.Count("FinishLevel"), 1);  // only once the hero is down
+  Frames(12);
+  EXPECT_EQ(links.Count("FinishLevel"), 2);
+  EXPECT_EQ(hero->GetPlayerOffset(), glm::vec2(1.f, 0.f));
+  hero->OnBonusComplete();
+  EXPECT_EQ(links.Count("FinishLevel"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game;  // NOLINT
+using hero_testing::HeroTest;
+
+TEST_F(HeroTest, FootDustIsReusedOnceItSettlesAndOnlyTheHeroIsHeard) {
+  PlayersCharacter* hero = Spawn();
+  auto* feet = hero->gameObject()->GetComponentInChildren<AnimationEventTrigger>();
+  ASSERT_NE(feet, nullptr);
+  links.calls.clear();
+  feet->Event_Foot(0);
+  feet->Event_Foot(1);  // the first puff is still in the air: a second one is made
+  EXPECT_EQ(feet->IdleDustCount(), 0);
+  Advance(feet->dustLifetime + 0.05);
+  EXPECT_EQ(feet->IdleDustCount(), 2);
+  feet->Event_Foot(1);
+  EXPECT_EQ(feet->IdleDustCount(), 1);
+  EXPECT_EQ(links.Count("Sound:PM_Step"), 3);
+  feet->isPlayer = false;
+  feet->Event_Foot(0);
+  EXPECT_EQ(links.Count("Sound:PM_Step"), 3);
+  EXPECT_EQ(feet->DustShown(), 4);
 }
 
 }  // namespace

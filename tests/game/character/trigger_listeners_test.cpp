@@ -133,7 +133,8 @@ TEST_F(TriggerTest, FinishLineFiresOnceAndComputesTheReachBeforeTheStateChange) 
   EXPECT_TRUE(finish->IsFinished());
   EXPECT_EQ(links.Count("UpdateMaxWallHit"), 1);
   const int reach = links.IndexOf("UpdateMaxWallHit");
-  const int state = links.IndexOf("ChangeLevelState:" + std::to_string(static_cast<int>(HeroLinks::LevelState::FinishLine)));
+  const int state =
+      links.IndexOf("ChangeLevelState:" + std::to_string(static_cast<int>(HeroLinks::LevelState::FinishLine)));
   ASSERT_GE(reach, 0);
   EXPECT_LT(reach, state);
   EXPECT_EQ(hero->CurrentPlayerState(), PlayersCharacter::PlayerState::FinishLine);

@@ -20,7 +20,7 @@ class GameCameraTest : public level_testing::LevelTest {
     rig = engine::GameObject::Create("GameCamera");
     cam = rig->AddComponent<GameCameraController>();
     camObj = engine::GameObject::Create("MainCamera", rig);
-    cam->mainCamera = camObj;
+    cam->mainCamera = camObj->AddComponent<engine::Camera>();
     cam->_cameraConfigs = {
         {CameraPosTypes::BeforeStart, {{0.f, 5.f, -8.f}, engine::Ease::Linear, {20.f, 0.f, 0.f}, engine::Ease::Linear, 0.f}},
         {CameraPosTypes::StartPos, {{0.f, 10.f, -10.f}, engine::Ease::Linear, {30.f, 0.f, 0.f}, engine::Ease::Linear, 1.f}},
@@ -55,6 +55,11 @@ TEST_F(GameCameraTest, StartsAtBeforeStartAndReportsTransits) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]["view"], "BeforeStart");
   EXPECT_EQ(lines[1]["view"], "StartPos");
+
+  cam->EnableMainCamera(false);
+  EXPECT_FALSE(cam->MainCamera()->Enabled());
+  cam->EnableMainCamera(true);
+  EXPECT_TRUE(cam->MainCamera()->Enabled());
 }
 
 TEST_F(GameCameraTest, NewTransitCancelsRunningOneAndStartsFromCurrentPose) {
@@ -137,8 +142,8 @@ TEST_F(GameCameraTest, RigTrailsFollowerAndStopsWithIt) {
 }
 
 TEST_F(GameCameraTest, SpeedLinesNeedFollowerAndSwitch) {
-  auto* fx = engine::GameObject::Create("SpeedLines", camObj);
-  fx->SetActive(false);
+  auto* fx = engine::GameObject::Create("SpeedLines", camObj)->AddComponent<engine::ParticleSystem>();
+  fx->playOnAwake = false;
   cam->_speedFxs.push_back(fx);
   AddTrack();
   cam->UpdateFollower(20.f, glm::vec3(0.f));
@@ -146,12 +151,12 @@ TEST_F(GameCameraTest, SpeedLinesNeedFollowerAndSwitch) {
 
   cam->UpdateSpeedFX(true);
   EXPECT_TRUE(cam->IsSpeedFxOn());
-  EXPECT_TRUE(fx->ActiveSelf());
+  EXPECT_TRUE(fx->IsPlaying());
 
   Trevik::LoadRemoteConfigText(R"({"fxSpeed":0})");
   cam->UpdateSpeedFX(true);
   EXPECT_FALSE(cam->IsSpeedFxOn());
-  EXPECT_FALSE(fx->ActiveSelf());
+  EXPECT_FALSE(fx->IsPlaying());
 }
 
 TEST_F(GameCameraTest, TabloColorCyclesThroughList) {

@@ -17,6 +17,11 @@ using level_testing::GeneratorPrefab;
 
 class LevelManagerTest : public level_testing::LevelTest {
  protected:
+  void TearDown() override {
+    LevelManager::Links = {};
+    level_testing::LevelTest::TearDown();
+  }
+
   // Two worlds of three levels; the second world holds each finale once.
   static std::vector<LevelFlowWorldData> Table() {
     return {{{{LevelType::Predefined, SequenceName::Walls, 0},
@@ -224,6 +229,32 @@ TEST_F(LevelManagerTest, FinaleSequenceSwitchAndMissingName) {
   EXPECT_EQ(g->CurrentSequence(), 4);
   EXPECT_TRUE(g->Sequences()[4].enabled);
   EXPECT_FALSE(g->Sequences()[3].enabled) << "the other finales stay off";
+}
+
+TEST_F(LevelManagerTest, LoadsAskPresetHeroAndCleanupInOrder) {
+  std::vector<std::string> calls;
+  bool heroReady = true;
+  LevelManager::Links.setPreset = [&] { calls.push_back("preset"); };
+  LevelManager::Links.generateCharacter = [&] {
+    calls.push_back(lm->CurrentLevelData() ? "hero" : "hero without record");
+    return heroReady;
+  };
+  LevelManager::Links.cleanPlayer = [&] {
+    calls.push_back(lm->CurrentGenerator()->Ready() ? "clean before clear" : "clean");
+  };
+  Build();
+  ASSERT_GT(UntilLoaded(), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"preset", "hero"}));
+
+  // A hero that could not be made keeps the start tap refused, though the level loaded.
+  calls.clear();
+  heroReady = false;
+  lm->GenerateNextLevel();
+  ASSERT_GT(UntilLoaded(), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"clean", "preset", "hero"}));
+  EXPECT_TRUE(lm->CurrentGenerator()->Ready());
+  EXPECT_FALSE(lm->IsPlayerSpawned());
+  EXPECT_FALSE(lm->IsGeneratorReady());
 }
 
 TEST_F(LevelManagerTest, EditorFinishCycles) {

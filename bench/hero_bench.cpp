@@ -1,0 +1,63 @@
+// The hero's steering step: a drag event and the per-frame lateral and yaw update. Goal: no heap
+// allocation per step, under a microsecond in release; plus a whole running hero frame for scale.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "bench/alloc_counter.h"
+#include "content/characters/hero_template.h"
+#include "engine/app/engine.h"
+#include "engine/scene/game_object.h"
+#include "game/character/hero_links.h"
+#include "game/character/player_controller.h"
+#include "game/character/players_character.h"
+
+namespace {
+
+game::PlayersCharacter* SpawnRunningHero() {
+  engine::Engine::Instance().ResetForTests();
+  game::HeroLinks::Set(nullptr);
+  auto* root = engine::GameObject::Create("Main");
+  game::PlayerController* pc = content::BuildPlayerController(*root);
+  pc->GenerateCharacter();
+  game::PlayersCharacter* hero = pc->CurrentCharacter();
+  hero->SetCurrentPlayerState(game::PlayersCharacter::PlayerState::Following);
+  for (int i = 0; i < 10; ++i) engine::Engine::Instance().Frame(1.f / 60.f);
+  return hero;
+}
+
+void BM_HeroSteeringStep(benchmark::State& state) {
+  game::PlayersCharacter* hero = SpawnRunningHero();
+  const auto before = bench::AllocationCount();
+  std::int64_t steps = 0;
+  float sign = 1.f;
+  for (auto _ : state) {
+    hero->TranslateAB({0.3f * sign, 0.f});
+    hero->Update();
+    sign = -sign;
+    ++steps;
+  }
+  state.counters["allocs_per_step"] =
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(steps ? steps : 1);
+  engine::Engine::Instance().ResetForTests();
+}
+BENCHMARK(BM_HeroSteeringStep);
+
+void BM_HeroRunningFrame(benchmark::State& state) {
+  game::PlayersCharacter* hero = SpawnRunningHero();
+  const auto before = bench::AllocationCount();
+  std::int64_t frames = 0;
+  float sign = 1.f;
+  for (auto _ : state) {
+    hero->TranslateAB({0.3f * sign, 0.f});
+    engine::Engine::Instance().Frame(1.f / 60.f);
+    sign = -sign;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
+  engine::Engine::Instance().ResetForTests();
+}
+BENCHMARK(BM_HeroRunningFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

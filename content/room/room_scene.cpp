@@ -1,0 +1,297 @@
+#include "content/room/room_scene.h"
+
+#include <string>
+
+#include "content/room/gym_meshes.h"
+#include "content/sounds/sound_bank.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite_atlas.h"
+#include "engine/ui/text.h"
+#include "game/room/exit_game_room.h"
+#include "game/room/game_manager.h"
+#include "game/room/scene_loading.h"
+#include "game/services/video_wait.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using engine::ui::Anchor;
+
+constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
+constexpr glm::vec4 kOutline{0.12f, 0.14f, 0.2f, 1.f};
+
+void RegisterRoomSprites() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto& atlas = engine::ui::SpriteAtlas::Instance();
+  using engine::ui::SpriteShape;
+  atlas.AddShape("RoomPanel", SpriteShape::Panel, {1.f, 0.97f, 0.9f, 1.f});
+  atlas.AddShape("RoomPrice", SpriteShape::Pill, {1.f, 0.6f, 0.15f, 1.f});
+  atlas.AddShape("RoomFree", SpriteShape::Pill, {0.3f, 0.78f, 0.35f, 1.f});
+  atlas.AddShape("RoomCoin", SpriteShape::Coin, {1.f, 0.82f, 0.2f, 1.f}, {0.85f, 0.6f, 0.1f, 1.f});
+  atlas.AddShape("RoomLevelBG", SpriteShape::Circle, {0.25f, 0.5f, 0.95f, 1.f});
+  atlas.AddShape("RoomIcon0", SpriteShape::Bolt, {0.95f, 0.35f, 0.3f, 1.f});
+  atlas.AddShape("RoomIcon1", SpriteShape::Coin, {0.35f, 0.75f, 0.4f, 1.f}, {0.2f, 0.5f, 0.25f, 1.f});
+  atlas.AddShape("RoomIcon2", SpriteShape::Star, {1.f, 0.75f, 0.15f, 1.f});
+  atlas.AddShape("RoomBack", SpriteShape::Arrow, {1.f, 1.f, 1.f, 1.f});
+}
+
+GameObject* Element(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
+  GameObject* g = GameObject::Create(name, parent);
+  g->AddComponent<engine::ui::RectTransform>()->Place(at, pos, size);
+  return g;
+}
+
+engine::ui::Image* AddImage(GameObject* g, const char* sprite, glm::vec4 color = kWhite) {
+  auto* img = g->AddComponent<engine::ui::Image>();
+  img->SetSprite(sprite);
+  img->SetColor(color);
+  return img;
+}
+
+engine::ui::Text* AddText(GameObject* g, std::string text, float size, Anchor align = Anchor::MiddleCenter) {
+  auto* t = g->AddComponent<engine::ui::Text>();
+  t->SetText(std::move(text));
+  t->SetFontSize(size);
+  t->SetAlignment(align);
+  t->SetColor(kWhite);
+  t->SetOutline(kOutline, 3.f);
+  return t;
+}
+
+engine::ui::Button* AddButton(GameObject* g) {
+  auto* b = g->AddComponent<engine::ui::Button>();
+  b->SetTargetGraphic(g->GetComponent<engine::ui::Image>());
+  return b;
+}
+
+// Station i's items: one window of slots, each later item an upgraded piece in an earlier slot.
+void BuildStation(GameObject* livingRoom, int i) {
+  static const char* kNames[] = {"Weights", "TreadmillsAndBenches", "PunchingBags"};
+  GameObject* station = GameObject::Create(kNames[i], livingRoom);
+  const int window = game::kFitUpStations[i].window;
+  for (int k = 0; k < kRoomStationItems[i]; ++k) {
+    const int slot = k % window;
+    const int tier = k / window;
+    GameObject* item = GameObject::Create("Item" + std::to_string(k), station);
+    engine::MeshPtr mesh;
+    glm::vec3 pos;
+    float yaw = 0.f;
+    switch (i) {
+      case 0:  // racks along the left wall, facing the room
+        mesh = gym::DumbbellRack(tier);
+        pos = {-5.6f, 0.f, -0.5f + 1.6f * static_cast<float>(slot)};
+        yaw = 90.f;
+        break;
+      case 1:  // treadmills and benches by the back windows
+        mesh = slot % 2 == 0 ? gym::Treadmill(tier) : gym::WeightBench(tier);
+        pos = {-3.2f + 1.6f * static_cast<float>(slot), 0.f, 7.6f};
+        break;
+      default:  // bags on the right
+        mesh = gym::PunchingBag(tier);
+        pos = {5.2f, 0.f, 0.5f + 2.f * static_cast<float>(slot)};
+        yaw = 90.f;
+        break;
+    }
+    item->GetTransform().SetLocalPosition(pos);
+    item->GetTransform().SetLocalEulerAngles({0.f, yaw, 0.f});
+    item->AddComponent<engine::MeshRenderer>(std::move(mesh));
+    item->SetActive(false);  // the room shows each station's window when it starts
+  }
+}
+
+engine::ParticleSystem* BuildFitUpEffect(GameObject* parent) {
+  GameObject* g = GameObject::Create("FitUpEffect", parent);
+  auto* ps = g->AddComponent<engine::ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->looping = false;
+  ps->duration = 1.f;
+  ps->rateOverTime = 0.f;
+  ps->bursts = {{0.f, 45}, {0.15f, 25}};
+  ps->startLifetime = {0.6f, 1.1f};
+  ps->startSpeed = {1.5f, 3.5f};
+  ps->startSize = {0.12f, 0.3f};
+  ps->startColorMin = {1.f, 0.85f, 0.25f, 1.f};
+  ps->startColorMax = {0.5f, 1.f, 0.5f, 1.f};
+  ps->gravityModifier = 0.4f;
+  ps->simulationSpace = engine::SimulationSpace::World;
+  ps->shape = engine::EmitShape::Sphere;
+  ps->shapeRadius = 0.6f;
+  ps->colorOverLifetime.keys = {{0.f, {1.f, 1.f, 1.f, 1.f}}, {1.f, {1.f, 1.f, 1.f, 0.f}}};
+  ps->sizeOverLifetime.keys = {{0.f, 0.6f}, {0.3f, 1.f}, {1.f, 0.2f}};
+  return ps;
+}
+
+void BuildFitUpPanel(GameObject* panels, int i, game::GameManager* gm) {
+  static const char* kTitles[] = {"力量", "离线收益", "金币倍数"};
+  GameObject* panel = Element(std::to_string(i), panels, Anchor::MiddleCenter,
+                              {-350.f + 350.f * static_cast<float>(i), 0.f}, {320.f, 420.f});
+  AddImage(panel, "RoomPanel");
+  AddImage(Element("Icon", panel, Anchor::UpperCenter, {-60.f, -30.f}, {110.f, 110.f}),
+           ("RoomIcon" + std::to_string(i)).c_str());
+  AddImage(Element("LevelBG", panel, Anchor::UpperCenter, {75.f, -30.f}, {120.f, 120.f}), "RoomLevelBG");
+  AddText(Element("LevelText", panel, Anchor::UpperCenter, {75.f, -30.f}, {120.f, 120.f}), "等级\n1", 30.f);
+  auto* title = AddText(Element("Title", panel, Anchor::UpperCenter, {0.f, -148.f}, {300.f, 56.f}), kTitles[i], 38.f);
+  title->SetColor({0.25f, 0.25f, 0.3f, 1.f});
+  title->SetOutline({0.f, 0.f, 0.f, 0.f}, 0.f);
+
+  GameObject* price = Element("Price", panel, Anchor::LowerCenter, {0.f, 18.f}, {270.f, 100.f});
+  AddImage(price, "RoomPrice");
+  AddButton(price)->OnClick().AddListener([gm = engine::ObjectRef<game::GameManager>(gm), i] {
+    if (auto* m = gm.Get()) m->FitUp(i);
+  });
+  AddImage(Element("Money", price, Anchor::MiddleLeft, {20.f, 0.f}, {64.f, 64.f}), "RoomCoin");
+  AddText(Element("Text", price, Anchor::MiddleCenter, {30.f, 0.f}, {180.f, 80.f}), "0", 44.f);
+
+  // The video offer's group; its VideoWait sits on the panel, outside the group it hides.
+  GameObject* free = Element("Free", panel, Anchor::LowerCenter, {0.f, 128.f}, {270.f, 86.f});
+  GameObject* freeButton = Element("Button", free, Anchor::MiddleCenter, {0.f, 0.f}, {270.f, 86.f});
+  AddImage(freeButton, "RoomFree");
+  auto* button = AddButton(freeButton);
+  button->OnClick().AddListener([gm = engine::ObjectRef<game::GameManager>(gm), i] {
+    if (auto* m = gm.Get()) m->FitUp_Ad(i);
+  });
+  AddImage(Element("Badge", freeButton, Anchor::MiddleLeft, {18.f, 0.f}, {56.f, 56.f}), "PlayBadge");
+  AddText(Element("Label", freeButton, Anchor::MiddleCenter, {28.f, 0.f}, {200.f, 70.f}), "免费升级", 36.f);
+  free->SetActive(false);
+  auto* wait = panel->AddComponent<game::VideoWait>();
+  wait->mainButton = button;
+}
+
+void BuildLoadingCanvas(GameObject* canvas, game::GameManager* gm) {
+  GameObject* loading = GameObject::Create("LoadingCanvas", canvas);
+  loading->AddComponent<engine::ui::RectTransform>()->Stretch();
+  AddImage(loading, "White", {0.16f, 0.2f, 0.3f, 1.f});
+  AddText(Element("Caption", loading, Anchor::MiddleCenter, {0.f, 120.f}, {800.f, 100.f}), "加载中...", 56.f);
+  GameObject* bar = Element("Bar", loading, Anchor::MiddleCenter, {0.f, 0.f}, {700.f, 56.f});
+  AddImage(bar, "Bar", {0.1f, 0.1f, 0.14f, 1.f});
+  GameObject* fillObj = Element("Fill", bar, Anchor::MiddleCenter, {0.f, 0.f}, {690.f, 46.f});
+  auto* fill = AddImage(fillObj, "Bar", {1.f, 0.6f, 0.15f, 1.f});
+  fill->SetType(engine::ui::ImageType::Filled);
+  fill->SetFillMethod(engine::ui::FillMethod::Horizontal);
+  fill->SetFillAmount(0.f);
+  loading->AddComponent<game::LoadingFromRoom>()->loading = fill;
+  loading->SetActive(false);
+  gm->LoadingCanvas = loading;
+}
+
+void BuildExitDialog(GameObject* canvas, game::GameManager* gm) {
+  GameObject* dialog = GameObject::Create("ExitGameRoom", canvas);
+  dialog->AddComponent<engine::ui::RectTransform>()->Stretch();
+  AddImage(dialog, "White", {0.f, 0.f, 0.f, 0.55f});
+  auto* exit = dialog->AddComponent<game::ExitGameRoom>();
+  GameObject* box = Element("Panel", dialog, Anchor::MiddleCenter, {0.f, 0.f}, {820.f, 560.f});
+  AddImage(box, "RoomPanel");
+  auto* ask =
+      AddText(Element("Text", box, Anchor::UpperCenter, {0.f, -120.f}, {700.f, 140.f}), "确定要退出游戏吗？", 52.f);
+  ask->SetColor({0.25f, 0.25f, 0.3f, 1.f});
+  ask->SetOutline({0.f, 0.f, 0.f, 0.f}, 0.f);
+  GameObject* stay = Element("Continue", box, Anchor::LowerCenter, {-190.f, 60.f}, {320.f, 120.f});
+  AddImage(stay, "RoomFree");
+  AddButton(stay)->OnClick().AddListener([exit = engine::ObjectRef<game::ExitGameRoom>(exit)] {
+    if (auto* e = exit.Get()) e->ClosePanel();
+  });
+  AddText(Element("Text", stay, Anchor::MiddleCenter, {0.f, 0.f}, {300.f, 100.f}), "继续", 48.f);
+  GameObject* quit = Element("Exit", box, Anchor::LowerCenter, {190.f, 60.f}, {320.f, 120.f});
+  AddImage(quit, "RoomPrice");
+  AddButton(quit)->OnClick().AddListener([exit = engine::ObjectRef<game::ExitGameRoom>(exit)] {
+    if (auto* e = exit.Get()) e->ExitGame();
+  });
+  AddText(Element("Text", quit, Anchor::MiddleCenter, {0.f, 0.f}, {300.f, 100.f}), "退出", 48.f);
+  dialog->SetActive(false);
+  gm->_exitGamePanel = dialog;
+}
+
+engine::Prefab TipTemplate() {
+  return engine::Prefab("GameTip", [](GameObject& root) {
+    root.AddComponent<engine::ui::RectTransform>()->Place(Anchor::MiddleCenter, {0.f, -250.f}, {900.f, 120.f});
+    auto* t = AddText(&root, "", 60.f);
+    t->SetColor({1.f, 0.92f, 0.4f, 1.f});
+    t->SetOutline(kOutline, 4.f);
+  });
+}
+
+}  // namespace
+
+void BuildRoomScene() {
+  RegisterRoomSprites();
+  GameObject* room = GameObject::Create("Room");
+
+  GameObject* camObj = GameObject::Create("Main Camera", room);
+  camObj->SetTag("MainCamera");
+  auto* cam = camObj->AddComponent<engine::Camera>();
+  cam->fieldOfView = 62.f;
+  cam->clearFlags = engine::CameraClear::SolidColor;
+  cam->backgroundColor = {0.93f, 0.95f, 0.98f, 1.f};
+  engine::RenderSettings& rs = engine::RenderSettings::Current();
+  rs.fog = false;
+  rs.ambientLight = {0.55f, 0.56f, 0.6f, 1.f};
+
+  // Warm light from the upper front-left.
+  GameObject* sun = GameObject::Create("Light", room);
+  sun->GetTransform().SetLocalEulerAngles({50.f, 35.f, 0.f});
+  sun->AddComponent<engine::Light>()->intensity = 0.6f;
+
+  GameObject::Create("Shell", room)->AddComponent<engine::MeshRenderer>(gym::RoomShell());
+  GameObject* livingRoom = GameObject::Create("LivingRoom", room);
+  for (int i = 0; i < 3; ++i) BuildStation(livingRoom, i);
+  engine::ParticleSystem* effect = BuildFitUpEffect(room);
+
+  GameObject* managers = GameObject::Create("GameManager", room);
+  auto* gm = managers->AddComponent<game::GameManager>();
+  // Home looks down the room; view 1 stands closer to the racks.
+  gm->CameraPos = {{0.f, 3.2f, -6.2f}, {-2.f, 2.6f, -1.f}};
+  gm->CameraRot = {{14.f, 0.f, 0.f}, {16.f, -50.f, 0.f}};
+  gm->_Cam = camObj;
+  gm->livingRoom = livingRoom;
+  gm->fitUpEffect = effect;
+  gm->tipText = TipTemplate();
+  auto* click = GameObject::Create("ClickAudio", managers)->AddComponent<engine::AudioSource>();
+  click->clip = SoundBank::Instance().Get("click");
+  gm->ClickAudio = click;
+  auto* bgm = GameObject::Create("GameBGM", managers)->AddComponent<engine::AudioSource>();
+  bgm->clip = SoundBank::Instance().Get("music_room");
+  bgm->loop = true;
+  bgm->SetVolume(0.6f);
+  gm->GameBGM = bgm;
+
+  GameObject* canvas = GameObject::Create("Canvas", room);
+  canvas->AddComponent<engine::ui::Canvas>();
+  canvas->AddComponent<engine::ui::RectTransform>();
+  GameObject* main = GameObject::Create("MainCanvas", canvas);
+  main->AddComponent<engine::ui::RectTransform>()->Stretch();
+  gm->MainCanvas = main;
+  gm->tipParent = main;
+
+  GameObject* top = Element("Coins", main, Anchor::UpperCenter, {0.f, -70.f}, {360.f, 96.f});
+  AddImage(top, "Pill", {0.f, 0.f, 0.f, 0.35f});
+  AddImage(Element("Icon", top, Anchor::MiddleLeft, {14.f, 0.f}, {76.f, 76.f}), "RoomCoin");
+  gm->MoneyText = AddText(Element("MoneyText", top, Anchor::MiddleCenter, {30.f, 0.f}, {260.f, 80.f}), "0", 52.f);
+
+  GameObject* back = Element("ReturnMainScene", main, Anchor::UpperLeft, {40.f, -50.f}, {130.f, 130.f});
+  AddImage(back, "Circle", {0.2f, 0.5f, 0.95f, 1.f});
+  AddButton(back)->OnClick().AddListener([gm = engine::ObjectRef<game::GameManager>(gm)] {
+    if (auto* m = gm.Get()) m->ReturnMainScene();
+  });
+  GameObject* arrow = Element("Arrow", back, Anchor::MiddleCenter, {0.f, 0.f}, {80.f, 80.f});
+  AddImage(arrow, "RoomBack");
+  arrow->GetTransform().SetLocalEulerAngles({0.f, 0.f, 180.f});
+
+  GameObject* panels = Element("FitUpPanel", main, Anchor::LowerCenter, {0.f, 60.f}, {1080.f, 440.f});
+  for (int i = 0; i < 3; ++i) BuildFitUpPanel(panels, i, gm);
+
+  BuildExitDialog(canvas, gm);
+  BuildLoadingCanvas(canvas, gm);
+}
+
+}  // namespace content

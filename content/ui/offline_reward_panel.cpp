@@ -1,0 +1,117 @@
+#include "content/ui/offline_reward_panel.h"
+
+#include <string>
+
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite_atlas.h"
+#include "engine/ui/text.h"
+#include "game/room/scene_loading.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using engine::ui::Anchor;
+
+constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
+constexpr glm::vec4 kOutline{0.12f, 0.14f, 0.2f, 1.f};
+constexpr glm::vec4 kDark{0.25f, 0.25f, 0.3f, 1.f};
+
+void RegisterSprites() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto& atlas = engine::ui::SpriteAtlas::Instance();
+  using engine::ui::SpriteShape;
+  atlas.AddShape("OfflinePanel", SpriteShape::Panel, {1.f, 0.97f, 0.9f, 1.f});
+  atlas.AddShape("OfflineGreen", SpriteShape::Pill, {0.3f, 0.78f, 0.35f, 1.f});
+  atlas.AddShape("OfflineOrange", SpriteShape::Pill, {1.f, 0.6f, 0.15f, 1.f});
+  atlas.AddShape("OfflineCoin", SpriteShape::Coin, {1.f, 0.82f, 0.2f, 1.f}, {0.85f, 0.6f, 0.1f, 1.f});
+}
+
+GameObject* Element(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
+  GameObject* g = GameObject::Create(name, parent);
+  g->AddComponent<engine::ui::RectTransform>()->Place(at, pos, size);
+  return g;
+}
+
+engine::ui::Image* AddImage(GameObject* g, const char* sprite, glm::vec4 color = kWhite) {
+  auto* img = g->AddComponent<engine::ui::Image>();
+  img->SetSprite(sprite);
+  img->SetColor(color);
+  return img;
+}
+
+engine::ui::Text* AddText(GameObject* g, std::string text, float size, glm::vec4 color = kWhite, bool outline = true) {
+  auto* t = g->AddComponent<engine::ui::Text>();
+  t->SetText(std::move(text));
+  t->SetFontSize(size);
+  t->SetAlignment(Anchor::MiddleCenter);
+  t->SetColor(color);
+  if (outline) t->SetOutline(kOutline, 3.f);
+  return t;
+}
+
+GameObject* PillButton(const std::string& name, GameObject* parent, glm::vec2 pos, const char* sprite,
+                       const char* label, std::function<void()> onClick) {
+  GameObject* b = Element(name, parent, Anchor::LowerCenter, pos, {560.f, 130.f});
+  auto* img = AddImage(b, sprite);
+  auto* button = b->AddComponent<engine::ui::Button>();
+  button->SetTargetGraphic(img);
+  button->OnClick().AddListener(std::move(onClick));
+  AddText(Element("Text", b, Anchor::MiddleCenter, {0.f, 0.f}, {520.f, 110.f}), label, 50.f);
+  return b;
+}
+
+GameObject* BuildLoadingPanel(GameObject& canvasRoot) {
+  GameObject* loading = GameObject::Create("RoomLoadingPanel", &canvasRoot);
+  loading->AddComponent<engine::ui::RectTransform>()->Stretch();
+  AddImage(loading, "White", {0.16f, 0.2f, 0.3f, 1.f});
+  AddText(Element("Caption", loading, Anchor::MiddleCenter, {0.f, 120.f}, {800.f, 100.f}), "加载中...", 56.f);
+  GameObject* bar = Element("Bar", loading, Anchor::MiddleCenter, {0.f, 0.f}, {700.f, 56.f});
+  AddImage(bar, "Bar", {0.1f, 0.1f, 0.14f, 1.f});
+  auto* fill =
+      AddImage(Element("Fill", bar, Anchor::MiddleCenter, {0.f, 0.f}, {690.f, 46.f}), "Bar", {1.f, 0.6f, 0.15f, 1.f});
+  fill->SetType(engine::ui::ImageType::Filled);
+  fill->SetFillMethod(engine::ui::FillMethod::Horizontal);
+  fill->SetFillAmount(0.f);
+  loading->AddComponent<game::LoadingFromMain>()->loading = fill;
+  loading->SetActive(false);
+  return loading;
+}
+
+}  // namespace
+
+game::OfflineReward* BuildOfflineRewardPanel(engine::GameObject& canvasRoot) {
+  RegisterSprites();
+  GameObject* panel = GameObject::Create("OfflineReward", &canvasRoot);
+  panel->AddComponent<engine::ui::RectTransform>()->Stretch();
+  AddImage(panel, "White", {0.f, 0.f, 0.f, 0.6f});
+  auto* reward = panel->AddComponent<game::OfflineReward>();
+  engine::ObjectRef<game::OfflineReward> ref(reward);
+
+  GameObject* box = Element("Panel", panel, Anchor::MiddleCenter, {0.f, 40.f}, {900.f, 980.f});
+  AddImage(box, "OfflinePanel");
+  AddText(Element("Title", box, Anchor::UpperCenter, {0.f, -80.f}, {800.f, 100.f}), "离线奖励", 64.f);
+  AddText(Element("Hint", box, Anchor::UpperCenter, {0.f, -200.f}, {800.f, 80.f}), "你不在的时候，健身房为你赚了", 38.f,
+          kDark, false);
+  AddImage(Element("Coin", box, Anchor::MiddleCenter, {-150.f, 90.f}, {140.f, 140.f}), "OfflineCoin");
+  reward->coins = AddText(Element("Coins", box, Anchor::MiddleCenter, {60.f, 90.f}, {320.f, 130.f}), "0", 84.f);
+
+  GameObject* triple = PillButton("Triple", box, {0.f, 230.f}, "OfflineGreen", "3倍领取", [ref] {
+    if (auto* r = ref.Get()) r->ReceiveReward(true);
+  });
+  AddImage(Element("Badge", triple, Anchor::MiddleLeft, {30.f, 0.f}, {70.f, 70.f}), "PlayBadge");
+  reward->Button = triple;
+  PillButton("Normal", box, {0.f, 70.f}, "OfflineOrange", "直接领取", [ref] {
+    if (auto* r = ref.Get()) r->ReceiveReward(false);
+  });
+
+  reward->LoadingPanel = BuildLoadingPanel(canvasRoot);
+  panel->SetActive(false);
+  return reward;
+}
+
+}  // namespace content

@@ -1,0 +1,244 @@
+#include "game/finales/obstacle_brick_wall_finish.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/physics/physics.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/text_mesh.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/tween/tween.h"
+#include "game/character/player_controller.h"
+#include "game/level/game_camera_controller.h"
+#include "game/level/level_manager.h"
+#include "game/obstacles/brick.h"
+#include "game/obstacles/obstacle_world.h"
+#include "game/progression/upgrade_manager.h"
+
+namespace game {
+namespace {
+
+constexpr float kBoardFadeSeconds = 0.3f;
+constexpr float kBoardFlyHeight = 11.f;
+constexpr float kBrickPush = 10.f;
+constexpr float kLastWallPush = 5.f;
+
+float XUpValue(int index) {
+  UpgradeManager* upgrades = UpgradeManager::Instance();
+  if (!upgrades) {
+    engine::Log::Warning("ObstacleBrickWallFinish: no UpgradeManager in the scene; the board shows X1.0");
+    return 1.f;
+  }
+  return upgrades->GetValueForXUpUpgrade(index);
+}
+
+glm::vec3 SafeNormalize(const glm::vec3& v) {
+  const float len = glm::length(v);
+  return len > 1e-6f ? v / len : glm::vec3(0.f);
+}
+
+PlayerController* Hero() {
+  PlayerController* pc = PlayerController::Instance();
+  return pc && pc->CurrentCharacter() ? pc : nullptr;
+}
+
+}  // namespace
+
+LevelData* ObstacleBrickWallFinish::CurrentLevel() {
+  if (CurrentLevelSource) return CurrentLevelSource();
+  LevelManager* manager = LevelManager::Instance();
+  return manager ? manager->CurrentLevelData() : nullptr;
+}
+
+std::string ObstacleBrickWallFinish::BoardText(float multiplier) {
+  // In double, so an exact half (1.25) rounds up as the boards always did.
+  const double tenths = std::round(static_cast<double>(multiplier) * 10.0);
+  return fmt::format("X{:.1f}", tenths / 10.0 + 0.0);
+}
+
+void ObstacleBrickWallFinish::OnEnable() {
+  stateSub_ = LevelData::OnLevelStateChanged.Subscribe(this, &ObstacleBrickWallFinish::OnLevelStateChanged);
+  indexSub_ = LevelData::OnFinishWallsUpdateIndex.Subscribe(this, &ObstacleBrickWallFinish::OnFinishWallsUpdateIndex);
+}
+
+void ObstacleBrickWallFinish::OnDisable() {
+  stateSub_.Reset();
+  indexSub_.Reset();
+}
+
+void ObstacleBrickWallFinish::SetIsWallActivated(bool value) {
+  if (value == isWallActivated) return;
+  isWallActivated = value;
+  if (auto* b = bricksRoot.Get()) b->SetActive(value);
+  if (auto* w = fullWall.Get()) w->SetActive(!value);
+}
+
+void ObstacleBrickWallFinish::OnCreateObstacle() {
+  LevelData* level = CurrentLevel();
+  if (!level) {
+    engine::Log::Error("ObstacleBrickWallFinish: no current level to count the wall in; it keeps its template look");
+    return;
+  }
+  if (engine::TextMesh* text = planeText.Get()) {
+    GameCameraController* camera = GameCameraController::Instance();
+    engine::Color c = camera ? camera->GetTabloColor(level->finishWallSpawned) : text->GetColor();
+    // Boards appear together when the hero crosses the finish line; later ones show at once.
+    c.a = level->LevelState() == LevelDataState::FinishLine ? c.a : 0.f;
+    text->SetColor(c);
+    if (auto* board = wallPlane.Get())
+      if (auto* r = board->GetComponent<engine::MeshRenderer>()) r->PropertyBlock().SetFloat("_Alpha", c.a);
+  }
+  thisWallIndex = ++level->finishWallSpawned;
+  if (UpgradeManager::XUpLevel() < thisWallIndex) {
+    Block();
+    return;
+  }
+  ShowMultiplier(thisWallIndex);
+}
+
+void ObstacleBrickWallFinish::Block() {
+  isBlockedDOor = true;
+  if (auto* text = planeText.Get()) text->gameObject()->SetActive(false);
+  if (auto* w = fullWall.Get()) w->SetActive(false);
+  if (auto* b = bricksRoot.Get()) b->SetActive(false);
+  if (auto* d = blockDoor.Get()) d->SetActive(true);
+}
+
+void ObstacleBrickWallFinish::ShowMultiplier(int index) {
+  xUp = XUpValue(index);
+  if (auto* text = planeText.Get()) text->SetText(BoardText(xUp));
+  SetIsWallActivated(false);
+}
+
+void ObstacleBrickWallFinish::OnFinishWallsUpdateIndex(int addToIndex) {
+  const int k = thisWallIndex + addToIndex;
+  if (UpgradeManager::XUpLevel() < k) {
+    Block();
+    return;
+  }
+  ShowMultiplier(k);
+}
+
+void ObstacleBrickWallFinish::TweenBoardAlpha(float to) {
+  engine::TextMesh* text = planeText.Get();
+  if (!text) return;
+  engine::ObjectRef<engine::TextMesh> textRef(text);
+  engine::ObjectRef<engine::GameObject> boardRef = wallPlane;
+  engine::Tween::Alpha([textRef] { return textRef ? textRef->GetColor() : engine::Color(0.f); },
+                       [textRef, boardRef](engine::Color c) {
+                         if (textRef) textRef->SetColor(c);
+                         if (auto* board = boardRef.Get())
+                           if (auto* r = board->GetComponent<engine::MeshRenderer>()) r->PropertyBlock().SetFloat("_Alpha", c.a);
+                       },
+                       to, kBoardFadeSeconds)
+      .SetTarget(text->gameObject());
+}
+
+void ObstacleBrickWallFinish::OnLevelStateChanged(LevelDataState state) {
+  if (state != LevelDataState::FinishLine) return;
+  if (thisWallIndex == 1) {
+    // The reach was counted just before this state; the first wall reports it once per level.
+    if (LevelData* level = CurrentLevel())
+      engine::Trace::Emit("finish_walls",
+                          {{"reach", level->addToStartIndex + level->maxWallHit}, {"shift", level->addToStartIndex}});
+  }
+  if (engine::TextMesh* text = planeText.Get()) {
+    engine::Tween::KillTweens(text->gameObject());
+    TweenBoardAlpha(1.f);
+  }
+}
+
+void ObstacleBrickWallFinish::Update() {
+  if (isBlockedDOor || isWallActivated) return;
+  PlayerController* hero = Hero();
+  if (hero && glm::distance(hero->PlayerPos(), transform()->Position()) < kActivateDistance) SetIsWallActivated(true);
+}
+
+void ObstacleBrickWallFinish::InteractWithObstacle() {
+  if (interacted) return;
+  LevelData* level = CurrentLevel();
+  if (!level) {
+    engine::Log::Error("ObstacleBrickWallFinish: the hero reached wall " + std::to_string(thisWallIndex) +
+                       " with no current level; the wall ignores it");
+    return;
+  }
+  // The hero stops at the last wall; anything it still brushes after that changes nothing.
+  if (level->LevelState() == LevelDataState::Finished) return;
+  interacted = true;
+  SetIsWallActivated(true);
+  ObstacleWorld::PlayVibro("soft");
+  ObstacleWorld::PlaySound("PM_WallFinal", true, true);
+
+  level->maxWallLeft -= 1;
+  engine::Trace::Emit("finish_wall_hit", {{"index", thisWallIndex}, {"xUp", xUp}, {"left", level->maxWallLeft}});
+  PlayerController* hero = Hero();
+  if (level->maxWallLeft >= 1 && thisWallIndex < level->maxWallHit) {
+    if (hero) hero->PlayFinishPush(this);
+  } else {
+    if (hero) hero->PlayAnimationState(AnimatorState::AttackRH3);
+    level->FinishWallLevel();
+  }
+  if (hero) hero->UpdateFinishWallSpeed();
+
+  const glm::vec3 from = hero ? hero->InteractPosition() : transform()->Position() + glm::vec3(0.f, 2.5f, -kBurstAhead);
+  const glm::vec3 p = from + kBurstAhead * transform()->Forward();
+  Burst(p);
+  DropOtherBricks();
+  if (_fxLink.Valid()) engine::Instantiate(_fxLink, p, glm::quat(1.f, 0.f, 0.f, 0.f), gameObject()->Parent());
+
+  if (engine::TextMesh* text = planeText.Get()) {
+    engine::GameObject* textObject = text->gameObject();
+    engine::Tween::KillTweens(textObject);
+    engine::Tween::LocalMoveY(textObject->transform(), kBoardFlyHeight, kBoardFadeSeconds).SetEase(engine::Ease::InCubic);
+    TweenBoardAlpha(0.f);
+  }
+}
+
+void ObstacleBrickWallFinish::Burst(const glm::vec3& p) {
+  PlayerController* hero = Hero();
+  const glm::vec3 heroForward = hero ? hero->PlayerForward() : transform()->Forward();
+  static const unsigned kLevelStuff = engine::Layers::Mask({"LevelStuff"});
+  std::vector<engine::Collider*> hits;
+  engine::Physics::OverlapSphere(p, kBurstRadius, hits, kLevelStuff, false);
+  for (engine::Collider* c : hits) {
+    Brick* brick = c->gameObject()->GetComponent<Brick>();
+    engine::Rigidbody* body = brick ? brick->BrickBody() : nullptr;
+    if (!body) continue;
+    brick->DisableColliderStart();
+    body->SetUseGravity(true);
+    body->SetIsKinematic(false);
+    // Unlike road walls the brick keeps its velocity: the push adds to what the last burst gave.
+    glm::vec3 d = (SafeNormalize(body->transform()->Position() - p) + heroForward) * kBrickPush;
+    d.y = std::abs(d.y);
+    body->AddForce(d, engine::ForceMode::Impulse);
+    body->AddTorque(d, engine::ForceMode::Impulse);
+    brick->SetIsDroped(true);
+  }
+}
+
+void ObstacleBrickWallFinish::DropOtherBricks() {
+  for (const auto& ref : _allBricks)
+    if (Brick* brick = ref.Get(); brick && !brick->IsDroped()) brick->Release();
+}
+
+void ObstacleBrickWallFinish::OnLastWallHit() {
+  for (const auto& ref : _allBricks) {
+    Brick* brick = ref.Get();
+    if (!brick || brick->IsDroped()) continue;
+    engine::Rigidbody* body = brick->BrickBody();
+    if (engine::Collider* c = brick->BrickCollider()) c->SetEnabled(true);
+    brick->SetIsDroped(true);
+    if (!body) continue;
+    body->SetUseGravity(true);
+    body->SetIsKinematic(false);
+    const glm::vec3 push = kLastWallPush * SafeNormalize(body->transform()->Forward());
+    body->AddForce(push, engine::ForceMode::Impulse);
+    body->AddTorque(push, engine::ForceMode::Impulse);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#include "game/obstacles/loot_power.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/scene/game_object.h"
+#include "game/obstacles/obstacle_manager.h"
+#include "game/obstacles/obstacle_world.h"
+
+namespace game {
+
+void LootPower::OnLootPower() {
+  if (isLooted) return;
+  isLooted = true;
+  if (_fxLink.Valid())
+    engine::Instantiate(_fxLink, gameObject()->Parent());
+  else
+    engine::Log::Warning("LootPower '" + gameObject()->Name() + "': no pick-up effect; give the food template an _fxLink");
+  const PowerAddData& amounts = CurrentPowerAddData();
+  const bool big = currentType == PowerLootType::Big;
+  const float amount = big ? amounts.bigPowerLoot : amounts.smallPowerLoot;
+  engine::Trace::Emit("food", {{"size", Name(currentType)}, {"amount", amount}});
+  ObstacleWorld::PlaySound(big ? "PM_FoodBig" : "PM_FoodSmall", true, true);
+  ObstacleWorld::IncreaseMission("CollectPower", 1);
+  ObstacleWorld::PlayVibro(big ? "selection" : "light");
+  ObstacleWorld::AddPower(amount);
+  gameObject()->SetActive(false);
+}
+
+void LootPowerPlacer::OnEnable() {
+  packSub_ = ObstacleManager::OnPickUpChanged.Subscribe(this, &LootPowerPlacer::OnPickUpChanged);
+}
+
+void LootPowerPlacer::OnDisable() { packSub_.Reset(); }
+
+void LootPowerPlacer::Start() { GeneratePower(); }
+
+void LootPowerPlacer::GeneratePower() {
+  if (LootPower* old = _currentObject.Get()) engine::Destroy(old->gameObject());
+  _currentObject.Reset();
+  ObstacleManager* manager = ObstacleManager::Instance();
+  if (!manager) {
+    engine::Log::Error("LootPowerPlacer '" + gameObject()->Name() + "': no ObstacleManager in the scene; no food is placed");
+    return;
+  }
+  const engine::Prefab* link = manager->GetLootPowerLink(type);
+  if (!link) return;
+  engine::GameObject* copy = engine::Instantiate(*link, gameObject());
+  if (!copy) return;
+  LootPower* food = copy->GetComponent<LootPower>();
+  if (!food) {
+    engine::Log::Error("LootPowerPlacer: food template '" + link->Name() + "' has no LootPower; fix the food pack");
+    engine::Destroy(copy);
+    return;
+  }
+  food->OnLootPowerCreated(type);
+  copy->GetTransform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+  _currentObject = food;
+}
+
+}  // namespace game

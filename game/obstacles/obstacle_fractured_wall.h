@@ -1,0 +1,53 @@
+#pragma once
+// Walls of brick, glass, stone, fence, money and gold that burst when the hero has the power.
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/prefab.h"
+#include "game/obstacles/obstacle_base.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class Brick;
+
+class ObstacleFracturedWall : public ObstacleBase {
+ public:
+  static constexpr float kActivateDistance = 30.f;
+
+  std::vector<engine::ObjectRef<Brick>> _allBricks;
+  engine::GameObject* bricksRoot = nullptr;
+  engine::GameObject* fullWallRoot = nullptr;  // one solid object while the hero is far
+  bool interactOnHit = false;                  // never switched to bricks by distance
+  engine::Prefab _fxLink;
+
+  bool IsWallActivated() const { return isWallActivated; }
+  // Shows the bricks (true) or the solid wall (false); the current value again does nothing.
+  void SetIsWallActivated(bool value);
+
+  void Update() override;
+  void OnCreateObstacle() override;
+  void InteractWithObstacle() override;
+  void InteractWithEnemyBody(const glm::vec3& pos, float maxVelocity) override;
+
+  void DropOtherBricks();
+  void PlaySounds();
+  void UpdateMissionValues(bool withEnemyBody);
+
+ private:
+  // Blows out the wall's bricks near center along (away from p + forward) × 10.
+  void BlowOut(glm::vec3 center, glm::vec3 p, glm::vec3 forward);
+  void PlaceFx(glm::vec3 p);
+
+  bool isWallActivated = true;
+};
+
+// "PM_WallBrick" and the like, empty for kinds without a wall sound.
+std::string_view FracturedWallSound(ObstacleType type);
+// The mission the hero counts by breaking the wall, empty for none.
+std::string_view FracturedWallMission(ObstacleType type);
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#include "game/obstacles/obstacle_jumper.h"
+
+#include "game/player_data/persisted_keys.h"
+#include "engine/scene/game_object.h"
+#include "game/obstacles/obstacle_world.h"
+
+namespace game {
+
+namespace {
+int JumperHint() { return ObstacleWorld::ConfigInt("jumperHint", 2); }
+}  // namespace
+
+int ObstacleJumper::JumperClicked() { return Get(Keys::JumperClicked); }
+void ObstacleJumper::SetJumperClicked(int value) { Set(Keys::JumperClicked, value); }
+
+void ObstacleJumper::ShowRealJumper(bool show) {
+  if (jumperRoot) jumperRoot->SetActive(show);
+  if (fakeJumperRoot) fakeJumperRoot->SetActive(!show);
+}
+
+void ObstacleJumper::OnCreateObstacle() {
+  engine::GameObject* placer = gameObject()->Parent();
+  engine::GameObject* segment = placer ? placer->Parent() : nullptr;
+  if (fenceRoot && segment) {
+    // The fence spans the road's centre whatever lane the jumper is on.
+    fenceRoot->GetTransform().SetParent(segment->transform(), true);
+    glm::vec3 p = fenceRoot->GetTransform().LocalPosition();
+    p.x = 0.f;
+    fenceRoot->GetTransform().SetLocalPosition(p);
+  }
+  ShowRealJumper(false);
+  if (jumperArrowRoot) jumperArrowRoot->SetActive(JumperClicked() <= JumperHint());
+}
+
+void ObstacleJumper::InteractWithObstacle() {
+  if (interacted) return;
+  interacted = true;
+  ShowRealJumper(true);
+  if (jumperArrowRoot) {
+    if (JumperClicked() <= JumperHint()) SetJumperClicked(JumperClicked() + 1);
+    jumperArrowRoot->SetActive(false);
+  }
+  ObstacleWorld::TraceObstacle(type, "jump");
+  ObstacleWorld::Jump(jumpCurve, jumpTime, jumpSpeed);
+  if (deathTrigger) deathTrigger->SetActive(false);
+}
+
+}  // namespace game

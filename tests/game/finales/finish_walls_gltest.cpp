@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "content/finales/finish_walls.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "game/finales/obstacle_brick_wall_finish.h"
+#include "game/level/level_data.h"
+#include "game/player_data/persisted_keys.h"
+#include "game/progression/upgrade_manager.h"
+#include "tests/game/game_fixture.h"
+
+namespace game {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The finish row as the finale camera sees it: two numbered brick walls, then a closed door.
+class FinishWallRenderTest : public game_testing::GameTest {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    window_ = engine::Window::Create({.title = "gltest", .width = 270, .height = 480, .vsync = false, .hidden = true}).release();
+    ASSERT_NE(window_, nullptr);
+    ASSERT_TRUE(engine::Renderer::Init());
+  }
+  static void TearDownTestSuite() {
+    engine::Renderer::Shutdown();
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    GameTest::SetUp();
+    engine::Renderer::SetTargetSize(window_->DrawableSize());
+  }
+  void TearDown() override {
+    ObstacleBrickWallFinish::CurrentLevelSource = nullptr;
+    GameTest::TearDown();
+  }
+  Rgb At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(h_ - 1 - y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+  }
+
+  static inline engine::Window* window_ = nullptr;
+  std::vector<unsigned char> pixels_;
+  int w_ = 0, h_ = 0;
+};
+
+TEST_F(FinishWallRenderTest, BricksBoardAndDoorShow) {
+  Set(Keys::FitUpLevel2, 2);
+  engine::GameObject::Create("UpgradeManager")->AddComponent<UpgradeManager>();
+  LevelData level(SequenceName::Walls, LevelType::Regular);
+  level.SetLevelState(LevelDataState::FinishLine);
+  ObstacleBrickWallFinish::CurrentLevelSource = [&level] { return &level; };
+
+  std::vector<ObstacleBrickWallFinish*> walls;
+  const auto templates = content::FinishWallTemplates();
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject* w = engine::Instantiate(templates[static_cast<std::size_t>(i) % templates.size()],
+                                                glm::vec3(0.f, 0.f, 6.f * i), glm::quat(1.f, 0.f, 0.f, 0.f));
+    walls.push_back(w->GetComponent<ObstacleBrickWallFinish>());
+    walls.back()->OnCreateObstacle();
+  }
+  engine::GameObject* road = engine::GameObject::Create("Road");
+  road->AddComponent<engine::MeshRenderer>(engine::meshes::Box({10.f, 0.4f, 60.f}, engine::Color(0.8f, 0.8f, 0.82f, 1.f)));
+  road->transform()->SetPosition({0.f, -0.2f, 10.f});
+
+  engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform()->SetPosition({7.f, 9.f, -16.f});
+  cam->transform()->SetRotation(engine::QuatFromEuler({20.f, -22.f, 0.f}));
+  cam->AddComponent<engine::Camera>();
+  engine::GameObject* sun = engine::GameObject::Create("Sun");
+  sun->transform()->SetRotation(engine::QuatFromEuler({40.f, 30.f, 0.f}));
+  sun->AddComponent<engine::Light>();
+
+  Frames(1);
+  pixels_ = engine::Renderer::ReadPixels(w_, h_);
+  if (const char* dump = std::getenv("BULKRUN_GLTEST_DUMP")) engine::Renderer::WritePng(dump);
+
+  int brick = 0, board = 0;
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      const Rgb p = At(x, y);
+      if (p.r > 140 && p.g < p.r * 0.6 && p.b < p.r * 0.5) ++brick;
+      if (p.r < 60 && p.g < 60 && p.b < 90 && p.b >= p.r) ++board;
+    }
+  EXPECT_GT(brick, w_ * h_ / 20) << "red-orange bricks fill a good part of the view";
+  EXPECT_GT(board, 200) << "the dark board behind the multiplier";
+
+  // Mid-burst: the first wall's bricks fly, its board is gone upwards.
+  level.UpdateMaxWallHit();
+  walls[0]->InteractWithObstacle();
+  Advance(0.25);
+  pixels_ = engine::Renderer::ReadPixels(w_, h_);
+  if (const char* dump = std::getenv("BULKRUN_GLTEST_DUMP")) engine::Renderer::WritePng(std::string(dump) + ".burst.png");
+  int burstBrick = 0;
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      const Rgb p = At(x, y);
+      if (p.r > 140 && p.g < p.r * 0.6 && p.b < p.r * 0.5) ++burstBrick;
+    }
+  EXPECT_GT(burstBrick, w_ * h_ / 40) << "the bricks are still in view while they fly";
+}
+
+}  // namespace
+}  // namespace game

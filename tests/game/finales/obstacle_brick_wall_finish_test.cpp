@@ -1,0 +1,344 @@
+#include "game/finales/obstacle_brick_wall_finish.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/finales/finish_walls.h"
+#include "content/level/track_slot.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/text_mesh.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "game/character/trigger_listeners.h"
+#include "game/obstacles/brick.h"
+#include "game/obstacles/obstacle_manager.h"
+#include "game/obstacles/obstacle_placer.h"
+#include "game/obstacles/obstacle_world.h"
+#include "game/player_data/persisted_keys.h"
+#include "game/progression/upgrade_manager.h"
+#include "tests/game/game_fixture.h"
+
+namespace game {
+namespace {
+
+constexpr float kSpacing = 6.f;
+
+// A row of finish walls along +Z with an upgrade manager and a level record of our own.
+class FinishWallTest : public game_testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ObstacleWorld::Links = {};
+    walls.clear();
+    upgrades = engine::GameObject::Create("UpgradeManager")->AddComponent<UpgradeManager>();
+    upgrades->xUpConfig.xUpStart = 1.f;
+    upgrades->xUpConfig.upgradeStep = {0.1f, 0.05f, 3, {}};
+    level = std::make_unique<LevelData>(SequenceName::Walls, LevelType::Regular);
+    level->SetLevelState(LevelDataState::NotStarted);
+    level->SetLevelState(LevelDataState::Started);
+    ObstacleBrickWallFinish::CurrentLevelSource = [this] { return level.get(); };
+    row = engine::GameObject::Create("Row");
+  }
+  void TearDown() override {
+    ObstacleBrickWallFinish::CurrentLevelSource = nullptr;
+    ObstacleWorld::Links = {};
+    GameTest::TearDown();
+  }
+
+  void SetLevels(int power, int xUp) {
+    Set(Keys::FitUpLevel0, power);
+    Set(Keys::FitUpLevel2, xUp);
+  }
+  void SpawnWalls(int count) {
+    const auto templates = content::FinishWallTemplates();
+    for (int i = 0; i < count; ++i) {
+      const float z = 20.f + kSpacing * static_cast<float>(walls.size());
+      engine::GameObject* copy = engine::Instantiate(templates[walls.size() % templates.size()],
+                                                     glm::vec3(0.f, 0.f, z), glm::quat(1.f, 0.f, 0.f, 0.f), row);
+      auto* wall = copy->GetComponent<ObstacleBrickWallFinish>();
+      wall->OnCreateObstacle();
+      walls.push_back(wall);
+    }
+  }
+  // The hero crosses the finish line: the reach is counted, then the state moves on.
+  void CrossFinishLine(float power) {
+    level->SetPower(power);
+    level->UpdateMaxWallHit();
+    level->SetLevelState(LevelDataState::FinishLine);
+  }
+  // The hero runs into each wall in turn until the level ends; returns how many it reached.
+  int PushThrough() {
+    int reached = 0;
+    for (auto* wall : walls) {
+      if (level->LevelState() == LevelDataState::Finished) break;
+      wall->InteractWithObstacle();
+      ++reached;
+      Frames(1);
+    }
+    return reached;
+  }
+  static std::string Text(const ObstacleBrickWallFinish* w) { return w->planeText->Text(); }
+  static float Alpha(const ObstacleBrickWallFinish* w) { return w->planeText->GetColor().a; }
+
+  UpgradeManager* upgrades = nullptr;
+  std::unique_ptr<LevelData> level;
+  engine::GameObject* row = nullptr;
+  std::vector<ObstacleBrickWallFinish*> walls;
+};
+
+TEST_F(FinishWallTest, WallsBeyondTheXUpLevelAreClosedDoors) {
+  SetLevels(10, 3);
+  SpawnWalls(15);
+  ASSERT_EQ(level->finishWallSpawned, 15);
+  for (int i = 0; i < 15; ++i) {
+    SCOPED_TRACE("wall " + std::to_string(i + 1));
+    const ObstacleBrickWallFinish* w = walls[static_cast<std::size_t>(i)];
+    EXPECT_EQ(w->thisWallIndex, i + 1);
+    const bool open = i < 3;
+    EXPECT_EQ(w->isBlockedDOor, !open);
+    EXPECT_EQ(w->blockDoor->ActiveSelf(), !open);
+    EXPECT_EQ(w->planeText->gameObject()->ActiveSelf(), open);
+    EXPECT_EQ(w->fullWall->ActiveSelf(), open);
+    EXPECT_FALSE(w->bricksRoot->ActiveSelf());
+    if (open) {
+      EXPECT_EQ(Text(w), ObstacleBrickWallFinish::BoardText(upgrades->GetValueForXUpUpgrade(i + 1)));
+    }
+  }
+  EXPECT_EQ(Text(walls[0]), "X1.0");
+  EXPECT_EQ(Text(walls[1]), "X1.1");
+  EXPECT_EQ(Text(walls[2]), "X1.2");
+}
+
+TEST(FinishWallBoard, ShowsOneDecimal) {
+  const struct {
+    float value;
+    const char* text;
+  } kCases[] = {{2.f, "X2.0"}, {1.5f, "X1.5"}, {1.25f, "X1.3"}, {10.f, "X10.0"}, {1.04f, "X1.0"}, {0.f, "X0.0"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(ObstacleBrickWallFinish::BoardText(c.value), c.text);
+  }
+}
+
+// The row run through end to end: how far the hero gets, where it stops, what it earns.
+TEST_F(FinishWallTest, TheReachDecidesWhereTheLevelEnds) {
+  const struct {
+    const char* name;
+    int powerLevel, xUpLevel;
+    float power;
+    int reached, shift;
+  } kCases[] = {
+      {"full power, ten power levels", 10, 20, 1.f, 10, 0},
+      {"bar just over half", 10, 20, 0.55f, 6, 0},
+      {"reach 18 of 15 walls", 18, 20, 1.f, 15, 3},
+      {"x-up level caps the reach", 30, 4, 1.f, 4, 0},
+      {"no power left", 5, 20, 0.f, 1, 0},
+  };
+  bool first = true;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    SetLevels(c.powerLevel, c.xUpLevel);
+    SpawnWalls(15);
+    CrossFinishLine(c.power);
+    EXPECT_EQ(PushThrough(), c.reached);
+    EXPECT_EQ(level->LevelState(), LevelDataState::Finished);
+    EXPECT_EQ(level->maxWallHit, c.reached);
+    EXPECT_EQ(level->maxWallLeft, 0);
+    EXPECT_EQ(level->addToStartIndex, c.shift);
+    // The reward is what the last wall burst showed.
+    const ObstacleBrickWallFinish* last = walls[static_cast<std::size_t>(c.reached - 1)];
+    EXPECT_FLOAT_EQ(level->gemsXUP(), last->xUp);
+    EXPECT_FLOAT_EQ(level->gemsXUP(), upgrades->GetValueForXUpUpgrade(c.shift + c.reached));
+
+    const auto reach = Traced("finish_walls");
+    ASSERT_EQ(reach.size(), 1u);
+    EXPECT_EQ(reach[0]["reach"], c.shift + c.reached);
+    EXPECT_EQ(reach[0]["shift"], c.shift);
+    const auto hits = Traced("finish_wall_hit");
+    ASSERT_EQ(hits.size(), static_cast<std::size_t>(c.reached));
+    EXPECT_EQ(hits.back()["index"], c.reached);
+    EXPECT_EQ(hits.back()["left"], 0);
+  }
+}
+
+TEST_F(FinishWallTest, AShiftRenumbersEveryBoard) {
+  SetLevels(18, 20);
+  SpawnWalls(15);
+  CrossFinishLine(1.f);
+  EXPECT_EQ(Text(walls[0]), ObstacleBrickWallFinish::BoardText(upgrades->GetValueForXUpUpgrade(4)));
+  EXPECT_EQ(Text(walls[14]), ObstacleBrickWallFinish::BoardText(upgrades->GetValueForXUpUpgrade(18)));
+  EXPECT_FLOAT_EQ(walls[14]->xUp, upgrades->GetValueForXUpUpgrade(18));
+}
+
+TEST_F(FinishWallTest, AShiftPastTheXUpLevelClosesTheWallsItPushesBeyond) {
+  SetLevels(18, 16);
+  SpawnWalls(15);
+  for (auto* w : walls) w->OnFinishWallsUpdateIndex(3);
+  for (int i = 0; i < 15; ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(walls[static_cast<std::size_t>(i)]->isBlockedDOor, i + 1 + 3 > 16);
+  }
+}
+
+TEST_F(FinishWallTest, BoardsFadeInAtTheFinishLineAndFlyOffWhenHit) {
+  SetLevels(3, 3);
+  SpawnWalls(2);
+  EXPECT_EQ(Alpha(walls[0]), 0.f);
+  CrossFinishLine(1.f);
+  Advance(0.15);
+  EXPECT_GT(Alpha(walls[0]), 0.f);
+  EXPECT_LT(Alpha(walls[0]), 1.f);
+  Advance(0.2);
+  EXPECT_EQ(Alpha(walls[0]), 1.f);
+
+  // Made after the finish line: shown at once.
+  SpawnWalls(1);
+  EXPECT_EQ(Alpha(walls[2]), 1.f);
+
+  walls[0]->InteractWithObstacle();
+  Advance(0.35);
+  EXPECT_EQ(Alpha(walls[0]), 0.f);
+  EXPECT_FLOAT_EQ(walls[0]->planeText->transform()->LocalPosition().y, 11.f);
+  EXPECT_EQ(Alpha(walls[1]), 1.f);
+}
+
+TEST_F(FinishWallTest, AHitLoosensEveryBrickOnceAndThrowsTheNearOnesUp) {
+  SetLevels(5, 5);
+  SpawnWalls(3);
+  CrossFinishLine(1.f);
+  ObstacleBrickWallFinish* wall = walls[0];
+  EXPECT_FALSE(wall->IsWallActivated());
+  wall->InteractWithObstacle();
+  EXPECT_TRUE(wall->IsWallActivated());
+  EXPECT_TRUE(wall->bricksRoot->ActiveSelf());
+  EXPECT_FALSE(wall->fullWall->ActiveSelf());
+  Frames(3);
+  ASSERT_FALSE(wall->_allBricks.empty());
+  int thrown = 0;
+  for (const auto& ref : wall->_allBricks) {
+    Brick* brick = ref.Get();
+    ASSERT_NE(brick, nullptr);
+    EXPECT_TRUE(brick->IsDroped());
+    EXPECT_FALSE(brick->BrickBody()->IsKinematic());
+    EXPECT_TRUE(brick->BrickBody()->UseGravity());
+    if (brick->BrickBody()->Velocity().y > 2.f) ++thrown;
+  }
+  // A hole through the middle flies; the rest slumps where it stood.
+  EXPECT_GT(thrown, 3);
+  EXPECT_LT(thrown, static_cast<int>(wall->_allBricks.size()) / 2);
+  // The next wall is untouched.
+  EXPECT_FALSE(walls[1]->_allBricks[0]->IsDroped());
+
+  // Once only.
+  const int left = level->maxWallLeft;
+  wall->InteractWithObstacle();
+  EXPECT_EQ(level->maxWallLeft, left);
+  EXPECT_EQ(Traced("finish_wall_hit").size(), 1u);
+}
+
+TEST_F(FinishWallTest, TheBurstEffectAppearsAtTheHoleAndGoes) {
+  SetLevels(5, 5);
+  SpawnWalls(2);
+  CrossFinishLine(1.f);
+  const auto effects = [this] {
+    int n = 0;
+    for (const auto& child : row->Children()) n += child->Name() == "FinishWallBurstFx" && child->ActiveSelf() ? 1 : 0;
+    return n;
+  };
+  walls[0]->InteractWithObstacle();
+  Frames(1);
+  EXPECT_EQ(effects(), 1);
+  // Without a hero the burst point is the board's height at the wall itself.
+  for (const auto& child : row->Children())
+    if (child->Name() == "FinishWallBurstFx") {
+      const glm::vec3 at = child->transform()->Position() - walls[0]->transform()->Position();
+      EXPECT_NEAR(glm::length(at - glm::vec3(0.f, 2.5f, 0.f)), 0.f, 1e-4f);
+    }
+  Advance(3.0);
+  EXPECT_EQ(effects(), 0);
+}
+
+// Runs along +Z at a steady speed, as the track follower would carry the hero.
+class Runner : public engine::Component {
+ public:
+  float speed = 30.f;
+  void Update() override {
+    transform()->SetPosition(transform()->Position() + glm::vec3(0.f, 0.f, speed * engine::Time::DeltaTime()));
+  }
+};
+
+TEST_F(FinishWallTest, AHeroRunningThroughTheRowIsStoppedByItsLastWall) {
+  SetLevels(4, 10);
+  SpawnWalls(8);
+  CrossFinishLine(1.f);
+  engine::GameObject* hero = engine::GameObject::Create("Hero");
+  hero->transform()->SetPosition({0.f, 1.f, 0.f});
+  hero->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+  hero->AddComponent<engine::CapsuleCollider>(0.5f, 2.f)->SetIsTrigger(true);
+  hero->AddComponent<TriggerListenerPlayer>();
+  auto* runner = hero->AddComponent<Runner>();
+  while (level->LevelState() != LevelDataState::Finished && hero->transform()->Position().z < 100.f) Frames(1);
+  runner->speed = 0.f;
+
+  EXPECT_EQ(level->LevelState(), LevelDataState::Finished);
+  const auto hits = Traced("finish_wall_hit");
+  ASSERT_EQ(hits.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(hits[static_cast<std::size_t>(i)]["index"], i + 1);
+  // Stopped in front of the fourth wall's plane, short of the fifth wall's trigger.
+  EXPECT_LT(hero->transform()->Position().z, walls[3]->transform()->Position().z);
+  EXPECT_FALSE(walls[4]->Interacted());
+}
+
+TEST_F(FinishWallTest, AnEndedLevelIgnoresFurtherWalls) {
+  SetLevels(2, 5);
+  SpawnWalls(4);
+  CrossFinishLine(1.f);
+  EXPECT_EQ(PushThrough(), 2);
+  walls[2]->InteractWithObstacle();
+  EXPECT_EQ(level->maxWallLeft, 0);
+  EXPECT_FALSE(walls[2]->IsWallActivated());
+}
+
+TEST_F(FinishWallTest, WithoutALevelTheWallLogsAndKeepsItsLook) {
+  ObstacleBrickWallFinish::CurrentLevelSource = [] { return nullptr; };
+  SpawnWalls(1);
+  EXPECT_TRUE(Logged(engine::LogType::Error, "ObstacleBrickWallFinish: no current level"));
+  EXPECT_EQ(walls[0]->thisWallIndex, 0);
+  walls[0]->InteractWithObstacle();
+  EXPECT_FALSE(walls[0]->IsWallActivated());
+}
+
+TEST_F(FinishWallTest, FinishWallSlotsPlaceNumberedWallsFromTheCatalog) {
+  SetLevels(5, 5);
+  auto* manager = engine::GameObject::Create("ObstacleManager")->AddComponent<ObstacleManager>();
+  manager->_finishWalls = content::FinishWallTemplates();
+  content::InstallFinishWallFurnisher();
+  for (int i = 0; i < 3; ++i) {
+    auto* slot = engine::GameObject::Create("SlotFinishWall", row);
+    content::TrackSlots::Furnish(*slot, content::TrackSlot(content::TrackSlotKind::FinishWall, 0, false, i));
+  }
+  Frames(1);
+  content::TrackSlots::ClearFurnishers();
+  ASSERT_EQ(row->Children().size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    auto* placer = row->Children()[static_cast<std::size_t>(i)]->GetComponent<ObstaclePlacer>();
+    ASSERT_NE(placer, nullptr);
+    auto* wall = dynamic_cast<ObstacleBrickWallFinish*>(placer->CurrentObject());
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->thisWallIndex, i + 1);
+  }
+}
+
+}  // namespace
+}  // namespace game

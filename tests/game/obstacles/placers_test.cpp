@@ -1,0 +1,241 @@
+// Placers, pickups and effects.
+#include <gtest/gtest.h>
+
+#include "engine/render/particle_system.h"
+#include "game/obstacles/loot_gem.h"
+#include "game/obstacles/loot_power.h"
+#include "game/obstacles/obstacle_base.h"
+#include "game/obstacles/obstacle_placer.h"
+#include "game/obstacles/particles_pool_object.h"
+#include "tests/game/obstacles/obstacle_test_support.h"
+
+namespace game {
+namespace {
+
+using obstacle_testing::ObstacleTest;
+
+// Counts how often a template of the catalog was created.
+class CreationSpy : public ObstacleBase {
+ public:
+  void OnCreateObstacle() override { ++created; }
+  static inline int created = 0;
+};
+
+engine::Prefab SpyTemplate(const std::string& name) {
+  return engine::Prefab(name, [](engine::GameObject& root) {
+    root.GetTransform().SetLocalPosition({0.f, 0.f, 1.f});
+    root.AddComponent<CreationSpy>();
+  });
+}
+
+class PlacerTest : public ObstacleTest {
+ protected:
+  void SetUp() override {
+    ObstacleTest::SetUp();
+    CreationSpy::created = 0;
+    segment = engine::GameObject::Create("Segment");
+    manager->_simpleObstacle = {{ObstacleType::DeathWall, {SpyTemplate("death")}}};
+    manager->_guesWall = {{ObstacleType::FracturedWallBrick, {SpyTemplate("guess")}}};
+    manager->_finishWalls = {SpyTemplate("finish")};
+    manager->_gemLink = engine::Prefab("Gem", [](engine::GameObject& r) { r.AddComponent<LootGem>(); });
+    manager->_keyLink = engine::Prefab("Key", [](engine::GameObject& r) { r.AddComponent<LootKey>(); });
+    auto food = [](const std::string& name) {
+      return engine::Prefab(name, [](engine::GameObject& r) {
+        r.AddComponent<LootPower>()->_fxLink = engine::Prefab("Sparkle", [](engine::GameObject&) {});
+      });
+    };
+    manager->_powerPackData = {
+        {PowerPackType::Protein, {{PowerLootType::Small, {food("shake")}}, {PowerLootType::Big, {food("tub")}}}}};
+  }
+  ObstaclePlacer* Placer(ObstacleType t, float chance = 1.f, bool finish = false, bool queued = false) {
+    engine::GameObject* g = engine::GameObject::Create("Placer", segment);
+    g->GetTransform().SetLocalRotation(engine::QuatFromEuler({0.f, 30.f, 0.f}));
+    auto* p = g->AddComponent<ObstaclePlacer>();
+    p->type = t;
+    p->spawnChance = chance;
+    p->isFinishWall = finish;
+    p->queuedObstacle = queued;
+    return p;
+  }
+  engine::GameObject* segment = nullptr;
+};
+
+TEST_F(PlacerTest, PlacersCopyTheirKindOntoThemselvesWhenTheyStart) {
+  struct Case {
+    ObstacleType type;
+    float chance;
+    bool finish;
+    const char* placed;
+  };
+  const Case kCases[] = {
+      {ObstacleType::DeathWall, 1.f, false, "death"}, {ObstacleType::DeathWall, 0.f, false, nullptr},
+      {ObstacleType::None, 0.f, false, "guess"},      {ObstacleType::DeathWall, 0.f, true, "finish"},
+      {ObstacleType::Jumper, 1.f, false, nullptr},  // no catalog entry: an error, nothing placed
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << Name(c.type) << " chance " << c.chance << (c.finish ? " finish" : ""));
+    ObstaclePlacer* p = Placer(c.type, c.chance, c.finish);
+    Frames(1);
+    if (!c.placed) {
+      EXPECT_EQ(p->CurrentObject(), nullptr);
+      continue;
+    }
+    ASSERT_NE(p->CurrentObject(), nullptr);
+    engine::GameObject* copy = p->CurrentObject()->gameObject();
+    EXPECT_EQ(copy->Parent(), p->gameObject());
+    EXPECT_EQ(copy->GetTransform().LocalPosition(), glm::vec3(0.f, 0.f, 1.f));
+    EXPECT_EQ(copy->GetTransform().LocalRotation(), glm::quat(1.f, 0.f, 0.f, 0.f));
+  }
+  EXPECT_EQ(CreationSpy::created, 3);
+  EXPECT_TRUE(Logged(engine::LogType::Error, "no templates for Jumper"));
+}
+
+TEST_F(PlacerTest, RegeneratingReplacesTheCopy) {
+  ObstaclePlacer* p = Placer(ObstacleType::DeathWall);
+  Frames(1);
+  engine::ObjectRef<ObstacleBase> first = p->CurrentObject();
+  p->GenerateObstacle();
+  Frames(1);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(p->gameObject()->ChildCount(), 1u);
+}
+
+TEST_F(PlacerTest, QueuedPlacerWorksOffOnePlacerPerFrame) {
+  auto* queue = segment->AddComponent<ObstaclePlacerQueued>();
+  std::vector<ObstaclePlacer*> placers;
+  for (int i = 0; i < 4; ++i) placers.push_back(Placer(ObstacleType::DeathWall, 1.f, false, i != 2));
+  for (auto* p : placers) queue->_obstaclesList.emplace_back(p);
+  std::vector<int> perFrame;
+  for (int f = 0; f < 6; ++f) {
+    Frames(1);
+    perFrame.push_back(CreationSpy::created);
+  }
+  // Frame 1: only the direct placer (index 2). Frame 2: entry 0, and entry 1 at that frame's end;
+  // then one entry a frame, index 2 taking its turn without creating anything.
+  EXPECT_EQ(perFrame, (std::vector<int>{1, 3, 3, 4, 4, 4}));
+}
+
+TEST_F(PlacerTest, KeysReplaceGemsByLevelParityKeysHeldAndLevelState) {
+  level.configText["chestKeyChance"] = "[100, 0]";  // even levels always, odd levels never
+  struct Case {
+    int level, keysHeld;
+    bool started, keyAlready, key;
+  };
+  const Case kCases[] = {
+      {4, 2, true, false, true},  {3, 2, true, false, false}, {2, 0, true, false, false}, {1, 0, true, false, false},
+      {6, 3, true, false, false}, {4, 0, false, false, false}, {4, 0, true, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << "level " << c.level << ", keys " << c.keysHeld << (c.started ? "" : ", not started")
+                                      << (c.keyAlready ? ", key placed" : ""));
+    level.playerLevel = c.level;
+    level.totalKeys = c.keysHeld;
+    level.started = c.started;
+    level.keyGenerated = c.keyAlready;
+    auto* spot = engine::GameObject::Create("Gems", segment)->AddComponent<LootGemPlacer>();
+    Frames(1);
+    EXPECT_EQ(spot->CurrentKey() != nullptr, c.key);
+    EXPECT_EQ(spot->CurrentGem() != nullptr, !c.key);
+    EXPECT_EQ(level.keyGenerated, c.key || c.keyAlready);
+  }
+}
+
+TEST_F(PlacerTest, OneKeyALevelAtMost) {
+  level.configText["chestKeyChance"] = "[100, 100]";
+  level.playerLevel = 5;
+  int keys = 0;
+  for (int i = 0; i < 5; ++i) engine::GameObject::Create("Gems", segment)->AddComponent<LootGemPlacer>();
+  Frames(1);
+  for (auto* spot : segment->GetComponentsInChildren<LootGemPlacer>()) keys += spot->CurrentKey() != nullptr;
+  EXPECT_EQ(keys, 1);
+}
+
+TEST_F(PlacerTest, FoodFeedsThePowerBarOnce) {
+  struct Case {
+    PowerLootType size;
+    float added;
+    const char* sound;
+    const char* haptic;
+  };
+  const Case kCases[] = {{PowerLootType::Big, 10.f, "PM_FoodBig", "selection"},
+                         {PowerLootType::Small, 5.f, "PM_FoodSmall", "light"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(Name(c.size));
+    level = {};
+    level.Install();
+    auto* placer = engine::GameObject::Create("Food", segment)->AddComponent<LootPowerPlacer>();
+    placer->type = c.size;
+    Frames(1);
+    LootPower* food = placer->CurrentObject();
+    ASSERT_NE(food, nullptr);
+    EXPECT_EQ(food->currentType, c.size);
+    food->OnLootPower();
+    food->OnLootPower();
+    EXPECT_EQ(level.power, 30.f + c.added);
+    EXPECT_EQ(level.sounds, std::vector<std::string>{c.sound});
+    EXPECT_EQ(level.haptics, std::vector<std::string>{c.haptic});
+    EXPECT_EQ(level.missions, std::vector<std::string>{"CollectPower"});
+    EXPECT_FALSE(food->gameObject()->ActiveSelf());
+    EXPECT_NE(placer->gameObject()->Find("Sparkle"), nullptr);
+  }
+  const auto traced = Traced("food");
+  ASSERT_EQ(traced.size(), 2u);
+  EXPECT_EQ(traced[0]["amount"], 10.f);
+}
+
+TEST_F(PlacerTest, GemsAndKeysFeedTheLevelOnce) {
+  auto* gem = engine::GameObject::Create("Gem", segment)->AddComponent<LootGem>();
+  auto* key = engine::GameObject::Create("Key", segment)->AddComponent<LootKey>();
+  gem->OnLootGem();
+  gem->OnLootGem();
+  key->OnLootKey();
+  key->OnLootKey();
+  EXPECT_EQ(level.gems, 1);
+  EXPECT_EQ(level.keys, 1);
+  EXPECT_EQ(level.sounds, (std::vector<std::string>{"PM_Money", "PM_Key"}));
+  EXPECT_FALSE(gem->gameObject()->ActiveSelf());
+  EXPECT_FALSE(key->gameObject()->ActiveSelf());
+}
+
+TEST_F(PlacerTest, FoodPackChangeRegeneratesTheFood) {
+  auto* placer = engine::GameObject::Create("Food", segment)->AddComponent<LootPowerPlacer>();
+  Frames(1);
+  engine::ObjectRef<LootPower> first = placer->CurrentObject();
+  ObstacleManager::OnPickUpChanged.Raise();
+  Frames(1);
+  EXPECT_FALSE(first);
+  EXPECT_NE(placer->CurrentObject(), nullptr);
+}
+
+class EffectTest : public ObstacleTest {};
+
+TEST_F(EffectTest, AnEffectStartedInactiveCompletesAtOnce) {
+  engine::GameObject* parent = engine::GameObject::Create("Pool");
+  engine::GameObject* fxObj = engine::GameObject::Create("Fx", parent);
+  auto* fx = fxObj->AddComponent<ParticlesPoolObject>();
+  fxObj->AddComponent<engine::ParticleSystem>();
+  parent->SetActive(false);
+  int completed = 0;
+  fx->OnCreateFromPool([&] { ++completed; });
+  EXPECT_EQ(completed, 1);
+}
+
+TEST_F(EffectTest, AnActiveEffectPlaysForItsLifeTimeThenSwitchesOff) {
+  engine::GameObject* fxObj = engine::GameObject::Create("Fx");
+  auto* fx = fxObj->AddComponent<ParticlesPoolObject>();
+  auto* ps = engine::GameObject::Create("Sparks", fxObj)->AddComponent<engine::ParticleSystem>();
+  ps->gameObject()->SetActive(false);
+  fx->lifeTime = 0.5f;
+  int completed = 0;
+  fx->OnCreateFromPool([&] { ++completed; });
+  EXPECT_EQ(fx->PSystems().size(), 1u);
+  Advance(0.4);
+  EXPECT_EQ(completed, 0);
+  EXPECT_TRUE(fxObj->ActiveSelf());
+  Advance(0.2);
+  EXPECT_EQ(completed, 1);
+  EXPECT_FALSE(fxObj->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace game
