@@ -1,8 +1,6 @@
 #include "content/ui/main_screen.h"
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/scene/prefab.h"
@@ -153,30 +151,12 @@ const engine::Prefab& CoinPrefab() {
   return prefab;
 }
 
-// Caption kinds by their names, the same names the translation keys "combo_<kind>_<n>" use.
-std::optional<game::PerfectTextType> PerfectKindNamed(std::string_view name) {
-  for (int i = 0; i < 16; ++i) {
-    const auto kind = static_cast<game::PerfectTextType>(i);
-    if (name == game::Name(kind)) return kind;
-  }
-  return std::nullopt;
-}
-
 std::vector<game::UIPerfectTextData> PerfectCaptions() {
-  struct Row {
-    const char* kind;
-    std::vector<std::string> captions;
-  };
-  const Row kRows[] = {
-      {"EnemyHit", {"完美!", "漂亮!", "太棒了!"}},
-      {"WallHit", {"粉碎!", "砰!", "碾压!"}},
-      {"MetalWallHit", {"厉害!", "钢铁之拳!", "好样的!"}},
-      {"RushOn", {"狂暴!", "冲啊!"}},
-  };
-  std::vector<game::UIPerfectTextData> out;
-  for (const Row& row : kRows)
-    if (auto kind = PerfectKindNamed(row.kind)) out.push_back({*kind, row.captions});
-  return out;
+  using game::PerfectTextType;
+  return {{PerfectTextType::EnemyHit, {"完美!", "漂亮!", "太棒了!"}},
+          {PerfectTextType::WallHit, {"粉碎!", "砰!", "碾压!"}},
+          {PerfectTextType::MetalWallHit, {"厉害!", "钢铁之拳!", "好样的!"}},
+          {PerfectTextType::RushOn, {"狂暴!", "冲啊!"}}};
 }
 
 void BuildWorldStrip(GameObject* parent, game::MainScreen& screen) {

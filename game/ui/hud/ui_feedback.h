@@ -1,7 +1,6 @@
 #pragma once
-// Sounds and haptics the interface asks for. The sound manager plugs its player in through
-// playSound; until it does, the trace still reports every sound a player would hear.
-#include <functional>
+// Sounds and haptics the interface asks for, through the scene's sound manager and the haptics
+// switch. The trace reports every sound a player would hear, with or without a manager.
 #include <string_view>
 
 #include "engine/haptics/haptics.h"
@@ -10,12 +9,9 @@ namespace game {
 
 class UiFeedback {
  public:
-  // key, randomPitch, oneShot
-  static inline std::function<void(std::string_view, bool, bool)> playSound;
-
-  static void PlaySound(std::string_view key, bool randomPitch = true, bool oneShot = false);
+  static void PlaySound(std::string_view key, bool mainClip = true, bool isChop = false);
   static void PlayButtonClick() { PlaySound("PM_Click", true, false); }
-  static void PlayVibro(engine::HapticPattern pattern) { engine::Haptics::Play(pattern); }
+  static void PlayVibro(engine::HapticPattern pattern);
 };
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "game/level/level_manager.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/upgrade_manager.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
 #include "game/services/game_helper_manager.h"
@@ -29,10 +30,6 @@
 #include "game/ui/hud/tip_tween.h"
 #include "game/ui/hud/ui_feedback.h"
 
-#if __has_include("game/progression/upgrade_manager.h")
-#include "game/progression/upgrade_manager.h"
-#define BULKRUN_MAIN_SCREEN_UPGRADES 1
-#endif
 
 namespace game {
 namespace {
@@ -87,13 +84,9 @@ const engine::ui::Sprite* UiSprite(const std::string& name) {
   return engine::ui::SpriteAtlas::Instance().Find(name);
 }
 
-// The camera controller names its main camera by the camera or by its object.
-[[maybe_unused]] engine::Camera* AsCamera(engine::Camera* camera) { return camera; }
-[[maybe_unused]] engine::Camera* AsCamera(engine::GameObject* obj) { return obj ? obj->GetComponent<engine::Camera>() : nullptr; }
-
 engine::Camera* MainGameCamera() {
   auto* cameras = GameCameraController::Instance();
-  return cameras ? AsCamera(cameras->MainCamera()) : nullptr;
+  return cameras ? cameras->MainCamera() : nullptr;
 }
 
 bool AnyPopupOpen() {
@@ -105,13 +98,7 @@ void ShowPopup(PopupId id, std::shared_ptr<PopupArgs> args = {}) {
   if (auto* popups = GUIPopupManager::Instance()) popups->ShowPopupWithId(id, std::move(args));
 }
 
-int BodyLevel() {
-#ifdef BULKRUN_MAIN_SCREEN_UPGRADES
-  return UpgradeManager::XUpBody();
-#else
-  return std::max(1, Get(Keys::XUpBody));
-#endif
-}
+int BodyLevel() { return UpgradeManager::XUpBody(); }
 
 }  // namespace
 
@@ -146,10 +133,8 @@ void MainScreen::OnEnable() {
   rageActiveSub_ = PlayersCharacter::OnRageActivated.Subscribe(this, &MainScreen::OnRageActivated);
   perfectSub_ = PlayerController::OnShowPerfectText.Subscribe(this, &MainScreen::OnShowPerfectText);
   loadedSub_ = LevelManager::OnLevelLoaded.Subscribe(this, &MainScreen::OnLevelLoaded);
-#ifdef BULKRUN_MAIN_SCREEN_UPGRADES
   upgradeSub_ = UpgradeManager::OnUpgradeUp.Subscribe(this, &MainScreen::UpdateUpgradeButtons);
   bodySub_ = UpgradeManager::OnUpBody.Subscribe(this, &MainScreen::OnUpgradeUpBody);
-#endif
   popupSub_ = GUIPopupManager::OnPopupClosed.Subscribe(this, &MainScreen::OnPopupClose);
 }
 
@@ -516,7 +501,6 @@ void MainScreen::OnShowPerfectText(PerfectTextType type) {
 // --- upgrades
 
 void MainScreen::UpdateUpgradeButtons() {
-#ifdef BULKRUN_MAIN_SCREEN_UPGRADES
   auto* upgrades = UpgradeManager::Instance();
   auto* wallet = PlayerManager::Instance();
   if (!upgrades || !wallet) return;
@@ -549,7 +533,6 @@ void MainScreen::UpdateUpgradeButtons() {
     hint->SetActive(true);
     StartHintPulse(hint->transform());
   }
-#endif
 }
 
 void MainScreen::OnUpgradeUpBody() {
@@ -585,12 +568,7 @@ void MainScreen::OnUpgradeBody() {
   }
   wallet->SetCoins(wallet->Coins() - price);
   engine::Trace::Emit("upgrade", {{"kind", "body"}, {"level", b + 1}, {"price", price}});
-#ifdef BULKRUN_MAIN_SCREEN_UPGRADES
   UpgradeManager::SetXUpBody(b + 1);
-#else
-  Set(Keys::XUpBody, b + 1);
-  OnUpgradeUpBody();
-#endif
   OnUpgradeBodyScale.Raise();
 }
 

@@ -26,10 +26,9 @@ namespace {
 
 using engine::GameObject;
 
-// Kinds by value, whatever their names: the captions under test are the table's, not the kinds'.
-constexpr PerfectTextType kKindA = static_cast<PerfectTextType>(1);
-constexpr PerfectTextType kKindB = static_cast<PerfectTextType>(2);
-constexpr PerfectTextType kKindMissing = static_cast<PerfectTextType>(3);
+constexpr PerfectTextType kKindA = PerfectTextType::EnemyHit;
+constexpr PerfectTextType kKindB = PerfectTextType::WallHit;
+constexpr PerfectTextType kKindMissing = PerfectTextType::MetalWallHit;
 
 bool Active(GameObject* obj) { return obj && obj->ActiveInHierarchy(); }
 bool Active(engine::Component* c) { return c && c->gameObject()->ActiveInHierarchy(); }

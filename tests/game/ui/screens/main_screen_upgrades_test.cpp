@@ -1,5 +1,3 @@
-// The upgrade buttons read the upgrade manager; these run wherever the scene has one.
-#if __has_include("game/progression/upgrade_manager.h")
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -97,4 +95,3 @@ TEST_F(MainScreenUpgradesTest, BuyingTheBodyGoesThroughTheManager) {
 
 }  // namespace
 }  // namespace game
-#endif
