@@ -7,6 +7,12 @@
 #include "content/obstacles/obstacle_catalog.h"
 #include "content/sounds/sound_keys.h"
 #include "content/ui/end_screens.h"
+#include "content/ui/main_screen.h"
+#include "content/ui/offline_reward_panel.h"
+#include "game/progression/offline_reward.h"
+#include "game/ui/hud/gems_collect.h"
+#include "game/ui/screens/congrat_screen.h"
+#include "game/ui/screens/main_screen.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "content/ui/ui_framework.h"
 #include "engine/scene/game_object.h"
@@ -60,7 +66,19 @@ void BuildMainScene() {
   canvas->AddComponent<engine::ui::Canvas>();
   canvas->AddComponent<engine::ui::RectTransform>();
   g_mainUi = BuildUiFramework(*canvas);
+  MainScreenParts mainScreen = BuildMainScreen(g_mainUi);
   BuildEndScreens(g_mainUi);
+  if (game::OfflineReward* reward = BuildOfflineRewardPanel(*canvas); reward && mainScreen.screen) {
+    mainScreen.screen->offlineRewardPanel = reward->gameObject();
+    mainScreen.screen->roomLoadingPanel = reward->LoadingPanel;
+  }
+  game::CongratScreen::Links.spawnCoinsFrom = [](engine::GameObject& from, std::function<void()> done, float range) {
+    if (auto* burst = game::GemsCollect::Instance()) {
+      burst->SpawnCoinsFrom(&from, std::move(done), range);
+    } else {
+      done();
+    }
+  };
 }
 
 const UiFramework& MainSceneUi() { return g_mainUi; }

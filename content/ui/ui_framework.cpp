@@ -64,6 +64,7 @@ UiFramework BuildUiFramework(engine::GameObject& canvasRoot) {
   auto* fadeObj = MakeLayer("Fade", ui.popupsRoot);
   auto* fade = fadeObj->AddComponent<engine::ui::Image>();
   fade->SetRaycastTarget(true);
+  fade->SetSprite("White");  // without a sprite an image would draw the whole atlas
 
   auto* managers = engine::GameObject::Create("UIManagers", frame);
   ui.screenManager = engine::GameObject::Create("GUIScreenManager", managers)->AddComponent<game::GUIScreenManager>();

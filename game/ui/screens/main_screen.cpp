@@ -29,6 +29,7 @@
 #include "game/ui/hud/atlas_manager.h"
 #include "game/ui/hud/tip_tween.h"
 #include "game/ui/hud/ui_feedback.h"
+#include "game/progression/offline_reward.h"
 
 
 namespace game {
@@ -228,6 +229,10 @@ void MainScreen::DisplayMissions() {
 }
 
 bool MainScreen::CheckOfflineReward() {
+  // The panel's own reward works out the time away and shows itself only when there is any.
+  if (auto* panel = offlineRewardPanel.Get()) {
+    if (auto* reward = panel->GetComponent<OfflineReward>()) return reward->CheckOfflineReward();
+  }
   if (Get(Keys::OfflineIsShow) != 0 || PlayerManager::PlayerLevel() < 4) return false;
   engine::Log::Info("第一次开启离线收益");
   SetActive(offlineRewardPanel.Get(), true);

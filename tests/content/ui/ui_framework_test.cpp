@@ -55,13 +55,13 @@ TEST_F(UiFrameworkTest, TheMainSceneFrameShowsTheMainScreenAndEveryTableCurveExi
   world.BeginBuild();
   BuildMainScene();
   UiFramework ui = MainSceneUi();
-  auto* main = Make<game::GUIScreen>(ui.screensRoot, "MainScreen", {"Top", "Bottom"});
   auto* settings = Make<game::GUIPopup>(ui.popupsRoot, "SettingsPopup", {"Window"});
-  ASSERT_TRUE(RegisterScreen(*main, ScreenId::Main));
   ASSERT_TRUE(RegisterPopup(*settings, PopupId::Settings));
   world.EndBuild();
 
-  // The level-complete screen is the scene's own.
+  // The main and level-complete screens are the scene's own.
+  game::GUIScreen* main = ui.screenManager->GetScreenById(ScreenId::Main);
+  ASSERT_NE(main, nullptr);
   game::GUIScreen* congrat = ui.screenManager->GetScreenById(ScreenId::Congrat);
   ASSERT_NE(congrat, nullptr);
   EXPECT_EQ(ui.screenManager->GuiCanvas(), engine::GameObject::FindPath("Main/Canvas")->GetComponent<engine::ui::Canvas>());
