@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "content/characters/humanoid_rig.h"
@@ -19,8 +20,8 @@ std::string NameAt(int index) {
   return "Player_" + std::to_string(index / kHeroPageSize + 1) + "_" + std::to_string(index % kHeroPageSize + 1);
 }
 
-glm::vec4 PartColour(GameObject& hero, const char* bone) {
-  GameObject* mesh = hero.Find(std::string(hero_paths::kBody) + "/" + bone + "/Mesh");
+glm::vec4 PartColour(GameObject& hero, std::string_view bone) {
+  GameObject* mesh = hero.Find(std::string(hero_paths::kBody) + "/" + std::string(bone) + "/Mesh");
   if (!mesh) return glm::vec4(-1.f);
   const auto& m = mesh->GetComponent<engine::MeshRenderer>()->GetMesh();
   return m && !m->vertices.empty() ? m->vertices.front().color : glm::vec4(-1.f);
@@ -68,7 +69,7 @@ TEST_F(HeroLooksSpawnTest, ControllerSpawnsEachHeroByType) {
     EXPECT_TRUE(seen.insert(&root).second);
     EXPECT_EQ(PartColour(root, bones::kChest), look.shirt);
     EXPECT_EQ(PartColour(root, bones::kHead), look.skin);
-    GameObject* head = root.Find(std::string(hero_paths::kBody) + "/" + bones::kHead);
+    GameObject* head = root.Find(std::string(hero_paths::kBody) + "/" + std::string(bones::kHead));
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->Find("Hair") != nullptr, look.hair != HeroLook::Hair::Bald);
     EXPECT_EQ(head->Find("Beard") != nullptr, look.beard);
