@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 
+#include "content/characters/hero_looks.h"
 #include "content/characters/humanoid_rig.h"
 #include "engine/animation/animation_player.h"
 #include "engine/animation/ik.h"
@@ -296,9 +297,7 @@ engine::Prefab MakeHeroTemplate(const HeroLook& look) {
 
 const std::vector<HeroLook>& HeroLooks() {
   static const std::vector<HeroLook> looks = [] {
-    std::vector<HeroLook> v;
-    v.push_back(HeroLook{});  // Player_1_1: blue shirt, short brown hair
-    return v;
+    return MakeHeroLooks();
   }();
   return looks;
 }

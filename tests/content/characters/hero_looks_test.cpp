@@ -1,0 +1,91 @@
+#include "content/characters/hero_looks.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "content/characters/humanoid_rig.h"
+#include "engine/render/mesh_renderer.h"
+#include "tests/game/character/hero_test_support.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+
+std::string NameAt(int index) {
+  return "Player_" + std::to_string(index / kHeroPageSize + 1) + "_" + std::to_string(index % kHeroPageSize + 1);
+}
+
+glm::vec4 PartColour(GameObject& hero, std::string_view bone) {
+  GameObject* mesh = hero.Find(std::string(hero_paths::kBody) + "/" + std::string(bone) + "/Mesh");
+  if (!mesh) return glm::vec4(-1.f);
+  const auto& m = mesh->GetComponent<engine::MeshRenderer>()->GetMesh();
+  return m && !m->vertices.empty() ? m->vertices.front().color : glm::vec4(-1.f);
+}
+
+TEST(HeroLooksTest, SixteenInCatalogOrderEachWithItsOwnColoursAndSilhouette) {
+  const auto& looks = HeroLooks();
+  ASSERT_EQ(looks.size(), 16u);
+  std::set<std::tuple<float, float, float>> shirts;
+  std::set<std::tuple<int, bool, bool>> silhouettes;
+  std::set<std::tuple<float, float, float>> skins;
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(NameAt(i));
+    const HeroLook& l = looks[static_cast<std::size_t>(i)];
+    EXPECT_EQ(l.playerChar, NameAt(i));
+    shirts.insert({l.shirt.r, l.shirt.g, l.shirt.b});
+    skins.insert({l.skin.r, l.skin.g, l.skin.b});
+    silhouettes.insert({static_cast<int>(l.hair), l.beard, l.headband});
+    // Face marks are near-black: a shirt or skin that dark would swallow the eyes and brows.
+    EXPECT_GT(l.skin.r + l.skin.g + l.skin.b, 0.6f);
+  }
+  EXPECT_EQ(shirts.size(), 16u) << "two heroes share a shirt colour";
+  EXPECT_EQ(silhouettes.size(), 16u) << "two heroes share a head silhouette";
+  EXPECT_GE(skins.size(), 4u) << "skin tones should span the range";
+  // The default hero keeps the template's default look.
+  EXPECT_EQ(looks.front().shirt, HeroLook{}.shirt);
+  EXPECT_EQ(looks.front().skin, HeroLook{}.skin);
+}
+
+using HeroLooksSpawnTest = hero_testing::HeroTest;
+
+// Every hero spawns through the controller by its type and wears its own colours and head details.
+TEST_F(HeroLooksSpawnTest, ControllerSpawnsEachHeroByType) {
+  ASSERT_EQ(pc->_heroes.size(), 16u);
+  std::set<GameObject*> seen;
+  for (int i = 0; i < 16; ++i) {
+    const HeroLook& look = HeroLooks()[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(look.playerChar);
+    links.charName = look.playerChar;
+    pc->CleanPlayer();
+    Frames(1);
+    game::PlayersCharacter* hero = Spawn();
+    ASSERT_NE(hero, nullptr);
+    GameObject& root = *hero->gameObject();
+    EXPECT_TRUE(seen.insert(&root).second);
+    EXPECT_EQ(PartColour(root, bones::kChest), look.shirt);
+    EXPECT_EQ(PartColour(root, bones::kHead), look.skin);
+    GameObject* head = root.Find(std::string(hero_paths::kBody) + "/" + std::string(bones::kHead));
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->Find("Hair") != nullptr, look.hair != HeroLook::Hair::Bald);
+    EXPECT_EQ(head->Find("Beard") != nullptr, look.beard);
+    EXPECT_EQ(head->Find("Headband") != nullptr, look.headband);
+    EXPECT_NE(root.Find(hero_paths::kRotateRoot), nullptr);
+  }
+  EXPECT_FALSE(Logged(engine::LogType::Error, "check the heroes catalog"));
+}
+
+TEST_F(HeroLooksSpawnTest, UnknownTypeFallsBackToTheFirstHero) {
+  links.charName = "Player_3_1";
+  game::PlayersCharacter* hero = Spawn();
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(PartColour(*hero->gameObject(), bones::kChest), HeroLooks().front().shirt);
+  EXPECT_TRUE(Logged(engine::LogType::Error, "check the heroes catalog"));
+}
+
+}  // namespace
+}  // namespace content
