@@ -1,10 +1,12 @@
 #include "content/scenes/main_scene.h"
 
 #include "content/characters/hero_template.h"
+#include "content/enemies/enemy_packs.h"
 #include "content/finales/finish_walls.h"
 #include "content/level/level_flow_builder.h"
 #include "content/obstacles/obstacle_catalog.h"
 #include "content/sounds/sound_keys.h"
+#include "content/ui/end_screens.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "content/ui/ui_framework.h"
 #include "engine/scene/game_object.h"
@@ -45,9 +47,11 @@ void BuildMainScene() {
   CreateObstacleManagers(managers);
   if (auto* obstacles = managers->GetComponentInChildren<game::ObstacleManager>(true)) {
     obstacles->_finishWalls = FinishWallTemplates();
+    FillEnemyPacks(*obstacles);
   }
   // Segments are furnished as the generator lays them, so the furnishers go in first.
   InstallObstacleFurnishers();
+  InstallEnemyFurnishers();
   InstallFinishWallFurnisher();
   BuildLevelFlow(*root);
   BuildPlayerController(*managers);
@@ -56,6 +60,7 @@ void BuildMainScene() {
   canvas->AddComponent<engine::ui::Canvas>();
   canvas->AddComponent<engine::ui::RectTransform>();
   g_mainUi = BuildUiFramework(*canvas);
+  BuildEndScreens(g_mainUi);
 }
 
 const UiFramework& MainSceneUi() { return g_mainUi; }

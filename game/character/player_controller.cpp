@@ -1,6 +1,7 @@
 #include "game/character/player_controller.h"
 
 #include "game/level/level_manager.h"
+#include "game/ui/screens/armwrestling_revive_screen.h"
 
 #include <utility>
 
@@ -81,9 +82,17 @@ void PlayerController::OnDestroy() {
   SceneSingleton::OnDestroy();
 }
 
-void PlayerController::OnEnable() { dragSub_ = engine::TouchInput::OnDrag.Subscribe(this, &PlayerController::OnDrag); }
+void PlayerController::OnEnable() {
+  dragSub_ = engine::TouchInput::OnDrag.Subscribe(this, &PlayerController::OnDrag);
+  reviveSub_ = ArmwrestlingReviveScreen::OnRevive.Subscribe([this] {
+    if (PlayersCharacter* hero = CurrentCharacter()) hero->OnRevive();
+  });
+}
 
-void PlayerController::OnDisable() { dragSub_.Reset(); }
+void PlayerController::OnDisable() {
+  dragSub_.Reset();
+  reviveSub_.Reset();
+}
 
 void PlayerController::OnDrag(glm::vec2 delta) {
   if (PlayersCharacter* hero = CurrentCharacter()) hero->TranslateAB(delta * dragScale);

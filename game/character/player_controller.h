@@ -112,6 +112,7 @@ class PlayerController : public SceneSingleton<PlayerController> {
 
   engine::ObjectRef<PlayersCharacter> current_;
   engine::Subscription dragSub_;
+  engine::Subscription reviveSub_;
   bool ownsLinks_ = false;
 };
 

@@ -56,15 +56,16 @@ TEST_F(UiFrameworkTest, TheMainSceneFrameShowsTheMainScreenAndEveryTableCurveExi
   BuildMainScene();
   UiFramework ui = MainSceneUi();
   auto* main = Make<game::GUIScreen>(ui.screensRoot, "MainScreen", {"Top", "Bottom"});
-  auto* congrat = Make<game::GUIScreen>(ui.screensRoot, "CongratScreen", {"Top", "Center", "Bottom"});
   auto* settings = Make<game::GUIPopup>(ui.popupsRoot, "SettingsPopup", {"Window"});
   ASSERT_TRUE(RegisterScreen(*main, ScreenId::Main));
-  ASSERT_TRUE(RegisterScreen(*congrat, ScreenId::Congrat));
   ASSERT_TRUE(RegisterPopup(*settings, PopupId::Settings));
   world.EndBuild();
 
+  // The level-complete screen is the scene's own.
+  game::GUIScreen* congrat = ui.screenManager->GetScreenById(ScreenId::Congrat);
+  ASSERT_NE(congrat, nullptr);
   EXPECT_EQ(ui.screenManager->GuiCanvas(), engine::GameObject::FindPath("Main/Canvas")->GetComponent<engine::ui::Canvas>());
-  EXPECT_EQ(congrat->transitions.size(), 3u);
+  EXPECT_FALSE(congrat->transitions.empty());
   EXPECT_FLOAT_EQ(congrat->delay, ScreenSlides(ScreenId::Congrat).delay);
   EXPECT_EQ(settings->FadeMat(), kPopupBackdropMaterial);
   EXPECT_FALSE(congrat->gameObject()->ActiveSelf());

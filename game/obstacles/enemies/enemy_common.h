@@ -1,0 +1,61 @@
+#pragma once
+// What the road enemies share: the animation table of the scene's PlayerController, the ragdoll
+// throw, the thrown body's speed, the on-screen test and the level's kill counter.
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/animation/animation_player.h"
+#include "game/character/animator_state.h"
+#include "game/character/ragdoll_helper.h"
+#include "game/obstacles/obstacle_types.h"
+
+namespace engine {
+class GameObject;
+class MeshRenderer;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+// The level record's side of the enemies; empty slots fall back to LevelManager's current level.
+struct EnemyLevelLinks {
+  std::function<float()> powerProgress;  // LevelData.PowerProgress
+  std::function<void(int)> addKills;     // LevelData.AddKills
+};
+
+class EnemyWorld {
+ public:
+  static inline EnemyLevelLinks Links;
+
+  // The level's power progress (0..1); CurrentPower / 100 without a level record.
+  static float PowerProgress();
+  // Counts kills on the level and reports {"event":"kills","added":n,"total":...}.
+  static void AddKills(int count);
+
+  // PlayerController.EnemiesStates, or an empty table while there is no controller.
+  static const std::vector<StateAndClip>& EnemiesStates();
+  // Plays a row of the enemies' table on `player` (see PlayStateAndClip); no player, nothing.
+  static void PlayAnimationState(engine::AnimationPlayer* player, AnimatorState state,
+                                 std::function<void()> endAction = {});
+
+  // Limp bones, at rest, each pushed by `impulse` (world axes).
+  static void ThrowRagdolls(const std::vector<RagdollHelper*>& bones, const glm::vec3& impulse);
+  // Per axis the bone velocity of largest magnitude (sign kept), in `self`'s local axes.
+  static glm::vec3 MaxBoneVelocity(const std::vector<RagdollHelper*>& bones, const engine::Transform& self);
+
+  // Some active, visible renderer of the list lies inside the view of an enabled camera that
+  // draws its layer.
+  static bool AnyRendererSeen(const std::vector<engine::MeshRenderer*>& renderers);
+
+  // The placer hands over an unturned copy; enemies face the oncoming hero, so a punch throws
+  // them on down the road.
+  static void FaceOncomingHero(engine::Transform& enemy);
+
+  // {"event":"enemy","type":...,"outcome":...} with "by" when given.
+  static void TraceEnemy(ObstacleType type, std::string_view outcome, std::string_view by = {});
+};
+
+}  // namespace game

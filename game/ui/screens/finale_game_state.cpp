@@ -1,0 +1,13 @@
+#include "game/ui/screens/finale_game_state.h"
+
+#include <string>
+
+#include "engine/core/trace.h"
+
+namespace game {
+
+void TraceFinaleGameState(std::string_view game, std::string_view state) {
+  engine::Trace::Emit("finale_game", {{"game", std::string(game)}, {"state", std::string(state)}});
+}
+
+}  // namespace game

@@ -1,0 +1,279 @@
+#include "game/ui/screens/congrat_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+#include "tests/game/ui/screens/end_screens_fixture.h"
+
+namespace end_screens_testing {
+namespace {
+
+using States = CongratScreen::CongratStates;
+
+// A simulated advert runs this long in the test runner.
+constexpr double kAdSeconds = 3.5;
+
+TEST(CongratPayoutTest, PayoutByFinale) {
+  game::Trevik::ResetForTests();
+  struct Case {
+    const char* name;
+    SequenceName finish;
+    int gems;
+    float gemsXUP, bonusXUP, xUp;
+    int level;
+    int coins;
+  };
+  const Case kCases[] = {
+      {"walls at level 1 with no gems: the floor plus the first-level gift", SequenceName::Walls, 0, 1.5f, 0.f, 9.f, 1,
+       110},
+      {"walls later: no gift", SequenceName::Walls, 0, 1.5f, 0.f, 9.f, 2, 10},
+      {"walls: gems times the last wall's multiplier, truncated", SequenceName::Walls, 7, 1.5f, 0.f, 9.f, 3, 10},
+      {"walls above the floor", SequenceName::Walls, 30, 1.5f, 0.f, 9.f, 3, 45},
+      {"bonus below the minimum pays the minimum", SequenceName::Bonus, 3, 9.f, 2.f, 9.f, 4, 20},
+      {"bonus above it", SequenceName::Bonus, 50, 9.f, 2.5f, 9.f, 4, 125},
+      {"bonus ignores the first-level gift and the wall multiplier", SequenceName::Bonus, 50, 9.f, 2.5f, 9.f, 1, 125},
+      {"arm-wrestling takes the x-up multiplier", SequenceName::Armwrestling, 20, 9.f, 9.f, 1.25f, 2, 25},
+      {"boss likewise, with the floor of 10", SequenceName::BossFight, 3, 9.f, 9.f, 1.25f, 5, 10},
+      {"a product past the int range is clamped", SequenceName::Armwrestling, 2000000000, 1.f, 1.f, 100.f, 2,
+       std::numeric_limits<int>::max()},
+      {"a multiplier that is not a number counts as nothing", SequenceName::BossFight, 10, 1.f, 1.f,
+       std::numeric_limits<float>::quiet_NaN(), 2, 10},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CongratScreen::CalculatePayout(c.finish, c.gems, c.gemsXUP, c.bonusXUP, c.xUp, c.level), c.coins);
+  }
+}
+
+class CongratTest : public EndScreensTest {
+ protected:
+  CongratScreen& Screen() { return *screens.congrat; }
+  engine::GameObject* Obj() { return screens.congrat->gameObject(); }
+  engine::ui::Button* Treble() { return ButtonAt(Obj(), "Bottom/XCollectOffer/Group/Button"); }
+  engine::ui::Button* Decline() { return ButtonAt(Obj(), "Bottom/NoThx"); }
+  engine::ui::Button* ChestButton() { return ButtonAt(Obj(), "Bottom/ChestButton"); }
+  engine::ui::Button* ClaimButton() { return ButtonAt(Obj(), "Bottom/ClaimButton"); }
+
+  // The level is won: its record reaches Finished, which opens the screen.
+  void Win(int gems = 0) {
+    Level().GemsLooted = gems;
+    Level().SetLevelState(LevelDataState::Finished);
+    Settle();
+    ASSERT_EQ(GUIScreenManager::CurrentScreenId, ScreenId::Congrat);
+  }
+
+  std::vector<nlohmann::json> Payouts() { return Traced("payout"); }
+};
+
+TEST_F(CongratTest, FirstLevelFreeTrebleWithoutVideoOrDeclineLink) {
+  SetReady("level_win_mfzs", false);
+  Build(1);
+  Win(0);
+  EXPECT_EQ(Screen().gemsLooted->String(), "+110");
+  EXPECT_EQ(Screen().CurrentState, States::NextLevel);
+  EXPECT_EQ(PlayerManager::PlayerLevel(), 2) << "the player level rises as the screen opens";
+  ASSERT_TRUE(Shown(Treble()->gameObject())) << "the first level shows the treble even with no video ready";
+  EXPECT_EQ(Screen().xCollectText->String(), "三倍领取");
+
+  Advance(Trevik::gameConfig().noThxDelay + 1.0);
+  EXPECT_FALSE(Shown(Screen().noThxRoot)) << "no decline link at level 1";
+
+  ASSERT_TRUE(Treble()->Press());
+  ASSERT_TRUE(UntilTraced("next_level", 1));
+  EXPECT_EQ(wallet->Coins(), 330);
+  EXPECT_EQ(Get(Keys::FreeTrebel), 1);
+  EXPECT_TRUE(Ads("ShowVideo").empty()) << "the first treble is free";
+  ASSERT_EQ(Payouts().size(), 1u);
+  EXPECT_EQ(Payouts()[0]["coins"], 330);
+  EXPECT_EQ(Payouts()[0]["tripled"], true);
+  EXPECT_EQ(Payouts()[0]["finish"], "Walls");
+
+  Treble()->Press();  // a tap while the screen leaves
+  ASSERT_TRUE(UntilTrace("level_loaded"));
+  Settle();
+  EXPECT_EQ(GUIScreenManager::CurrentScreenId, ScreenId::Main);
+  EXPECT_EQ(wallet->Coins(), 330) << "one collect per visit";
+  EXPECT_EQ(Level().FinishType, SequenceName::Armwrestling) << "the next level is level 2";
+  EXPECT_TRUE(Ads("ShowBanner").size() == 1) << "level 2 is above firstIntAfter: the banner comes with it";
+}
+
+struct TrebleCase {
+  const char* name;
+  bool ready;
+  ADResult result;
+  int coins;
+};
+
+class LaterTrebleTest : public CongratTest, public ::testing::WithParamInterface<TrebleCase> {};
+
+TEST_P(LaterTrebleTest, NeedsTheVideoAndAFailedOnePaysNothing) {
+  const TrebleCase& c = GetParam();
+  Set(Keys::FreeTrebel, 1);
+  SetReady("level_win_mfzs", c.ready);
+  ADManager::Instance().SetResult("level_win_mfzs", c.result);
+  Build(3);
+  Win(0);
+  ASSERT_EQ(Screen().CurrentState, States::NextLevel);
+  // A later level shows the treble only while its video can play.
+  ASSERT_EQ(Shown(Screen().xCollectVideo->mainButton->gameObject()), c.ready);
+  if (c.ready)
+    ASSERT_TRUE(Treble()->Press());
+  else
+    Screen().OnNextBtnClicked();  // the same call the button makes
+  ASSERT_TRUE(UntilTraced("next_level", 1)) << "the next level starts whatever the video did";
+  EXPECT_EQ(wallet->Coins(), c.coins);
+  EXPECT_EQ(Ads("ShowVideo").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Videos, LaterTrebleTest,
+                         ::testing::Values(TrebleCase{"PlaysThrough", true, ADResult::Success, 30},
+                                           TrebleCase{"Fails", true, ADResult::Failed, 0},
+                                           TrebleCase{"NotReady", false, ADResult::Success, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CongratTest, DeclineLinkComesLateAndPaysThePlainPayoutOnce) {
+  SetReady("level_win_mfzs", true);
+  Build(3);
+  Win(0);
+  // The screen has been up for under a second.
+  EXPECT_FALSE(Shown(Screen().noThxRoot));
+  Advance(1.0);
+  EXPECT_FALSE(Shown(Screen().noThxRoot)) << "hidden for noThxDelay seconds";
+  Advance(Trevik::gameConfig().noThxDelay);
+  ASSERT_TRUE(Shown(Screen().noThxRoot));
+  EXPECT_EQ(Screen().nothxText->String(), "继续");
+
+  ASSERT_TRUE(Decline()->Press());
+  Decline()->Press();
+  ASSERT_TRUE(UntilTraced("next_level", 1));
+  Advance(kAdSeconds);
+  EXPECT_EQ(wallet->Coins(), 10);
+  ASSERT_EQ(Payouts().size(), 1u);
+  EXPECT_EQ(Payouts()[0]["tripled"], false);
+  EXPECT_TRUE(Ads("ShowVideo").empty());
+  // The channel allows an interstitial at every level from 1 by default: the won level 3 gets one.
+  EXPECT_EQ(Ads("ShowInterstitial"), std::vector<std::string>{"level_win"});
+}
+
+TEST_F(CongratTest, BonusFinaleBelowTheMinimumPaysTwentyWithMoneyConfetti) {
+  Build(4);
+  ASSERT_EQ(Level().FinishType, SequenceName::Bonus);
+  Level().bonusXUP = 2.f;
+  Win(3);
+  EXPECT_EQ(Screen().gemsLooted->String(), "+20");
+  EXPECT_TRUE(Shown(Screen()._moneyConfetti));
+  EXPECT_FALSE(Shown(Screen()._confetti));
+  ASSERT_FALSE(Traced("payout_offer").empty());
+  EXPECT_EQ(Traced("payout_offer").back()["multiplier"], 2.f);
+}
+
+TEST_F(CongratTest, ThreeKeysOpenTheChestRoomAndPayWhenGoingOn) {
+  std::function<void()> onChestsClosed;
+  CongratScreen::Links.chestPopupArgs = [&](std::function<void()> onClose) {
+    onChestsClosed = std::move(onClose);
+    return std::make_shared<PopupArgs>();
+  };
+  Build(3, 0, 3);
+  Win(0);
+  EXPECT_EQ(Screen().CurrentState, States::ChestRoom);
+  EXPECT_TRUE(Shown(ChestButton()->gameObject()));
+  EXPECT_FALSE(Shown(Screen().xCollectVideo)) << "no treble offer before the chest room";
+  EXPECT_EQ(wallet->Coins(), 0) << "nothing credited until the player goes on";
+  auto* slots = Screen().gameObject()->Find("Center/Keys");
+  ASSERT_NE(slots, nullptr);
+  for (const auto& slot : slots->Children())
+    EXPECT_EQ(slot->GetComponent<engine::ui::Image>()->Color().a, 1.f) << "three keys held";
+
+  ASSERT_TRUE(ChestButton()->Press());
+  EXPECT_EQ(wallet->Coins(), 10);
+  ChestButton()->Press();
+  EXPECT_EQ(wallet->Coins(), 10) << "a second tap neither pays nor opens again";
+  ASSERT_TRUE(onChestsClosed);
+  EXPECT_TRUE(Traced("next_level").empty()) << "the next level waits for the chests popup";
+  onChestsClosed();
+  EXPECT_EQ(Traced("next_level").size(), 1u);
+}
+
+TEST_F(CongratTest, ChestRoomWithoutTheChestFeatureGoesStraightOn) {
+  Build(3, 0, 3);
+  Win(0);
+  ASSERT_TRUE(ChestButton()->Press());
+  EXPECT_TRUE(Logged(engine::LogType::Warning, "the chest room is not in the game yet"));
+  EXPECT_EQ(Traced("next_level").size(), 1u);
+  EXPECT_EQ(wallet->Coins(), 10);
+}
+
+// The wish feature as the links see it: a target whose progress rises by 20 per won level.
+class WishTest : public CongratTest {
+ protected:
+  void SetUp() override {
+    CongratTest::SetUp();
+    auto& l = CongratScreen::Links;
+    l.hasWishTarget = [this] { return true; };
+    l.isNextCharUnlockAvailable = [] { return true; };
+    l.wishProgress = [this] { return progress; };
+    l.addCharProgress = [this] { progress = std::min(100.f, progress + 20.f); };
+    l.clearCurSelect = [this] { ++cleared; };
+    l.spawnNewChar = [this](engine::GameObject& parent) {
+      ++spawned;
+      return engine::GameObject::Create("NewCharPreview", &parent);
+    };
+    l.chestPopupArgs = [this](std::function<void()> onClose) {
+      onChestsClosed = std::move(onClose);
+      return std::make_shared<PopupArgs>();
+    };
+  }
+  float progress = 40.f;
+  int cleared = 0;
+  int spawned = 0;
+  std::function<void()> onChestsClosed;
+};
+
+TEST_F(WishTest, MovesOnByItselfAndATapBeforeCountsSeparately) {
+  Build(3);
+  Win(0);  // the screen has been up for under a second
+  EXPECT_EQ(Screen().CurrentState, States::Claim);
+  EXPECT_EQ(progress, 60.f);
+  Advance(1.5);
+  EXPECT_NEAR(Screen().newCharProgress->FillAmount(), 0.6f, 1e-4f) << "the bar has reached the new progress";
+  ASSERT_TRUE(ClaimButton()->Press());
+  EXPECT_EQ(Screen().CurrentState, States::NextLevel) << "the tap led to the treble offer";
+  EXPECT_TRUE(Shown(Screen().xCollectVideo));
+  Advance(2.0);  // past 3.5 s: the timed call advances once more, into the collect
+  ASSERT_TRUE(UntilTraced("next_level", 1));
+  EXPECT_EQ(Payouts().size(), 1u);
+  EXPECT_EQ(cleared, 0) << "an unfinished wish stays selected";
+}
+
+TEST_F(WishTest, NoHeroLeftToUnlockGoesStraightToTheTrebleOffer) {
+  CongratScreen::Links.isNextCharUnlockAvailable = [] { return false; };
+  Build(3);
+  Win(0);
+  EXPECT_EQ(Screen().CurrentState, States::NextLevel);
+  EXPECT_FALSE(Shown(Screen().newCharRoot));
+  EXPECT_EQ(progress, 40.f) << "no wish step without a hero to unlock";
+}
+
+TEST_F(WishTest, CompletedWishWithThreeKeysShowsTheHeroThenPaysOnceInTheChestRoom) {
+  progress = 80.f;
+  Build(3, 0, 3);
+  Win(0);
+  Advance(3.0);  // the timed advance
+  EXPECT_EQ(spawned, 1);
+  EXPECT_TRUE(Shown(Screen().GeneratedChar.Get()));
+  EXPECT_EQ(Screen().CurrentState, States::ChestRoom) << "the chest room is next";
+  ASSERT_TRUE(ClaimButton()->Press());
+  EXPECT_EQ(wallet->Coins(), 10);
+  EXPECT_EQ(cleared, 1) << "the completed wish is cleared";
+  ASSERT_TRUE(onChestsClosed);
+  onChestsClosed();
+  Settle();
+  EXPECT_EQ(wallet->Coins(), 10) << "the wish path into the chest room credits the payout once";
+  EXPECT_EQ(Payouts().size(), 1u);
+  EXPECT_EQ(Screen().GeneratedChar.Get(), nullptr) << "the preview goes with the screen";
+}
+
+}  // namespace
+}  // namespace end_screens_testing
