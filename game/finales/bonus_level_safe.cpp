@@ -1,0 +1,70 @@
+#include "game/finales/bonus_level_safe.h"
+
+#include <algorithm>
+
+#include "engine/core/random.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/tween/tween.h"
+#include "game/services/vibro_controller.h"
+
+namespace game {
+namespace {
+constexpr int kFirstDent = 1;
+constexpr int kLastDent = 6;
+}  // namespace
+
+void BonusLevelSafe::OnEnable() {
+  stateSub_ = BonusGame::OnBonusStateChanged.Subscribe(this, &BonusLevelSafe::OnBonusStateChanged);
+  progressSub_ = BonusGame::OnBonusProgressChanged.Subscribe(this, &BonusLevelSafe::OnBonusProgressChanged);
+}
+
+void BonusLevelSafe::OnDisable() {
+  stateSub_.Reset();
+  progressSub_.Reset();
+}
+
+void BonusLevelSafe::OnBonusProgressChanged(float /*hitprogress*/) {
+  std::vector<int> candidates;
+  for (int k = kFirstDent; k <= kLastDent; ++k)
+    if (k != prevValue) candidates.push_back(k);
+  const int k = candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+  prevValue = k;
+  if (auto* door = _safeDoor.Get(); door && door->BlendShapeCount() > k) {
+    const float weight = door->GetBlendShapeWeight(k) + engine::Random::Range(40.f, 70.f);
+    door->SetBlendShapeWeight(k, std::clamp(weight, 0.f, 100.f));
+  }
+  if (auto* player = animation.Get(); player && _hitClip) player->Play(_hitClip, 0, engine::FadeMode::FromStart);
+  StopRoutine(hitRoutine_);
+  hitRoutine_ = StartRoutine(HitRoutine());
+}
+
+engine::Routine BonusLevelSafe::HitRoutine() {
+  if (auto* fx = _hitFx.Get()) fx->SetActive(true);
+  co_await engine::Seconds(0.5f);
+  if (auto* fx = _hitFx.Get()) fx->SetActive(false);
+}
+
+void BonusLevelSafe::OnBonusStateChanged(BonusGameState state) {
+  if (state != BonusGameState::Complete) return;
+  for (auto& fx : _finishFxs)
+    if (auto* obj = fx.Get()) obj->SetActive(true);
+  VibroController::PlayVibro(engine::HapticPattern::HeavyImpact);
+  auto* door = _safeDoor.Get();
+  if (door && door->BlendShapeCount() > 0) door->SetBlendShapeWeight(0, engine::Random::Range(30.f, 50.f));
+  engine::Tween::KillTweens(CachedTransform());
+  engine::ObjectRef<engine::MeshRenderer> doorRef = _safeDoor;
+  engine::Tween::LocalMoveZ(CachedTransform(), 5.39f, 0.3f)
+      .SetTarget(this)
+      .SetEase(engine::Ease::OutSine)
+      .OnComplete([doorRef] {
+        auto* d = doorRef.Get();
+        if (!d) return;
+        engine::Tween::KillTweens(d->transform());
+        engine::Tween::LocalRotate(d->transform(), glm::vec3(0.f, -130.f, 0.f), 0.5f).SetEase(engine::Ease::OutBack);
+      });
+  StopRoutine(hitRoutine_);
+  if (auto* fx = _hitFx.Get()) fx->SetActive(false);
+}
+
+}  // namespace game
