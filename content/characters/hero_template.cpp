@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/characters/hero_looks.h"
+#include "content/characters/humanoid_ragdoll.h"
 #include "content/characters/humanoid_rig.h"
 #include "engine/animation/animation_player.h"
 #include "engine/animation/ik.h"
@@ -33,7 +34,6 @@ using game::MuscleIKPuppet;
 using game::PlayerBodyScaler;
 using game::PlayersCharacter;
 using game::PlayersHat;
-using game::RagdollHelper;
 using game::TriggerListenerPlayer;
 using engine::GameObject;
 using engine::MeshPtr;
@@ -127,54 +127,6 @@ void BuildFace(GameObject& head) {
   }
 }
 
-struct RagdollBone {
-  std::string_view path;
-  std::string_view parent;  // empty: the root of the ragdoll
-  float radius;
-  float height;
-  glm::vec3 center;
-};
-
-constexpr RagdollBone kRagdoll[] = {
-    {bones::kHips, "", 0.22f, 0.44f, {0.f, 0.f, 0.f}},
-    {bones::kChest, bones::kHips, 0.26f, 0.6f, {0.f, 0.1f, 0.f}},
-    {bones::kHead, bones::kChest, 0.18f, 0.36f, {0.f, 0.17f, 0.f}},
-    {bones::kUpperArmL, bones::kChest, 0.09f, 0.6f, {0.f, -0.3f, 0.f}},
-    {bones::kUpperArmR, bones::kChest, 0.09f, 0.6f, {0.f, -0.3f, 0.f}},
-    {bones::kUpperLegL, bones::kHips, 0.1f, 0.85f, {0.f, -0.42f, 0.f}},
-    {bones::kUpperLegR, bones::kHips, 0.1f, 0.85f, {0.f, -0.42f, 0.f}},
-};
-
-void BuildRagdoll(GameObject& body) {
-  static const int ragdollLayer = engine::Layers::NameToLayer("Ragdoll");
-  static const int playerLayer = engine::Layers::NameToLayer("Player");
-  static const bool ignored = [] {
-    // The hero's own trigger and its limbs never meet.
-    if (ragdollLayer >= 0 && playerLayer >= 0) engine::Physics::IgnoreLayerCollision(ragdollLayer, playerLayer);
-    return true;
-  }();
-  (void)ignored;
-  for (const auto& rb : kRagdoll) {
-    GameObject* bone = body.Find(rb.path);
-    if (!bone) continue;
-    if (ragdollLayer >= 0) bone->SetLayer(ragdollLayer);
-    auto* b = bone->AddComponent<engine::Rigidbody>();
-    b->SetMass(rb.parent.empty() ? 4.f : 2.f);
-    b->SetIsKinematic(true);
-    b->SetUseGravity(false);
-    auto* c = bone->AddComponent<engine::CapsuleCollider>(rb.radius, rb.height);
-    c->SetCenter(rb.center);
-    if (!rb.parent.empty()) {
-      auto* j = bone->AddComponent<engine::CharacterJoint>();
-      j->SetConnectedBody(body.Find(rb.parent)->GetComponent<engine::Rigidbody>());
-      j->SetAxis({0.f, -1.f, 0.f});
-      j->SetSwingAxis({1.f, 0.f, 0.f});
-      j->SetEnableCollision(false);
-    }
-    bone->AddComponent<RagdollHelper>();
-  }
-}
-
 void BuildHero(GameObject& root, const HeroLook& look) {
   auto* hero = root.AddComponent<PlayersCharacter>();
   hero->worldRunner = root.AddComponent<engine::TrackFollower>();
@@ -257,7 +209,7 @@ void BuildHero(GameObject& root, const HeroLook& look) {
   puppet->targets.push_back(ik);
   hero->puppet = puppet;
 
-  BuildRagdoll(*body);
+  BuildHumanoidRagdoll(*body, false);
 
   GameObject* progressRoot = GameObject::Create(hero_paths::kProgressRoot, &root);
   progressRoot->GetTransform().SetLocalPosition({0.f, 5.f, 0.f});

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/characters/humanoid_ragdoll.h"
 #include "content/characters/humanoid_rig.h"
 #include "content/obstacles/obstacle_looks.h"
 #include "engine/physics/collider.h"
@@ -127,56 +128,6 @@ void BuildHead(GameObject& head, const EnemyLook& look) {
             {0.f, 0.27f, 0.f});
 }
 
-struct RagdollBone {
-  std::string_view path;
-  std::string_view parent;  // empty: the root of the ragdoll
-  float radius;
-  float height;
-  glm::vec3 center;
-};
-
-constexpr RagdollBone kRagdoll[] = {
-    {bones::kHips, "", 0.22f, 0.44f, {0.f, 0.f, 0.f}},
-    {bones::kChest, bones::kHips, 0.26f, 0.6f, {0.f, 0.1f, 0.f}},
-    {bones::kHead, bones::kChest, 0.18f, 0.36f, {0.f, 0.17f, 0.f}},
-    {bones::kUpperArmL, bones::kChest, 0.09f, 0.6f, {0.f, -0.3f, 0.f}},
-    {bones::kUpperArmR, bones::kChest, 0.09f, 0.6f, {0.f, -0.3f, 0.f}},
-    {bones::kUpperLegL, bones::kHips, 0.1f, 0.85f, {0.f, -0.42f, 0.f}},
-    {bones::kUpperLegR, bones::kHips, 0.1f, 0.85f, {0.f, -0.42f, 0.f}},
-};
-
-void BuildRagdoll(GameObject& body) {
-  static const int ragdollLayer = engine::Layers::NameToLayer("Ragdoll");
-  static const int playerLayer = engine::Layers::NameToLayer("Player");
-  static const bool ignored = [] {
-    // The hero's trigger meets the enemy's own trigger, never its limbs.
-    if (ragdollLayer >= 0 && playerLayer >= 0) engine::Physics::IgnoreLayerCollision(ragdollLayer, playerLayer);
-    return true;
-  }();
-  (void)ignored;
-  for (const auto& rb : kRagdoll) {
-    GameObject* bone = body.Find(rb.path);
-    if (!bone) continue;
-    if (ragdollLayer >= 0) bone->SetLayer(ragdollLayer);
-    auto* b = bone->AddComponent<engine::Rigidbody>();
-    b->SetMass(rb.parent.empty() ? 4.f : 2.f);
-    b->SetIsKinematic(true);
-    b->SetUseGravity(false);
-    // Thrown bodies are fast: swept so they do not pass through thin walls.
-    b->SetCollisionDetection(engine::CollisionDetectionMode::Continuous);
-    auto* c = bone->AddComponent<engine::CapsuleCollider>(rb.radius, rb.height);
-    c->SetCenter(rb.center);
-    if (!rb.parent.empty()) {
-      auto* j = bone->AddComponent<engine::CharacterJoint>();
-      j->SetConnectedBody(body.Find(rb.parent)->GetComponent<engine::Rigidbody>());
-      j->SetAxis({0.f, -1.f, 0.f});
-      j->SetSwingAxis({1.f, 0.f, 0.f});
-      j->SetEnableCollision(false);
-    }
-    bone->AddComponent<game::RagdollHelper>();
-  }
-}
-
 }  // namespace
 
 EnemyBody BuildEnemyBody(GameObject& root, game::ObstacleBase* owner, const EnemyLook& look, bool withTrigger) {
@@ -208,7 +159,7 @@ EnemyBody BuildEnemyBody(GameObject& root, game::ObstacleBase* owner, const Enem
     AddPart(*bone, "Mesh", Shared(look, key, [&] { return ShapeMesh(part.shape, part.size, colour); }), part.offset);
   }
   BuildHead(*out.body->Find(bones::kHead), look);
-  BuildRagdoll(*out.body);  // the colliders take the body's scale
+  BuildHumanoidRagdoll(*out.body, true);  // the colliders take the body's scale
 
   // Rides on the hips' body; switched on when the enemy is thrown.
   if (GameObject* hips = out.body->Find(bones::kHips)) {
