@@ -122,4 +122,20 @@ void EnemyWorld::TraceEnemy(ObstacleType type, std::string_view outcome, std::st
   engine::Trace::Emit("enemy", std::move(f));
 }
 
+const std::vector<RagdollHelper*>& EnemyBodyCache::RagDolls(engine::GameObject& owner) {
+  if (!ragdollsFound_) {
+    ragdollsFound_ = true;
+    ragdolls_ = owner.GetComponentsInChildren<RagdollHelper>(true);
+  }
+  return ragdolls_;
+}
+
+const std::vector<engine::MeshRenderer*>& EnemyBodyCache::Renderers(engine::GameObject& owner) {
+  if (!renderersFound_) {
+    renderersFound_ = true;
+    renderers_ = owner.GetComponentsInChildren<engine::MeshRenderer>(true);
+  }
+  return renderers_;
+}
+
 }  // namespace game

@@ -26,6 +26,19 @@ struct EnemyLevelLinks {
   std::function<void(int)> addKills;     // LevelData.AddKills
 };
 
+// The ragdoll bones and renderers under an enemy, looked up once on first use.
+class EnemyBodyCache {
+ public:
+  const std::vector<RagdollHelper*>& RagDolls(engine::GameObject& owner);
+  const std::vector<engine::MeshRenderer*>& Renderers(engine::GameObject& owner);
+
+ private:
+  std::vector<RagdollHelper*> ragdolls_;
+  std::vector<engine::MeshRenderer*> renderers_;
+  bool ragdollsFound_ = false;
+  bool renderersFound_ = false;
+};
+
 class EnemyWorld {
  public:
   static inline EnemyLevelLinks Links;

@@ -33,21 +33,9 @@ void ObstacleEnemyBase::SetCurrentState(EnemyState next) {
   }
 }
 
-const std::vector<RagdollHelper*>& ObstacleEnemyBase::RagDolls() {
-  if (!ragdollsFound_) {
-    ragdollsFound_ = true;
-    ragdolls = gameObject()->GetComponentsInChildren<RagdollHelper>(true);
-  }
-  return ragdolls;
-}
+const std::vector<RagdollHelper*>& ObstacleEnemyBase::RagDolls() { return body_.RagDolls(*gameObject()); }
 
-const std::vector<engine::MeshRenderer*>& ObstacleEnemyBase::Renderers() {
-  if (!renderersFound_) {
-    renderersFound_ = true;
-    renderers = gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true);
-  }
-  return renderers;
-}
+const std::vector<engine::MeshRenderer*>& ObstacleEnemyBase::Renderers() { return body_.Renderers(*gameObject()); }
 
 glm::vec3 ObstacleEnemyBase::MaxVelocityVector() const {
   // RagDolls() caches; the bones are found the same way when nothing asked before.

@@ -10,6 +10,7 @@
 #include "engine/core/event.h"
 #include "game/character/animator_state.h"
 #include "game/character/ragdoll_helper.h"
+#include "game/obstacles/enemies/enemy_common.h"
 #include "game/obstacles/obstacle_base.h"
 
 namespace engine {
@@ -68,10 +69,7 @@ class ObstacleEnemyBase : public ObstacleBase {
  private:
   void Knock(const glm::vec3& impulse);
 
-  std::vector<RagdollHelper*> ragdolls;
-  std::vector<engine::MeshRenderer*> renderers;
-  bool ragdollsFound_ = false;
-  bool renderersFound_ = false;
+  EnemyBodyCache body_;
   engine::Subscription refreshSub_;
   engine::Subscription deadSub_;
 };

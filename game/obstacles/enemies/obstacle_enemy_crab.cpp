@@ -48,21 +48,9 @@ void ObstacleEnemyCrab::LegDone() {
   if (currentState == EnemyStateCrab::Crab && moveRoot) StartCrab(moveRoot->GetTransform().LocalPosition().x < 0.f);
 }
 
-const std::vector<RagdollHelper*>& ObstacleEnemyCrab::RagDolls() {
-  if (!ragdollsFound_) {
-    ragdollsFound_ = true;
-    ragdolls = gameObject()->GetComponentsInChildren<RagdollHelper>(true);
-  }
-  return ragdolls;
-}
+const std::vector<RagdollHelper*>& ObstacleEnemyCrab::RagDolls() { return body_.RagDolls(*gameObject()); }
 
-const std::vector<engine::MeshRenderer*>& ObstacleEnemyCrab::Renderers() {
-  if (!renderersFound_) {
-    renderersFound_ = true;
-    renderers = gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true);
-  }
-  return renderers;
-}
+const std::vector<engine::MeshRenderer*>& ObstacleEnemyCrab::Renderers() { return body_.Renderers(*gameObject()); }
 
 glm::vec3 ObstacleEnemyCrab::MaxVelocityVector() const {
   auto* self = const_cast<ObstacleEnemyCrab*>(this);

@@ -11,6 +11,7 @@
 #include "engine/tween/curve.h"
 #include "game/character/animator_state.h"
 #include "game/character/ragdoll_helper.h"
+#include "game/obstacles/enemies/enemy_common.h"
 #include "game/obstacles/obstacle_base.h"
 
 namespace engine {
@@ -69,10 +70,7 @@ class ObstacleEnemyCrab : public ObstacleBase {
   void Knock(const glm::vec3& impulse);
   void LegDone();
 
-  std::vector<RagdollHelper*> ragdolls;
-  std::vector<engine::MeshRenderer*> renderers;
-  bool ragdollsFound_ = false;
-  bool renderersFound_ = false;
+  EnemyBodyCache body_;
   engine::Subscription refreshSub_;
 };
 
