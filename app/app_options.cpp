@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <regex>
 
@@ -43,6 +44,11 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   int level = 0;
   cli.add_option("--level", level, "Play this player level (stored, like a real game)")->check(CLI::Range(1, 1000000));
   cli.add_option("--scene", o.scene, "Scene to start in (default: the game's boot scene)");
+  cli.add_flag("--autoplay", o.autoplay, "The bot plays: headless for tests, in the window to watch");
+  int levels = 0;
+  cli.add_option("--levels", levels, "With --autoplay: play N levels (attempts), then quit")->check(CLI::Range(1, 100000));
+  cli.add_option("--report", o.reportFile, "With --autoplay: write the balance table of the run (markdown)");
+  cli.add_option("--record", o.recordFile, "Write the run's input (the bot's, or yours in the window) as a script");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -56,6 +62,35 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   if (!ParseSize(window, o.windowW, o.windowH)) {
     std::cerr << "--window: expected WxH such as 540x960, got " << window << "\n";
     return 2;
+  }
+  if (levels > 0 && !o.autoplay) {
+    std::cerr << "--levels: counts the levels the bot plays; add --autoplay\n";
+    return 2;
+  }
+  if (levels > 0) o.levels = levels;
+  if (!o.reportFile.empty() && !o.autoplay) {
+    std::cerr << "--report: the balance table comes from the bot's run; add --autoplay\n";
+    return 2;
+  }
+  if (o.autoplay && !o.scriptFile.empty()) {
+    std::cerr << "--autoplay and --script both drive the input; use one of them\n";
+    return 2;
+  }
+  if (!o.recordFile.empty() && o.headless && !o.autoplay) {
+    std::cerr << "--record: a headless run without --autoplay plays its script, which is its own record; add --autoplay\n";
+    return 2;
+  }
+  for (const auto& [flag, file] : {std::pair{"--report", &o.reportFile}, std::pair{"--record", &o.recordFile}}) {
+    if (file->empty()) continue;
+    // Found out now rather than after a long run.
+    const bool existed = std::filesystem::exists(*file);
+    std::ofstream probe(*file, std::ios::app);
+    if (!probe) {
+      std::cerr << flag << ": cannot write " << *file << "\n";
+      return 2;
+    }
+    probe.close();
+    if (!existed) std::filesystem::remove(*file);
   }
   if (frames >= 0) o.frames = frames;
   if (level > 0) o.level = level;

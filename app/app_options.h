@@ -25,6 +25,10 @@ struct AppOptions {
   double screenshotAt = 1.0;
   std::optional<int> level;  // overrides the stored player level for this run
   std::string scene;  // empty: the first registered of Boot, Demo
+  bool autoplay = false;  // the bot plays
+  int levels = 1;         // with autoplay: attempts to play before quitting
+  std::string reportFile;  // with autoplay: the balance table, markdown
+  std::string recordFile;  // the run's input as a script for --script
 };
 
 // Parses argv; on --help/--version or a bad argument it returns the exit code to stop with.

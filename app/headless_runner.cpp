@@ -1,5 +1,8 @@
 #include "app/headless_runner.h"
 
+#include "app/autoplay/autoplay_session.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -102,18 +105,26 @@ int RunHeadless(const AppOptions& o) {
   engine::Input::SetScreenSize({static_cast<float>(o.screenW), static_cast<float>(o.screenH)});
   if (!StartSession(o, dataDir)) return 2;
 
+  // A script that quits, or the bot, ends the run itself; anything else stops after a minute of
+  // game time unless told otherwise.
+  const bool endsItself =
+      o.autoplay || std::any_of(script.begin(), script.end(), [](const engine::ScriptLine& l) { return l.verb == "quit"; });
   engine::ScriptPlayer player(std::move(script));
+  autoplay::AutoplaySession session(o, false);
   auto& eng = engine::Engine::Instance();
-  // Without a limit or a quit command a headless run stops after a minute of game time.
-  const double seconds = o.seconds ? *o.seconds : (o.frames ? 1e18 : 60.0);
+  const double seconds = o.seconds ? *o.seconds : (o.frames || endsItself ? 1e18 : 60.0);
   const std::int64_t frames = o.frames ? *o.frames : INT64_MAX;
   while (!eng.QuitRequested() && engine::Time::FrameCount() < frames && engine::Time::GameTime() + 1e-9 < seconds) {
-    player.Tick(engine::Time::GameTime() + static_cast<double>(o.dt) * engine::Time::TimeScale());
+    const double frameTime = engine::Time::GameTime() + static_cast<double>(o.dt) * engine::Time::TimeScale();
+    session.BeforeFrame(frameTime, o.dt * engine::Time::TimeScale());
+    player.Tick(frameTime);
     eng.Frame(o.dt);
     // A frozen game clock (time scale 0) must not hang a run that is bounded in game seconds.
     if (engine::Time::TimeScale() == 0.f && engine::Time::RealTime() > seconds * 4 + 10) break;
   }
-  const int code = eng.ExitCode();
+  const bool written = session.End();
+  int code = eng.ExitCode();
+  if (code == 0 && (!written || session.Stalled())) code = 1;
   EndSession();
   return code;
 }

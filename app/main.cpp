@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/app_options.h"
+#include "app/autoplay/autoplay_session.h"
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
 #include "engine/prefs/prefs.h"
@@ -21,7 +22,12 @@ int main(int argc, char** argv) {
     w.screenshotFile = options.screenshotFile;
     w.screenshotAt = static_cast<float>(options.screenshotAt);
     if (options.seconds) w.maxSeconds = static_cast<float>(*options.seconds);
-    const int code = app::RunWindow(w);
+    // A recorded run steps the game by the headless frame time so its replay meets the same frames.
+    if (!options.recordFile.empty()) w.fixedDt = options.dt;
+    app::autoplay::AutoplaySession session(options, true);
+    w.beforeFrame = [&session](double frameTime, float dt) { session.BeforeFrame(frameTime, dt); };
+    int code = app::RunWindow(w);
+    if (!session.End() && code == 0) code = 1;
     app::EndSession();
     return code;
   } catch (const std::exception& e) {

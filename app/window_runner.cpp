@@ -111,6 +111,9 @@ int RunWindow(const WindowOptions& o) {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     dt = std::clamp(dt, 0.f, 0.1f);  // a stall (debugger, drag) must not fling the game ahead
+    if (o.fixedDt > 0.f) dt = o.fixedDt;
+    if (o.beforeFrame) o.beforeFrame(engine::Time::GameTime() + static_cast<double>(dt) * engine::Time::TimeScale(),
+                                     dt * engine::Time::TimeScale());
     eng.Frame(dt);
     window->Swap();
 

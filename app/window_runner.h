@@ -1,5 +1,6 @@
 #pragma once
 // The desktop run: a window with a GLES 3 context, the renderer, audio and the frame loop.
+#include <functional>
 #include <string>
 
 namespace app {
@@ -16,6 +17,9 @@ struct WindowOptions {
   bool audio = true;       // false: the silent backend
   bool hidden = false;     // no visible window (CI with the offscreen driver)
   std::string title = "Bulk Run";
+  float fixedDt = 0.f;  // > 0: every frame advances the game by this much (recorded runs replay frame for frame)
+  // Before each frame: the game time the frame reaches and its game step (the bot plays here).
+  std::function<void(double frameTime, float dt)> beforeFrame;
 };
 
 // Runs until the window closes, the game quits or maxSeconds pass. Returns the exit code

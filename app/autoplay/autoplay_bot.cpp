@@ -1,0 +1,220 @@
+#include "app/autoplay/autoplay_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/autoplay/road_reader.h"
+#include "engine/app/engine.h"
+#include "engine/app/script.h"
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/ui_script.h"
+#include "game/character/hero_links.h"
+#include "game/character/player_controller.h"
+#include "game/character/players_character.h"
+#include "game/level/level_data.h"
+#include "game/level/level_manager.h"
+#include "game/ui/framework/gui_popup_manager.h"
+#include "game/ui/framework/gui_screen.h"
+#include "game/ui/framework/gui_screen_manager.h"
+
+namespace app::autoplay {
+namespace {
+
+using State = game::LevelDataState;
+using Hero = game::PlayersCharacter::PlayerState;
+using game::ScreenId;
+
+// Where the finger rests: low on the glass, clear of the buttons at the edges.
+constexpr glm::ivec2 kRest{540, 1300};
+constexpr int kEdge = 80;
+// Taps in a finale land in the middle of the screen, away from its captions.
+constexpr glm::ivec2 kTapAt{540, 1000};
+
+engine::GameObject* FindActive(engine::GameObject* root, const std::string& name) {
+  if (!root || !root->ActiveInHierarchy()) return nullptr;
+  if (root->Name() == name) return root;
+  for (const auto& c : root->Children())
+    if (auto* hit = FindActive(c.get(), name)) return hit;
+  return nullptr;
+}
+
+std::string Num(int v) { return std::to_string(v); }
+
+}  // namespace
+
+void AutoplayBot::Command(const std::string& verb, const std::vector<std::string>& args) {
+  std::string line = verb;
+  for (const auto& a : args) line += " " + a;
+  record_.Add(now_, line);
+  // Through the verb itself, exactly as the script player will run the recorded line.
+  if (const auto* cmd = engine::ScriptCommands::Find(verb); cmd && cmd->run) cmd->run(args);
+}
+
+bool AutoplayBot::Click(engine::GameObject* target) {
+  if (!target) return false;
+  const std::string path = target->Path();
+  const engine::ui::UiClickResult r = engine::ui::ClickPath(path);
+  // Only a click that landed is recorded: the replayed verb stops the run on one that does not.
+  if (r.ok) record_.Add(now_, "click " + path);
+  return r.ok;
+}
+
+void AutoplayBot::Press(glm::ivec2 at) {
+  finger_ = at;
+  fingerDown_ = true;
+  Command("down", {Num(at.x), Num(at.y)});
+}
+
+void AutoplayBot::Lift() {
+  if (!fingerDown_) return;
+  fingerDown_ = false;
+  Command("up", {});
+}
+
+void AutoplayBot::MoveFinger(int dx) {
+  if (dx == 0) return;
+  finger_.x += dx;
+  Command("move", {Num(finger_.x), Num(finger_.y)});
+}
+
+void AutoplayBot::StartSwipe() {
+  // The first drag starts the run; a short one, as a player flicks to begin.
+  if (!fingerDown_) {
+    Press(kRest);
+    return;
+  }
+  MoveFinger(finger_.x < kRest.x + 20 ? 12 : -12);
+}
+
+void AutoplayBot::Steer(float dt) {
+  const auto view = ReadRoad();
+  if (!view) return;
+  const RoadPlan plan = PlanRoad(*view);
+  const auto& cfg = game::HeroLinks::Get().Config();
+  auto* pc = game::PlayerController::Instance();
+  const float perPixel = (pc ? pc->dragScale : 0.025f) * cfg.MoveLeftRightValue * cfg.MoveMultiplier *
+                         (cfg.MoveScaleByTime == 1 ? dt : 1.f);
+  if (perPixel <= 0.f) return;
+  const float want = (plan.targetX - view->heroX) / perPixel;
+  const int dx = static_cast<int>(std::lround(std::clamp(want, -1.f * options_.maxDragPerFrame, 1.f * options_.maxDragPerFrame)));
+  if (dx == 0) return;
+  if (!fingerDown_) {
+    // A fresh touch first; the drag follows on the next frame.
+    Press(kRest);
+    return;
+  }
+  if (finger_.x + dx < kEdge || finger_.x + dx > 1080 - kEdge) {
+    // Out of glass: lift and put the finger back in the middle, as a thumb does.
+    Lift();
+    return;
+  }
+  MoveFinger(dx);
+}
+
+void AutoplayBot::Tap() {
+  if (fingerDown_) {
+    Lift();
+    return;
+  }
+  if (lastTap_ >= 0.0 && now_ - lastTap_ < options_.tapInterval) return;
+  lastTap_ = now_;
+  Command("tap", {Num(kTapAt.x), Num(kTapAt.y)});
+}
+
+void AutoplayBot::PressScreenButtons() {
+  auto* screens = game::GUIScreenManager::Instance();
+  game::GUIScreen* screen = screens ? screens->CurrentScreen() : nullptr;
+  if (!screen) return;
+  if (now_ - screenSince_ < options_.screenDelay) return;
+  if (lastClickTry_ >= 0.0 && now_ - lastClickTry_ < 0.25) return;
+  lastClickTry_ = now_;
+  engine::GameObject* root = screen->gameObject();
+  std::vector<const char*> order;
+  switch (screen->Id()) {
+    // The tripled payout first, then whatever moves the screen on.
+    case ScreenId::Congrat: order = {"XCollectOffer", "ClaimButton", "ChestButton", "NoThx"}; break;
+    case ScreenId::Failed: order = {"RestartButton"}; break;
+    case ScreenId::ArmwrestlingRevive: order = {"ReviveOffer", "NoThx"}; break;
+    default: return;
+  }
+  for (const char* name : order)
+    if (Click(FindActive(root, name))) return;
+}
+
+void AutoplayBot::Tick(double frameTime, float dt) {
+  now_ = frameTime;
+  if (quit_) return;
+  if (results_.Results().size() != resultsSeen_) {
+    resultsSeen_ = results_.Results().size();
+    progressAt_ = now_;
+  }
+  if (static_cast<int>(resultsSeen_) >= options_.levels) {
+    Lift();
+    quit_ = true;
+    Command("quit", {});
+    return;
+  }
+  if (now_ - progressAt_ > options_.stallSeconds) {
+    engine::Log::Error("AutoplayBot: no level ended in " + std::to_string(static_cast<int>(options_.stallSeconds)) +
+                       " s of play; the level cannot be finished as laid out, see the trace for where the hero stood");
+    stalled_ = true;
+    quit_ = true;
+    engine::Engine::Instance().Quit(1);
+    return;
+  }
+
+  auto* screens = game::GUIScreenManager::Instance();
+  const ScreenId screen = screens && screens->CurrentScreen() ? screens->CurrentScreen()->Id() : ScreenId::None;
+  if (static_cast<int>(screen) != screenSeen_) {
+    screenSeen_ = static_cast<int>(screen);
+    screenSince_ = now_;
+  }
+  auto* lm = game::LevelManager::Instance();
+  auto* pc = game::PlayerController::Instance();
+  game::LevelData* level = lm ? lm->CurrentLevelData() : nullptr;
+  game::PlayersCharacter* hero = pc ? pc->CurrentCharacter() : nullptr;
+  auto* popups = game::GUIPopupManager::Instance();
+  if (popups && popups->IsAnyPopupActive()) {
+    Lift();
+    return;
+  }
+
+  switch (screen) {
+    case ScreenId::Armwrestling:
+    case ScreenId::Bonus:
+    case ScreenId::Boss: Tap(); return;
+    case ScreenId::Congrat:
+    case ScreenId::Failed:
+    case ScreenId::ArmwrestlingRevive:
+      Lift();
+      PressScreenButtons();
+      return;
+    case ScreenId::Main: break;
+    case ScreenId::None: return;
+  }
+  if (!level || !hero) {
+    Lift();
+    readySince_ = -1.0;
+    return;
+  }
+  const Hero hs = hero->CurrentPlayerState();
+  if (hs == Hero::None && level->LevelState() == State::NotStarted) {
+    if (!lm->IsGeneratorReady()) {
+      readySince_ = -1.0;
+      return;
+    }
+    if (readySince_ < 0.0) readySince_ = now_;
+    if (now_ - readySince_ >= options_.screenDelay) StartSwipe();
+    return;
+  }
+  readySince_ = -1.0;
+  if (hs == Hero::Following && level->LevelState() == State::Started) {
+    Steer(dt);
+    return;
+  }
+  // Past the finish line the finale plays itself until its screen asks for taps.
+  Lift();
+}
+
+}  // namespace app::autoplay

@@ -1,0 +1,65 @@
+#pragma once
+// Plays the game the way a person does: one finger on the glass that drags the hero to food and
+// the right bubble and away from what it cannot pass, taps in the tap finales, and presses the
+// buttons of the end screens. Every action is a script command, run now and recorded, so a
+// recorded run played back with --script does exactly the same.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/autoplay/input_record.h"
+#include "app/autoplay/level_results.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace app::autoplay {
+
+struct BotOptions {
+  int levels = 1;               // attempts to play, then quit
+  double tapInterval = 0.13;    // seconds between taps in a finale: under 8 a second
+  double screenDelay = 0.8;     // a person reads a screen before pressing its button
+  double stallSeconds = 400.0;  // an attempt that takes longer than this ends the run
+  int maxDragPerFrame = 30;     // reference pixels
+};
+
+class AutoplayBot {
+ public:
+  AutoplayBot(const LevelResults& results, BotOptions options) : results_(results), options_(options) {}
+  // Before each frame: `frameTime` is the game time the frame reaches, `dt` its game step.
+  void Tick(double frameTime, float dt);
+  const InputRecord& Record() const { return record_; }
+  // The bot gave up (stalled); the run should end with an error.
+  bool Stalled() const { return stalled_; }
+
+ private:
+  void Command(const std::string& verb, const std::vector<std::string>& args);
+  bool Click(engine::GameObject* target);
+  void Lift();
+  void Press(glm::ivec2 at);
+  void MoveFinger(int dx);
+  void Steer(float dt);
+  void StartSwipe();
+  void Tap();
+  void PressScreenButtons();
+
+  const LevelResults& results_;
+  BotOptions options_;
+  InputRecord record_;
+  double now_ = 0.0;
+  bool fingerDown_ = false;
+  glm::ivec2 finger_{540, 1300};
+  double lastTap_ = -1.0;
+  double lastClickTry_ = -1.0;
+  int screenSeen_ = -2;
+  double screenSince_ = 0.0;
+  double readySince_ = -1.0;
+  double progressAt_ = 0.0;
+  std::size_t resultsSeen_ = 0;
+  bool quit_ = false;
+  bool stalled_ = false;
+};
+
+}  // namespace app::autoplay

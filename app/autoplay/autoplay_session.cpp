@@ -1,0 +1,76 @@
+#include "app/autoplay/autoplay_session.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+#include "engine/app/script.h"
+#include "engine/core/log.h"
+#include "engine/ui/ui_script.h"
+
+namespace app::autoplay {
+
+AutoplaySession::AutoplaySession(const AppOptions& o, bool watchInput)
+    : options_(o), start_(std::chrono::steady_clock::now()) {
+  // The bot acts through the script verbs, which a window run has not registered.
+  engine::RegisterBuiltInScriptCommands();
+  engine::ui::RegisterUiScriptCommands();
+  results_.Start(o.autoplay);
+  if (o.autoplay) {
+    BotOptions bo;
+    bo.levels = o.levels;
+    bot_ = std::make_unique<AutoplayBot>(results_, bo);
+  } else if (watchInput && !o.recordFile.empty()) {
+    watching_ = true;
+    watched_.StartWatchingInput();
+  }
+}
+
+AutoplaySession::~AutoplaySession() {
+  watched_.StopWatchingInput();
+  results_.Stop();
+}
+
+void AutoplaySession::BeforeFrame(double frameTime, float dt) {
+  lastFrameTime_ = frameTime;
+  if (bot_) bot_->Tick(frameTime, dt);
+}
+
+std::string AutoplaySession::Header() const {
+  std::string replay = fmt::format("bulkrun --headless --seed {}", options_.seed);
+  if (options_.level) replay += fmt::format(" --level {}", *options_.level);
+  if (!options_.configFile.empty()) replay += " --config " + options_.configFile;
+  if (!options_.channelFile.empty()) replay += " --channel " + options_.channelFile;
+  replay += fmt::format(" --dt {} --script {}", options_.dt, options_.recordFile);
+  return fmt::format(
+      "Bulk Run input record ({}).\nPlay it back, from the same save as the recorded run (a fresh one unless --data-dir "
+      "was given):\n  {}",
+      bot_ ? "the bot's" : "a player's", replay);
+}
+
+bool AutoplaySession::End() {
+  watched_.StopWatchingInput();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  if (options_.autoplay) results_.Summary(wall);
+  bool ok = true;
+  if (!options_.reportFile.empty()) {
+    std::ofstream f(options_.reportFile, std::ios::binary | std::ios::trunc);
+    f << ReportTable(results_.Results());
+    if (!f) {
+      engine::Log::Error("AutoplaySession: cannot write the report " + options_.reportFile);
+      ok = false;
+    }
+  }
+  if (!options_.recordFile.empty()) {
+    if (bot_) {
+      ok = bot_->Record().Write(options_.recordFile, Header()) && ok;
+    } else if (watching_) {
+      // The window closed here: the replay stops at the same moment.
+      watched_.Add(lastFrameTime_, "quit");
+      ok = watched_.Write(options_.recordFile, Header()) && ok;
+    }
+  }
+  return ok;
+}
+
+}  // namespace app::autoplay
