@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/autoplay/road_reader.h"
 #include "engine/app/engine.h"
@@ -91,6 +93,17 @@ void AutoplayBot::Steer(float dt) {
   const auto view = ReadRoad();
   if (!view) return;
   const RoadPlan plan = PlanRoad(*view);
+  if (std::getenv("BULKRUN_BOT_DEBUG")) {
+    std::fprintf(stderr, "t=%.2f s=%.1f x=%.2f p=%.0f target=%.2f survives=%d items=%zu finger=%d down=%d\n", now_, view->heroS,
+                 view->heroX, view->power, plan.targetX, plan.survives, view->items.size(), finger_.x, fingerDown_);
+    for (const auto& it : view->items)
+      if (it.s < view->heroS + 40)
+        std::fprintf(stderr, "   %s k=%d s=%.1f x=[%.1f %.1f] a=%.0f r=%zu w=%zu\n", it.label.c_str(), static_cast<int>(it.kind),
+                     it.s, it.span.x0, it.span.x1, it.amount, it.right.size(), it.wrong.size());
+    for (const auto& it : view->items)
+      if (it.kind == RoadItemKind::Choice)
+        for (const auto& sp : it.right) std::fprintf(stderr, "     right [%.1f %.1f] wrong0 [%.1f %.1f]\n", sp.x0, sp.x1, it.wrong.empty() ? 0.f : it.wrong[0].x0, it.wrong.empty() ? 0.f : it.wrong[0].x1);
+  }
   const auto& cfg = game::HeroLinks::Get().Config();
   auto* pc = game::PlayerController::Instance();
   const float perPixel = (pc ? pc->dragScale : 0.025f) * cfg.MoveLeftRightValue * cfg.MoveMultiplier *

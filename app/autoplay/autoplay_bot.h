@@ -22,7 +22,7 @@ struct BotOptions {
   double tapInterval = 0.13;    // seconds between taps in a finale: under 8 a second
   double screenDelay = 0.8;     // a person reads a screen before pressing its button
   double stallSeconds = 400.0;  // an attempt that takes longer than this ends the run
-  int maxDragPerFrame = 30;     // reference pixels
+  int maxDragPerFrame = 40;     // reference pixels
 };
 
 class AutoplayBot {

@@ -15,6 +15,7 @@ struct LaneState {
   int gems = 0;
   float penalty = 0.f;  // sideways travel and nuisances, the last tie-breaker
   int parent = -1;
+  int charged = -1;  // the group last acted on
 };
 
 bool Better(const LaneState& a, const LaneState& b) {
@@ -27,19 +28,34 @@ bool Better(const LaneState& a, const LaneState& b) {
 
 bool Overlaps(const Span& s, float x, float r) { return x + r > s.x0 && x - r < s.x1; }
 
+// The hero never sits exactly where the plan says: take what helps only well inside it and keep
+// well clear of what hurts.
+constexpr float kTakeMargin = 0.4f;
+constexpr float kAvoidMargin = 0.3f;
+
+constexpr float kAlongside = 0.5f;
+
+bool Helps(RoadItemKind k) { return k == RoadItemKind::Food || k == RoadItemKind::Gem; }
+
 void Apply(const RoadItem& item, const RoadView& view, float x, int step, LaneState& st) {
   if (st.survived != INT_MAX) return;
   const float r = view.heroRadius;
   switch (item.kind) {
     case RoadItemKind::Choice: {
-      const bool wrong = std::any_of(item.wrong.begin(), item.wrong.end(), [&](const Span& s) { return Overlaps(s, x, r); });
-      const bool right = std::any_of(item.right.begin(), item.right.end(), [&](const Span& s) { return Overlaps(s, x, r); });
+      const bool wrong =
+          std::any_of(item.wrong.begin(), item.wrong.end(), [&](const Span& s) { return Overlaps(s, x, r + kAvoidMargin); });
+      const bool right =
+          std::any_of(item.right.begin(), item.right.end(), [&](const Span& s) { return Overlaps(s, x, r - kTakeMargin); });
       if (wrong || !right) st.survived = step;
       return;
     }
     default: break;
   }
-  if (!Overlaps(item.span, x, r)) return;
+  if (!Overlaps(item.span, x, r + (Helps(item.kind) ? -kTakeMargin : kAvoidMargin))) return;
+  if (item.group >= 0) {
+    if (st.charged == item.group) return;
+    st.charged = item.group;
+  }
   switch (item.kind) {
     case RoadItemKind::Food: st.power = std::min(view.maxPower, st.power + item.amount); break;
     case RoadItemKind::Gem: ++st.gems; break;
@@ -84,13 +100,14 @@ RoadPlan PlanRoad(const RoadView& view) {
   float prevS = view.heroS;
   for (std::size_t k = 0; k < items.size(); ++k) {
     const RoadItem& item = *items[k];
-    const float reach = view.lateralSpeed * std::max(0.f, item.s - prevS) / speed + slack;
+    // The hero eases into a new offset, so a short gap buys less than its share of sideways travel.
+    const float reach = view.lateralSpeed * std::max(0.f, (item.s - prevS) / speed - view.steerLag) + slack;
     for (int j = 0; j < kLanes; ++j) {
       const float x = laneX[static_cast<std::size_t>(j)];
       LaneState best;
       if (k == 0) {
         const float dx = std::abs(x - view.heroX);
-        if (dx <= reach) best = {true, INT_MAX, view.power, 0, dx * 0.1f, -1};
+        if (dx <= reach) best = {true, INT_MAX, view.power, 0, dx * 0.1f, -1, -1};
       } else {
         for (int i = 0; i < kLanes; ++i) {
           const LaneState& from = rows[k - 1][static_cast<std::size_t>(i)];
@@ -120,8 +137,16 @@ RoadPlan PlanRoad(const RoadView& view) {
   plan.powerAtEnd = end.power;
   plan.gems = end.gems;
   plan.steps = static_cast<int>(items.size());
-  for (std::size_t k = items.size() - 1; k > 0; --k) lane = rows[k][static_cast<std::size_t>(lane)].parent;
-  plan.targetX = laneX[static_cast<std::size_t>(lane)];
+  // Items the hero is already alongside only keep it out of their way; it steers for the first
+  // one still ahead.
+  std::vector<int> lanes(items.size());
+  for (std::size_t k = items.size(); k-- > 0;) {
+    lanes[k] = lane;
+    if (k > 0) lane = rows[k][static_cast<std::size_t>(lane)].parent;
+  }
+  std::size_t next = 0;
+  while (next + 1 < items.size() && items[next]->s <= view.heroS + kAlongside) ++next;
+  plan.targetX = laneX[static_cast<std::size_t>(lanes[next])];
   return plan;
 }
 

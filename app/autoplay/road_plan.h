@@ -28,6 +28,7 @@ struct RoadItem {
   std::vector<Span> right;  // Choice: the right bubbles
   std::vector<Span> wrong;  // Choice: the others
   std::string label;        // what it is, for the report
+  int group = -1;           // items of one group (one obstacle sampled along its length) act once
 };
 
 struct RoadView {
@@ -35,6 +36,7 @@ struct RoadView {
   float heroX = 0.f;          // where the hero will settle with the steering already given
   float forwardSpeed = 20.f;  // units per second along the road
   float lateralSpeed = 8.f;   // units per second the bot can shift the hero sideways
+  float steerLag = 0.1f;      // seconds before a drag shows in the hero's offset
   float power = 30.f;
   float maxPower = 100.f;
   float rageUntilS = -1.f;  // gates before this distance pass free

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "engine/physics/collider.h"
@@ -96,23 +98,34 @@ struct Reader {
   RoadView& view;
   // Choice obstacles whose bubbles are still ahead.
   std::map<const game::ObstacleBase*, RoadItem> choices;
+  int nextGroup = 0;
 
   bool Ahead(const Box& b) const { return b.s1 + heroR >= heroS && b.s0 - heroR <= heroS + horizon; }
 
   void Add(RoadItemKind kind, const Box& b, float amount, std::string label) {
     if (!Ahead(b)) return;
+    const bool pickup = kind == RoadItemKind::Food || kind == RoadItemKind::Gem;
+    // A pickup the hero is already level with is taken or missed by now.
+    if (pickup && b.s0 - heroR < heroS) return;
     RoadItem it;
     it.kind = kind;
-    it.s = std::max(heroS, b.s0 - heroR);
     it.span = b.span;
     it.amount = amount;
     it.label = std::move(label);
-    view.items.push_back(it);
-  }
-
-  // Long areas are sampled along their length so the plan keeps clear of all of them.
-  void AddAlong(RoadItemKind kind, const Box& b, float amount, const std::string& label) {
-    for (float s = b.s0; s <= b.s1 + 1e-3f; s += 2.f) Add(kind, {s, s, b.span}, amount, label);
+    if (pickup) {
+      it.s = b.s0 - heroR;
+      view.items.push_back(std::move(it));
+      return;
+    }
+    // What hurts is sampled over its whole length, so the plan keeps clear of it until it is
+    // behind the hero, not only where it begins; one group is charged once.
+    it.group = nextGroup++;
+    const float end = b.s1 + heroR;
+    for (float s = std::max(heroS, b.s0 - heroR);; s += 1.f) {
+      it.s = std::min(s, end);
+      view.items.push_back(it);
+      if (s >= end) break;
+    }
   }
 
   void Obstacle(game::ObstacleBase& o) {
@@ -138,7 +151,7 @@ struct Reader {
       } else if (t == ObstacleType::Treadmill) {
         const float slow = std::max(static_cast<game::ObstacleTreadmill&>(o).slowSpeed, 1.f);
         const float ticks = 1.f + (box->s1 - box->s0) / slow / 0.25f;
-        AddAlong(RoadItemKind::Drain, *box, -amounts.treadmillPower * ticks, label);
+        Add(RoadItemKind::Drain, *box, -amounts.treadmillPower * ticks, label);
       } else if (t == ObstacleType::LandSaw || t == ObstacleType::SimpleCubeSmall || t == ObstacleType::SimpleCubeMedium) {
         Add(RoadItemKind::Nuisance, *box, 0.f, label);
       } else if (t == ObstacleType::BrickWall) {
@@ -240,6 +253,13 @@ std::optional<RoadView> ReadRoad(const ReadOptions& options) {
   }
   if (hero->IsRageActive()) view.rageUntilS = view.heroS + level->RageProgress() * level->RageTimer() * view.forwardSpeed * 0.9f;
 
+  if (std::getenv("BULKRUN_BOT_DEBUG")) {
+    const glm::vec3 p = hero->gameObject()->GetTransform().Position();
+    const float sp = gen->ProjectWorld(p);
+    const engine::TrackPose pose = gen->WorldPose(sp);
+    std::fprintf(stderr, "hero world lateral %.2f s %.2f r %.2f offset %.2f dist %.2f\n", glm::dot(p - pose.position, pose.right), sp, view.heroRadius,
+                 hero->GetPlayerOffset().x, hero->worldRunner->Distance());
+  }
   Reader r{*gen, om->AddPowerData(), view.heroS, view.heroRadius, options.lookAhead, view, {}};
   for (engine::TrackSegment* seg : gen->Segments())
     if (seg && seg->EndDistance() + 5.f >= view.heroS && seg->StartDistance() <= view.heroS + options.lookAhead)

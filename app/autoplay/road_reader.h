@@ -10,7 +10,7 @@ namespace app::autoplay {
 
 struct ReadOptions {
   float lookAhead = 90.f;  // units of road ahead that count
-  float lateralSpeed = 8.f;
+  float lateralSpeed = 11.f;
 };
 
 // Nothing when there is no hero on a generated track.
