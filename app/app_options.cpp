@@ -48,6 +48,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   int levels = 0;
   cli.add_option("--levels", levels, "With --autoplay: play N levels (attempts), then quit")->check(CLI::Range(1, 100000));
   cli.add_option("--report", o.reportFile, "With --autoplay: write the balance table of the run (markdown)");
+  std::int64_t clock = -1;
+  cli.add_option("--clock", clock, "Headless: the time of day starts here (UTC seconds) and runs with the game, for repeatable runs")
+      ->check(CLI::Range(std::int64_t{0}, std::int64_t{253402300799}));
   cli.add_option("--record", o.recordFile, "Write the run's input (the bot's, or yours in the window) as a script");
   try {
     cli.parse(argc, argv);
@@ -92,6 +95,11 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     probe.close();
     if (!existed) std::filesystem::remove(*file);
   }
+  if (clock >= 0 && !o.headless) {
+    std::cerr << "--clock: only a headless run can pin the time of day; add --headless\n";
+    return 2;
+  }
+  if (clock >= 0) o.clock = clock;
   if (frames >= 0) o.frames = frames;
   if (level > 0) o.level = level;
   if (seconds >= 0.0) o.seconds = seconds;

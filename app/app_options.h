@@ -29,6 +29,7 @@ struct AppOptions {
   int levels = 1;         // with autoplay: attempts to play before quitting
   std::string reportFile;  // with autoplay: the balance table, markdown
   std::string recordFile;  // the run's input as a script for --script
+  std::optional<std::int64_t> clock;  // headless: the time of day pinned at the start, UTC seconds
 };
 
 // Parses argv; on --help/--version or a bad argument it returns the exit code to stop with.

@@ -15,6 +15,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/core/wall_clock.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
@@ -45,6 +46,7 @@ bool StartSession(const AppOptions& o, const std::string& dataDir) {
   g_sceneToTrace = engine::SceneManager::OnSceneLoaded.Subscribe(
       [](const std::string& name) { engine::Trace::Emit("scene_loaded", {{"scene", name}}); });
   engine::Random::Seed(o.seed);
+  if (o.clock) engine::WallClock::Pin(*o.clock);
   engine::Prefs::Open(dataDir);
   if (o.level) game::PlayerManager::SetPlayerLevel(*o.level);
   static bool hooked = false;

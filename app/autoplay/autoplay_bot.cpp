@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "app/autoplay/road_reader.h"
 #include "engine/app/engine.h"
@@ -93,17 +91,6 @@ void AutoplayBot::Steer(float dt) {
   const auto view = ReadRoad();
   if (!view) return;
   const RoadPlan plan = PlanRoad(*view);
-  if (std::getenv("BULKRUN_BOT_DEBUG")) {
-    std::fprintf(stderr, "t=%.2f s=%.1f x=%.2f p=%.0f target=%.2f survives=%d items=%zu finger=%d down=%d\n", now_, view->heroS,
-                 view->heroX, view->power, plan.targetX, plan.survives, view->items.size(), finger_.x, fingerDown_);
-    for (const auto& it : view->items)
-      if (it.s < view->heroS + 40)
-        std::fprintf(stderr, "   %s k=%d s=%.1f x=[%.1f %.1f] a=%.0f r=%zu w=%zu\n", it.label.c_str(), static_cast<int>(it.kind),
-                     it.s, it.span.x0, it.span.x1, it.amount, it.right.size(), it.wrong.size());
-    for (const auto& it : view->items)
-      if (it.kind == RoadItemKind::Choice)
-        for (const auto& sp : it.right) std::fprintf(stderr, "     right [%.1f %.1f] wrong0 [%.1f %.1f]\n", sp.x0, sp.x1, it.wrong.empty() ? 0.f : it.wrong[0].x0, it.wrong.empty() ? 0.f : it.wrong[0].x1);
-  }
   const auto& cfg = game::HeroLinks::Get().Config();
   auto* pc = game::PlayerController::Instance();
   const float perPixel = (pc ? pc->dragScale : 0.025f) * cfg.MoveLeftRightValue * cfg.MoveMultiplier *
@@ -135,24 +122,52 @@ void AutoplayBot::Tap() {
   Command("tap", {Num(kTapAt.x), Num(kTapAt.y)});
 }
 
+bool AutoplayBot::PressFirst(engine::GameObject* root, const std::vector<const char*>& order) {
+  if (lastClickTry_ >= 0.0 && now_ - lastClickTry_ < 0.25) return true;
+  lastClickTry_ = now_;
+  for (const char* name : order) {
+    // A button pressed a moment ago that left its screen up (a video that did not play) gives
+    // way to the next one.
+    if (name == lastClicked_ && now_ - lastClickedAt_ < 3.0) continue;
+    if (Click(FindActive(root, name))) {
+      lastClicked_ = name;
+      lastClickedAt_ = now_;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AutoplayBot::PressOverlays() {
+  // The gym room, where the offline reward leads: back to the run.
+  if (engine::GameObject* room = engine::GameObject::FindPath("Room/Canvas/MainCanvas"); room && room->ActiveInHierarchy()) {
+    if (overlaySince_ < 0.0) overlaySince_ = now_;
+    if (now_ - overlaySince_ >= options_.screenDelay) PressFirst(room, {"ReturnMainScene"});
+    return true;
+  }
+  // Panels that come up over any screen and wait for the player.
+  engine::GameObject* offline = engine::GameObject::FindPath("Main/Canvas/OfflineReward");
+  if (!offline || (!FindActive(offline, "Triple") && !FindActive(offline, "Normal"))) {
+    overlaySince_ = -1.0;
+    return false;
+  }
+  if (overlaySince_ < 0.0) overlaySince_ = now_;
+  if (now_ - overlaySince_ >= options_.screenDelay) PressFirst(offline, {"Triple", "Normal"});
+  return true;
+}
+
 void AutoplayBot::PressScreenButtons() {
   auto* screens = game::GUIScreenManager::Instance();
   game::GUIScreen* screen = screens ? screens->CurrentScreen() : nullptr;
   if (!screen) return;
   if (now_ - screenSince_ < options_.screenDelay) return;
-  if (lastClickTry_ >= 0.0 && now_ - lastClickTry_ < 0.25) return;
-  lastClickTry_ = now_;
-  engine::GameObject* root = screen->gameObject();
-  std::vector<const char*> order;
   switch (screen->Id()) {
     // The tripled payout first, then whatever moves the screen on.
-    case ScreenId::Congrat: order = {"XCollectOffer", "ClaimButton", "ChestButton", "NoThx"}; break;
-    case ScreenId::Failed: order = {"RestartButton"}; break;
-    case ScreenId::ArmwrestlingRevive: order = {"ReviveOffer", "NoThx"}; break;
-    default: return;
+    case ScreenId::Congrat: PressFirst(screen->gameObject(), {"XCollectOffer", "ClaimButton", "ChestButton", "NoThx"}); break;
+    case ScreenId::Failed: PressFirst(screen->gameObject(), {"RestartButton"}); break;
+    case ScreenId::ArmwrestlingRevive: PressFirst(screen->gameObject(), {"ReviveOffer", "NoThx"}); break;
+    default: break;
   }
-  for (const char* name : order)
-    if (Click(FindActive(root, name))) return;
 }
 
 void AutoplayBot::Tick(double frameTime, float dt) {
@@ -192,6 +207,10 @@ void AutoplayBot::Tick(double frameTime, float dt) {
     Lift();
     return;
   }
+  if (PressOverlays()) {
+    Lift();
+    return;
+  }
 
   switch (screen) {
     case ScreenId::Armwrestling:
@@ -212,6 +231,7 @@ void AutoplayBot::Tick(double frameTime, float dt) {
     return;
   }
   const Hero hs = hero->CurrentPlayerState();
+
   if (hs == Hero::None && level->LevelState() == State::NotStarted) {
     if (!lm->IsGeneratorReady()) {
       readySince_ = -1.0;

@@ -21,7 +21,7 @@ struct BotOptions {
   int levels = 1;               // attempts to play, then quit
   double tapInterval = 0.13;    // seconds between taps in a finale: under 8 a second
   double screenDelay = 0.8;     // a person reads a screen before pressing its button
-  double stallSeconds = 400.0;  // an attempt that takes longer than this ends the run
+  double stallSeconds = 150.0;  // an attempt that takes longer than this ends the run
   int maxDragPerFrame = 40;     // reference pixels
 };
 
@@ -44,6 +44,9 @@ class AutoplayBot {
   void StartSwipe();
   void Tap();
   void PressScreenButtons();
+  bool PressOverlays();
+  // Clicks the first of these buttons under root that can be pressed.
+  bool PressFirst(engine::GameObject* root, const std::vector<const char*>& order);
 
   const LevelResults& results_;
   BotOptions options_;
@@ -53,6 +56,9 @@ class AutoplayBot {
   glm::ivec2 finger_{540, 1300};
   double lastTap_ = -1.0;
   double lastClickTry_ = -1.0;
+  std::string lastClicked_;
+  double lastClickedAt_ = -10.0;
+  double overlaySince_ = -1.0;
   int screenSeen_ = -2;
   double screenSince_ = 0.0;
   double readySince_ = -1.0;

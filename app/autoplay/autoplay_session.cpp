@@ -39,6 +39,7 @@ void AutoplaySession::BeforeFrame(double frameTime, float dt) {
 std::string AutoplaySession::Header() const {
   std::string replay = fmt::format("bulkrun --headless --seed {}", options_.seed);
   if (options_.level) replay += fmt::format(" --level {}", *options_.level);
+  if (options_.clock) replay += fmt::format(" --clock {}", *options_.clock);
   if (!options_.configFile.empty()) replay += " --config " + options_.configFile;
   if (!options_.channelFile.empty()) replay += " --channel " + options_.channelFile;
   replay += fmt::format(" --dt {} --script {}", options_.dt, options_.recordFile);

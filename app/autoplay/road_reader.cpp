@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 
 #include "engine/physics/collider.h"
@@ -253,13 +251,6 @@ std::optional<RoadView> ReadRoad(const ReadOptions& options) {
   }
   if (hero->IsRageActive()) view.rageUntilS = view.heroS + level->RageProgress() * level->RageTimer() * view.forwardSpeed * 0.9f;
 
-  if (std::getenv("BULKRUN_BOT_DEBUG")) {
-    const glm::vec3 p = hero->gameObject()->GetTransform().Position();
-    const float sp = gen->ProjectWorld(p);
-    const engine::TrackPose pose = gen->WorldPose(sp);
-    std::fprintf(stderr, "hero world lateral %.2f s %.2f r %.2f offset %.2f dist %.2f\n", glm::dot(p - pose.position, pose.right), sp, view.heroRadius,
-                 hero->GetPlayerOffset().x, hero->worldRunner->Distance());
-  }
   Reader r{*gen, om->AddPowerData(), view.heroS, view.heroRadius, options.lookAhead, view, {}};
   for (engine::TrackSegment* seg : gen->Segments())
     if (seg && seg->EndDistance() + 5.f >= view.heroS && seg->StartDistance() <= view.heroS + options.lookAhead)

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/core/trace.h"
+#include "engine/core/wall_clock.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
@@ -32,7 +33,7 @@ std::int64_t LoadingScreen::SecondsSinceEpoch(std::int64_t ticks) { return (tick
 
 std::int64_t LoadingScreen::NowTicks() {
   // system_clock is UTC already; local time would only be converted back.
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const auto since = engine::WallClock::Now().time_since_epoch();
   return kEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
 }
 

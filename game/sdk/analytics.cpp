@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/core/wall_clock.h"
 #include "engine/json/json_writer.h"
 
 namespace game {
@@ -30,7 +31,7 @@ void Analytics::Record(std::string_view name, nlohmann::json args) {
   if (!args.is_array()) args = nlohmann::json::array({args});
   engine::Trace::Emit("analytics", {{"name", name}, {"args", args}});
   if (g_file.empty()) return;
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto now = engine::WallClock::Now().time_since_epoch();
   nlohmann::json line = {{"utc", std::chrono::duration_cast<std::chrono::seconds>(now).count()},
                          {"frame", engine::Time::FrameCount()},
                          {"name", name},

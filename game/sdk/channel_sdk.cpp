@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/core/wall_clock.h"
 #include "engine/json/json_reader.h"
 #include "engine/prefs/prefs.h"
 #include "game/player_data/persisted_keys.h"
@@ -67,7 +68,7 @@ void ReadPolicy(const engine::Json& j, const std::string& where, AdPolicy& out) 
 }
 
 std::int64_t UtcSecondsNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return engine::WallClock::UtcSeconds();
 }
 
 }  // namespace
