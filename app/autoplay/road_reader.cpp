@@ -37,25 +37,60 @@ struct Box {
   Span span;
 };
 
-// A collider's footprint on the road: distance range and lateral range.
-std::optional<Box> Footprint(const engine::TrackGenerator& gen, const engine::Collider& c) {
+// Where along the road a point lies, searched only in [lo, hi]: the generator's own search walks
+// the whole track, far too slow for every pickup of every frame.
+float ProjectNear(const engine::TrackPath& path, const glm::vec3& p, float lo, float hi) {
+  lo = std::max(0.f, lo);
+  hi = std::max(lo, std::min(hi, path.Length()));
+  auto d2 = [&](float d) {
+    const glm::vec3 v = path.Evaluate(d).position - p;
+    return glm::dot(v, v);
+  };
+  constexpr float kStep = 2.f;
+  float best = lo, bestD2 = d2(lo);
+  for (float d = lo + kStep; d <= hi; d += kStep)
+    if (const float e = d2(d); e < bestD2) {
+      bestD2 = e;
+      best = d;
+    }
+  float a = std::max(lo, best - kStep), b = std::min(hi, best + kStep);
+  for (int i = 0; i < 16; ++i) {
+    const float m1 = a + (b - a) / 3.f, m2 = b - (b - a) / 3.f;
+    if (d2(m1) < d2(m2)) {
+      b = m2;
+    } else {
+      a = m1;
+    }
+  }
+  return 0.5f * (a + b);
+}
+
+struct Range {
+  float lo, hi;
+};
+
+// A collider's footprint on the road: distance range and lateral range. Worked out in the
+// generator's own space, where the path lives, so nothing but the collider is transformed.
+std::optional<Box> Footprint(const engine::TrackGenerator& gen, const glm::mat4& toGen, const engine::Collider& c,
+                             Range range) {
   const engine::Transform& t = c.gameObject()->GetTransform();
-  const glm::mat4& m = t.LocalToWorld();
+  const glm::mat4 m = toGen * t.LocalToWorld();
   glm::vec3 half[3] = {glm::vec3(0.f), glm::vec3(0.f), glm::vec3(0.f)};
   if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&c)) {
     for (int a = 0; a < 3; ++a) half[a] = glm::vec3(m[a]) * (box->Size()[a] * 0.5f);
   } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&c)) {
-    const glm::vec3 sc = t.LossyScale();
-    const float r = sphere->Radius() * std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)});
+    const float r = sphere->Radius() * std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                                 glm::length(glm::vec3(m[2]))});
     half[0] = {r, 0.f, 0.f};
     half[1] = {0.f, r, 0.f};
     half[2] = {0.f, 0.f, r};
   } else {
     return std::nullopt;
   }
-  const glm::vec3 centre = t.TransformPoint(c.Center());
-  const float s = gen.ProjectWorld(centre);
-  const engine::TrackPose pose = gen.WorldPose(s);
+  const glm::vec3 centre = glm::vec3(m * glm::vec4(c.Center(), 1.f));
+  const engine::TrackPath& path = gen.Path();
+  const float s = ProjectNear(path, centre, range.lo, range.hi);
+  const engine::TrackPose pose = path.Evaluate(s);
   const float x = glm::dot(centre - pose.position, pose.right);
   float hx = 0.f, hs = 0.f;
   for (const glm::vec3& h : half) {
@@ -65,10 +100,11 @@ std::optional<Box> Footprint(const engine::TrackGenerator& gen, const engine::Co
   return Box{s - hs, s + hs, {x - hx, x + hx}};
 }
 
-std::optional<Box> TriggerFootprint(const engine::TrackGenerator& gen, const engine::GameObject& obj) {
+std::optional<Box> TriggerFootprint(const engine::TrackGenerator& gen, const glm::mat4& toGen, const engine::GameObject& obj,
+                                    Range range) {
   for (auto* c : obj.GetComponents<engine::Collider>())
     if (c->Enabled() && c->IsTrigger())
-      if (auto b = Footprint(gen, *c)) return b;
+      if (auto b = Footprint(gen, toGen, *c, range)) return b;
   return std::nullopt;
 }
 
@@ -91,12 +127,14 @@ bool IsFractured(ObstacleType t) {
 
 struct Reader {
   const engine::TrackGenerator& gen;
+  glm::mat4 toGen;
   const game::PowerAddData& amounts;
   float heroS, heroR, horizon;
   RoadView& view;
   // Choice obstacles whose bubbles are still ahead.
   std::map<const game::ObstacleBase*, RoadItem> choices;
   int nextGroup = 0;
+  Range range{0.f, 0.f};  // of the part of the road being read
 
   bool Ahead(const Box& b) const { return b.s1 + heroR >= heroS && b.s0 - heroR <= heroS + horizon; }
 
@@ -137,7 +175,7 @@ struct Reader {
     for (auto* l : links)
       if (l->ObstacleLink() == hook) areas.push_back(l->gameObject());
     for (engine::GameObject* area : areas) {
-      auto box = TriggerFootprint(gen, *area);
+      auto box = TriggerFootprint(gen, toGen, *area, range);
       if (!box) continue;
       if (IsFractured(t)) {
         Add(RoadItemKind::Gate, *box, -amounts.hitWallPower, label);
@@ -175,14 +213,14 @@ struct Reader {
     bool bubblesAhead = false;
     for (const auto& ref : o.GeneratedTools())
       if (auto* b = ref.Get(); b && b->gameObject()->ActiveInHierarchy())
-        if (auto fb = TriggerFootprint(gen, *b->gameObject()); fb && fb->s1 + heroR >= heroS) bubblesAhead = true;
+        if (auto fb = TriggerFootprint(gen, toGen, *b->gameObject(), range); fb && fb->s1 + heroR >= heroS) bubblesAhead = true;
     if (!bubblesAhead) Add(RoadItemKind::Fatal, box, 0.f, label);
   }
 
   void Bubble(game::ToolBubbleBase& b) {
     game::ObstacleBase* o = b.LinkedObstacleBase();
     if (!o || o->IsToolAllreadyLooted()) return;
-    auto box = TriggerFootprint(gen, *b.gameObject());
+    auto box = TriggerFootprint(gen, toGen, *b.gameObject(), range);
     if (!box || !Ahead(*box)) return;
     RoadItem& c = choices[o];
     if (c.right.empty() && c.wrong.empty()) {
@@ -205,7 +243,7 @@ struct Reader {
     root.GetComponentsInChildren<game::LootPower>(food);
     for (auto* f : food) {
       if (f->isLooted) continue;
-      if (auto box = TriggerFootprint(gen, *f->gameObject())) {
+      if (auto box = TriggerFootprint(gen, toGen, *f->gameObject(), range)) {
         const bool big = f->currentType == game::PowerLootType::Big;
         Add(RoadItemKind::Food, *box, big ? amounts.bigPowerLoot : amounts.smallPowerLoot, big ? "BigFood" : "SmallFood");
       }
@@ -214,12 +252,12 @@ struct Reader {
     root.GetComponentsInChildren<game::LootGem>(gems);
     for (auto* g : gems)
       if (!g->isLooted)
-        if (auto box = TriggerFootprint(gen, *g->gameObject())) Add(RoadItemKind::Gem, *box, 0.f, "Gem");
+        if (auto box = TriggerFootprint(gen, toGen, *g->gameObject(), range)) Add(RoadItemKind::Gem, *box, 0.f, "Gem");
     std::vector<game::LootKey*> keys;
     root.GetComponentsInChildren<game::LootKey>(keys);
     for (auto* k : keys)
       if (!k->isLooted)
-        if (auto box = TriggerFootprint(gen, *k->gameObject())) Add(RoadItemKind::Gem, *box, 0.f, "Key");
+        if (auto box = TriggerFootprint(gen, toGen, *k->gameObject(), range)) Add(RoadItemKind::Gem, *box, 0.f, "Key");
   }
 };
 
@@ -251,13 +289,18 @@ std::optional<RoadView> ReadRoad(const ReadOptions& options) {
   }
   if (hero->IsRageActive()) view.rageUntilS = view.heroS + level->RageProgress() * level->RageTimer() * view.forwardSpeed * 0.9f;
 
-  Reader r{*gen, om->AddPowerData(), view.heroS, view.heroRadius, options.lookAhead, view, {}};
+  Reader r{*gen, gen->gameObject()->GetTransform().WorldToLocal(), om->AddPowerData(), view.heroS, view.heroRadius, options.lookAhead, view, {}};
   for (engine::TrackSegment* seg : gen->Segments())
-    if (seg && seg->EndDistance() + 5.f >= view.heroS && seg->StartDistance() <= view.heroS + options.lookAhead)
+    if (seg && seg->EndDistance() + 5.f >= view.heroS && seg->StartDistance() <= view.heroS + options.lookAhead) {
+      r.range = {seg->StartDistance() - 4.f, seg->EndDistance() + 4.f};
       r.Walk(*seg->gameObject());
+    }
   // Enemies that left their placer to run at the hero live at the top of the scene.
   for (const auto& root : engine::World::Instance().Roots())
-    if (root->ActiveInHierarchy() && root->GetComponent<game::ObstacleBase>()) r.Walk(*root);
+    if (root->ActiveInHierarchy() && root->GetComponent<game::ObstacleBase>()) {
+      r.range = {view.heroS - 10.f, view.heroS + options.lookAhead};
+      r.Walk(*root);
+    }
   for (auto& [_, c] : r.choices) view.items.push_back(std::move(c));
   return view;
 }
