@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
@@ -132,7 +133,8 @@ struct Reader {
   float heroS, heroR, horizon;
   RoadView& view;
   // Choice obstacles whose bubbles are still ahead.
-  std::map<const game::ObstacleBase*, RoadItem> choices;
+  // In the order met, never by address: the plan must not change from one run to the next.
+  std::vector<std::pair<const game::ObstacleBase*, RoadItem>> choices;
   int nextGroup = 0;
   Range range{0.f, 0.f};  // of the part of the road being read
 
@@ -222,7 +224,9 @@ struct Reader {
     if (!o || o->IsToolAllreadyLooted()) return;
     auto box = TriggerFootprint(gen, toGen, *b.gameObject(), range);
     if (!box || !Ahead(*box)) return;
-    RoadItem& c = choices[o];
+    auto it = std::find_if(choices.begin(), choices.end(), [o](const auto& c) { return c.first == o; });
+    if (it == choices.end()) it = choices.insert(choices.end(), {o, RoadItem{}});
+    RoadItem& c = it->second;
     if (c.right.empty() && c.wrong.empty()) {
       c.kind = RoadItemKind::Choice;
       c.s = std::max(heroS, box->s0 - heroR);
