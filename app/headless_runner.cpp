@@ -93,6 +93,7 @@ int RunHeadless(const AppOptions& o) {
   content::RegisterLevelScriptCommands();
   game::RegisterHeroScriptCommands();
   game::RegisterScriptCommands();
+  autoplay::RegisterAutoplayScriptCommands();
   if (!o.scriptFile.empty()) {
     std::ifstream in(o.scriptFile);
     std::stringstream ss;

@@ -7,13 +7,17 @@
 #include "engine/app/engine.h"
 #include "engine/app/script.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/ui_script.h"
 #include "game/character/hero_links.h"
 #include "game/character/player_controller.h"
 #include "game/character/players_character.h"
 #include "game/level/level_data.h"
 #include "game/level/level_manager.h"
+#include "game/sdk/ad_overlay.h"
+#include "game/sdk/channel_sdk.h"
 #include "game/ui/framework/gui_popup_manager.h"
 #include "game/ui/framework/gui_screen.h"
 #include "game/ui/framework/gui_screen_manager.h"
@@ -51,19 +55,53 @@ void AutoplayBot::Command(const std::string& verb, const std::vector<std::string
   if (const auto* cmd = engine::ScriptCommands::Find(verb); cmd && cmd->run) cmd->run(args);
 }
 
-bool AutoplayBot::Click(engine::GameObject* target) {
+void AutoplayBot::Pointer(const std::string& verb, glm::ivec2 at) {
+  // The bot thinks in the reference screen, which is the headless screen its record plays on;
+  // a window of another size gets the same gesture scaled to its pixels.
+  const glm::vec2 screen = engine::Input::ScreenSize();
+  const glm::vec2 ref = engine::TouchInput::kReferenceScreen;
+  if (screen == ref) {
+    Command(verb, {Num(at.x), Num(at.y)});
+    return;
+  }
+  record_.Add(now_, verb + " " + Num(at.x) + " " + Num(at.y));
+  const glm::vec2 p = glm::vec2(at) * screen / ref;
+  if (const auto* cmd = engine::ScriptCommands::Find(verb); cmd && cmd->run)
+    cmd->run({InputRecord::FormatNumber(p.x), InputRecord::FormatNumber(p.y)});
+}
+
+bool AutoplayBot::Click(engine::GameObject* target, const std::string& recordAs) {
   if (!target) return false;
   const std::string path = target->Path();
   const engine::ui::UiClickResult r = engine::ui::ClickPath(path);
   // Only a click that landed is recorded: the replayed verb stops the run on one that does not.
-  if (r.ok) record_.Add(now_, "click " + path);
+  if (r.ok) record_.Add(now_, recordAs.empty() ? "click " + path : recordAs);
   return r.ok;
+}
+
+bool AutoplayBot::CloseAdvert() {
+  const auto& playing = game::ADManager::Instance().Current();
+  if (!playing) {
+    advertClosableSince_ = -1.0;
+    return false;
+  }
+  Lift();
+  if (!playing->closable) return true;
+  if (advertClosableSince_ < 0.0) advertClosableSince_ = now_;
+  if (now_ - advertClosableSince_ < options_.screenDelay) return true;
+  for (const auto& root : engine::World::Instance().Roots()) {
+    if (!root->GetComponent<game::AdOverlay>()) continue;
+    // The headless replay has no overlay to click: it closes the advert in the same frame.
+    Click(FindActive(root.get(), "Close"), "advert close");
+    break;
+  }
+  return true;
 }
 
 void AutoplayBot::Press(glm::ivec2 at) {
   finger_ = at;
   fingerDown_ = true;
-  Command("down", {Num(at.x), Num(at.y)});
+  Pointer("down", at);
 }
 
 void AutoplayBot::Lift() {
@@ -75,7 +113,7 @@ void AutoplayBot::Lift() {
 void AutoplayBot::MoveFinger(int dx) {
   if (dx == 0) return;
   finger_.x += dx;
-  Command("move", {Num(finger_.x), Num(finger_.y)});
+  Pointer("move", finger_);
 }
 
 void AutoplayBot::StartSwipe() {
@@ -119,7 +157,7 @@ void AutoplayBot::Tap() {
   }
   if (lastTap_ >= 0.0 && now_ - lastTap_ < options_.tapInterval) return;
   lastTap_ = now_;
-  Command("tap", {Num(kTapAt.x), Num(kTapAt.y)});
+  Pointer("tap", kTapAt);
 }
 
 bool AutoplayBot::PressFirst(engine::GameObject* root, const std::vector<const char*>& order) {
@@ -192,6 +230,7 @@ void AutoplayBot::Tick(double frameTime, float dt) {
     return;
   }
 
+  if (CloseAdvert()) return;
   auto* screens = game::GUIScreenManager::Instance();
   const ScreenId screen = screens && screens->CurrentScreen() ? screens->CurrentScreen()->Id() : ScreenId::None;
   if (static_cast<int>(screen) != screenSeen_) {

@@ -31,12 +31,22 @@ class AutoplayBot {
   // Before each frame: `frameTime` is the game time the frame reaches, `dt` its game step.
   void Tick(double frameTime, float dt);
   const InputRecord& Record() const { return record_; }
+  void RecordFirst(const std::string& command) { record_.Add(0.0, command); }
+  // The run ends here (the window closed): the record ends with it.
+  void EndRecord(double at) {
+    if (!quit_) record_.Add(at, "quit");
+  }
   // The bot gave up (stalled); the run should end with an error.
   bool Stalled() const { return stalled_; }
 
  private:
   void Command(const std::string& verb, const std::vector<std::string>& args);
-  bool Click(engine::GameObject* target);
+  // A finger verb at a point of the reference screen.
+  void Pointer(const std::string& verb, glm::ivec2 at);
+  // Clicks by path and records the click, or `recordAs` in its place.
+  bool Click(engine::GameObject* target, const std::string& recordAs = {});
+  // A full-screen advert in the window waits for its close button; true while one plays.
+  bool CloseAdvert();
   void Lift();
   void Press(glm::ivec2 at);
   void MoveFinger(int dx);
@@ -59,6 +69,7 @@ class AutoplayBot {
   std::string lastClicked_;
   double lastClickedAt_ = -10.0;
   double overlaySince_ = -1.0;
+  double advertClosableSince_ = -1.0;
   int screenSeen_ = -2;
   double screenSince_ = 0.0;
   double readySince_ = -1.0;

@@ -6,22 +6,47 @@
 
 #include "engine/app/script.h"
 #include "engine/core/log.h"
+#include "game/sdk/channel_sdk.h"
 #include "engine/ui/ui_script.h"
 
 namespace app::autoplay {
+
+void RegisterAutoplayScriptCommands() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  engine::ScriptCommands::Register(
+      "advert", "advert wait|close",
+      [](const std::vector<std::string>& a) -> std::optional<std::string> {
+        if (a.size() != 1 || (a[0] != "wait" && a[0] != "close")) return std::string("expected 'advert wait' or 'advert close'");
+        return std::nullopt;
+      },
+      [](const std::vector<std::string>& a) {
+        game::ADManager& ads = game::ADManager::Instance();
+        if (a[0] == "wait") {
+          ads.SetOverlayShown(true);
+        } else {
+          ads.CloseCurrent();
+        }
+      });
+}
 
 AutoplaySession::AutoplaySession(const AppOptions& o, bool watchInput)
     : options_(o), start_(std::chrono::steady_clock::now()) {
   // The bot acts through the script verbs, which a window run has not registered.
   engine::RegisterBuiltInScriptCommands();
   engine::ui::RegisterUiScriptCommands();
+  RegisterAutoplayScriptCommands();
   results_.Start(o.autoplay);
   if (o.autoplay) {
     BotOptions bo;
     bo.levels = o.levels;
     bot_ = std::make_unique<AutoplayBot>(results_, bo);
+    // In the window adverts wait for their close button; the record says so for its replay.
+    if (!o.headless) bot_->RecordFirst("advert wait");
   } else if (watchInput && !o.recordFile.empty()) {
     watching_ = true;
+    watched_.Add(0.0, "advert wait");
     watched_.StartWatchingInput();
   }
 }
@@ -64,6 +89,7 @@ bool AutoplaySession::End() {
   }
   if (!options_.recordFile.empty()) {
     if (bot_) {
+      bot_->EndRecord(lastFrameTime_);
       ok = bot_->Record().Write(options_.recordFile, Header()) && ok;
     } else if (watching_) {
       // The window closed here: the replay stops at the same moment.

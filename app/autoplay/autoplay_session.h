@@ -11,6 +11,10 @@
 
 namespace app::autoplay {
 
+// Adds "advert wait|close": a run recorded in the window, where adverts wait for their close
+// button, plays back headless with its adverts closing in the same frames. Before a script is parsed.
+void RegisterAutoplayScriptCommands();
+
 class AutoplaySession {
  public:
   // `watchInput`: record the touches a person makes (a window run without the bot).

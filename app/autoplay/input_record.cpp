@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "game/sdk/channel_sdk.h"
 
 namespace app::autoplay {
 
@@ -49,6 +50,14 @@ void InputRecord::StartWatchingInput() {
   if (hook_) return;
   hook_ = engine::Engine::Instance().AddHook(engine::FramePhase::Input, [this] {
     const double at = engine::Time::GameTime();
+    const double prev = lastAt_;
+    lastAt_ = at;
+    // A full-screen advert takes every touch for its close button; the replay, which has no
+    // overlay, is told when the advert closed instead: in the frame before this one.
+    const bool advert = game::ADManager::Instance().Current().has_value();
+    if (advertPlaying_ && !advert) Add(prev, "advert close");
+    advertPlaying_ = advert;
+    if (advert) return;
     const glm::vec2 screen = glm::max(engine::Input::ScreenSize(), glm::vec2(1.f));
     const glm::vec2 ref = engine::TouchInput::kReferenceScreen;
     // Script coordinates are top-left pixels of the reference screen.

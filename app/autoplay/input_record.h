@@ -31,6 +31,8 @@ class InputRecord {
   std::vector<std::string> lines_;
   int hook_ = 0;
   bool fingerDown_ = false;
+  bool advertPlaying_ = false;
+  double lastAt_ = 0.0;
   float tilt_[3] = {0.f, -1.f, 0.f};
 };
 
