@@ -126,7 +126,7 @@ void LevelResults::Observe() {
         phase_ = Phase::Ended;
       } else if (hero && hero->CurrentPlayerState() == Hero::Death) {
         current_.reason = std::string(game::Name(game::LevelFailedScreen::CurrentFailState()));
-        current_.failedAt = ObstacleAtHero();
+        current_.failedAt = ObstacleAtHero(current_.reason);
         current_.seconds = now - startTime_;
         phase_ = Phase::Ended;
       } else if (hero && hero->CurrentPlayerState() == Hero::ArmWrestlingLoose) {

@@ -309,7 +309,7 @@ std::optional<RoadView> ReadRoad(const ReadOptions& options) {
   return view;
 }
 
-std::string ObstacleAtHero() {
+std::string ObstacleAtHero(const std::string& reason) {
   auto* lm = game::LevelManager::Instance();
   auto* pc = game::PlayerController::Instance();
   if (!lm || !pc || !lm->CurrentGenerator() || !pc->CurrentCharacter()) return {};
@@ -322,6 +322,11 @@ std::string ObstacleAtHero() {
     root.GetComponentsInChildren<game::ObstacleBase>(obstacles, true);
     for (auto* o : obstacles) {
       if (!o->Interacted()) continue;
+      const ObstacleType t = o->CurrentType();
+      const bool choice = t == ObstacleType::BrickWall || t == ObstacleType::OneDoorWall || t == ObstacleType::OneDoorWallSingle;
+      const bool gate = IsFractured(t) || t == ObstacleType::DeathWall || t == ObstacleType::EnemyThug ||
+                        t == ObstacleType::EnemyThugCrab;
+      if ((reason == "WrongChoose" && !choice) || (reason == "NoPower" && !gate)) continue;
       const float d = glm::length(o->gameObject()->GetTransform().Position() - hero);
       if (d < bestD) {
         bestD = d;

@@ -16,7 +16,8 @@ struct ReadOptions {
 // Nothing when there is no hero on a generated track.
 std::optional<RoadView> ReadRoad(const ReadOptions& options = {});
 
-// The obstacle nearest the hero that it has met: what stopped a failed run. Empty when none.
-std::string ObstacleAtHero();
+// The obstacle nearest the hero that it has met and that can fail a run for this reason
+// ("NoPower", "WrongChoose"): what stopped it. Empty when none.
+std::string ObstacleAtHero(const std::string& reason);
 
 }  // namespace app::autoplay
