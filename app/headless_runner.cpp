@@ -117,13 +117,24 @@ int RunHeadless(const AppOptions& o) {
   auto& eng = engine::Engine::Instance();
   const double seconds = o.seconds ? *o.seconds : (o.frames || endsItself ? 1e18 : 60.0);
   const std::int64_t frames = o.frames ? *o.frames : INT64_MAX;
+  double frozenSince = -1.0;
   while (!eng.QuitRequested() && engine::Time::FrameCount() < frames && engine::Time::GameTime() + 1e-9 < seconds) {
     const double frameTime = engine::Time::GameTime() + static_cast<double>(o.dt) * engine::Time::TimeScale();
     session.BeforeFrame(frameTime, o.dt * engine::Time::TimeScale());
     player.Tick(frameTime);
     eng.Frame(o.dt);
-    // A frozen game clock (time scale 0) must not hang a run that is bounded in game seconds.
-    if (engine::Time::TimeScale() == 0.f && engine::Time::RealTime() > seconds * 4 + 10) break;
+    // A frozen game clock (time scale 0) must not hang a run that is bounded in game seconds, nor
+    // one that waits for a script line or the bot.
+    if (engine::Time::TimeScale() != 0.f) {
+      frozenSince = -1.0;
+    } else if (frozenSince < 0.0) {
+      frozenSince = engine::Time::RealTime();
+    }
+    if (frozenSince >= 0.0 && engine::Time::RealTime() > seconds * 4 + 10) break;
+    if (frozenSince >= 0.0 && engine::Time::RealTime() - frozenSince > 300.0) {
+      engine::Log::Warning("headless run: the game stayed paused (time scale 0) for 300 s; stopping the run");
+      break;
+    }
   }
   const bool written = session.End();
   int code = eng.ExitCode();

@@ -18,6 +18,7 @@
 #include "game/level/level_manager.h"
 #include "game/sdk/ad_overlay.h"
 #include "game/sdk/channel_sdk.h"
+#include "game/ui/framework/gui_popup.h"
 #include "game/ui/framework/gui_popup_manager.h"
 #include "game/ui/framework/gui_screen.h"
 #include "game/ui/framework/gui_screen_manager.h"
@@ -243,7 +244,10 @@ void AutoplayBot::Tick(double frameTime, float dt) {
   game::PlayersCharacter* hero = pc ? pc->CurrentCharacter() : nullptr;
   auto* popups = game::GUIPopupManager::Instance();
   if (popups && popups->IsAnyPopupActive()) {
+    // Nothing in a run waits on a popup: close it the way its own button does.
     Lift();
+    if (now_ - screenSince_ >= options_.screenDelay)
+      PressFirst(popups->CurrentPopup()->gameObject(), {"Close", "CloseButton", "NoThx"});
     return;
   }
   if (PressOverlays()) {
