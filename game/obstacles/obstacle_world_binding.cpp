@@ -33,10 +33,10 @@ std::optional<AnimatorState> StateByName(std::string_view name) {
 
 // The captions the main screen knows; the obstacle's own kinds map onto them.
 PerfectTextType Caption(std::string_view type) {
-  if (type == "MetalWallHit") return PerfectTextType::Great;
+  if (type == "MetalWallHit") return PerfectTextType::MetalWallHit;
   if (type == "RushOn") return PerfectTextType::RushOn;
-  if (type == "EnemyHit") return PerfectTextType::Perfect;
-  return PerfectTextType::Smash;
+  if (type == "EnemyHit") return PerfectTextType::EnemyHit;
+  return PerfectTextType::WallHit;
 }
 
 }  // namespace
