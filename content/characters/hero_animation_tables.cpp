@@ -265,6 +265,7 @@ void FillHeroAnimationTables(PlayerController& pc) {
   e.push_back(UpperRow(S::AttackRH1, punchR1));
   e.push_back(UpperRow(S::AttackLH1, punchL1));
   e.push_back(UpperRow(S::TwoHandHit, Shipped("TwoHandHit")));
+  e.push_back(*FindStateRow(t, S::FinalFlex));  // the arm-wrestler's win over the hero
   for (const auto& [state, size] : steps) {
     StateAndClip row = *FindStateRow(t, state);
     e.push_back(row);

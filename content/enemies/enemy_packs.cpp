@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/finales/wrestling_arena.h"
+#include "content/finales/wrestling_opponent.h"
 #include "content/level/track_slot.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
@@ -163,6 +165,9 @@ engine::Prefab EnemyTemplate(ObstacleType kind, const EnemyLook& look) {
                          AnimatorState::Cheering4, AnimatorState::Cheering5, AnimatorState::EnemyHandsUp};
         break;
       }
+      case ObstacleType::EnemyArmwrestler:
+        BuildArmwrestler(root, look);
+        break;
       default: {
         auto* e = root.AddComponent<game::ObstacleBase>();
         e->type = kind;
@@ -196,6 +201,10 @@ void InstallEnemyFurnishers() {
     if (!game::IsEnemyKind(type)) {
       engine::Log::Error("Enemy slot '" + slot.Path() + "': kind " + std::to_string(spec.obstacleType) +
                          " is not an enemy kind; use an Obstacle slot or an enemy kind");
+      return;
+    }
+    if (type == ObstacleType::EnemyArmwrestler) {
+      BuildArmWrestlerPlacer(slot);
       return;
     }
     slot.AddComponent<game::ObstaclePlacer>()->type = type;

@@ -3,12 +3,14 @@
 #include "content/characters/hero_template.h"
 #include "content/enemies/enemy_packs.h"
 #include "content/finales/finish_walls.h"
+#include "content/finales/wrestling_arena.h"
 #include "content/level/level_flow_builder.h"
 #include "content/obstacles/obstacle_catalog.h"
 #include "content/sounds/sound_keys.h"
 #include "content/ui/end_screens.h"
 #include "content/ui/main_screen.h"
 #include "content/ui/offline_reward_panel.h"
+#include "content/ui/wrestling_widgets.h"
 #include "game/progression/offline_reward.h"
 #include "game/ui/hud/gems_collect.h"
 #include "game/ui/screens/congrat_screen.h"
@@ -59,6 +61,7 @@ void BuildMainScene() {
   InstallObstacleFurnishers();
   InstallEnemyFurnishers();
   InstallFinishWallFurnisher();
+  InstallWrestlingFurnishers();
   BuildLevelFlow(*root);
   BuildPlayerController(*managers);
 
@@ -67,7 +70,7 @@ void BuildMainScene() {
   canvas->AddComponent<engine::ui::RectTransform>();
   g_mainUi = BuildUiFramework(*canvas);
   MainScreenParts mainScreen = BuildMainScreen(g_mainUi);
-  BuildEndScreens(g_mainUi);
+  BuildWrestlingWidgets(BuildEndScreens(g_mainUi).armwrestling);
   if (game::OfflineReward* reward = BuildOfflineRewardPanel(*canvas); reward && mainScreen.screen) {
     mainScreen.screen->offlineRewardPanel = reward->gameObject();
     mainScreen.screen->roomLoadingPanel = reward->LoadingPanel;
