@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/finales/boss_enemy.h"
 #include "content/level/track_slot.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
@@ -163,6 +164,9 @@ engine::Prefab EnemyTemplate(ObstacleType kind, const EnemyLook& look) {
                          AnimatorState::Cheering4, AnimatorState::Cheering5, AnimatorState::EnemyHandsUp};
         break;
       }
+      case ObstacleType::EnemyBoss:
+        BuildBossEnemy(root, look);
+        break;
       default: {
         auto* e = root.AddComponent<game::ObstacleBase>();
         e->type = kind;

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "content/finales/boss_arena.h"
 #include "content/level/level_visuals.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
@@ -155,14 +156,15 @@ std::vector<SequencePlan> Finales(int finishWalls) {
   SegmentPlan wrestling{"WrestlingArea",
                         {40.f, 0.f, 0.f},
                         {{K::WrestlingTable, 0.f, 20.f}, Enemy(ob::EnemyArmwrestler, 27)}};
-  SegmentPlan bonus{"SafeArea", {40.f, 0.f, 0.f}, {{K::BonusSafe, 0.f, 24.f}}};
-  SegmentPlan boss{"BossArena", {50.f, 0.f, 0.f}, {{K::BossArena, 0.f, 25.f}, Enemy(ob::EnemyBoss, 30)}};
+  // The safe and the boss stand past the end of the road: the hero stops at the end, before them.
+  SegmentPlan bonus{"SafeArea", {30.f, 0.f, 0.f}, {{K::BonusSafe, 0.f, 30.f}}};
+  SegmentPlan boss{"BossArena", {50.f, 0.f, 0.f}, {{K::BossArena, 0.f, 50.f}, Enemy(ob::EnemyBoss, 50.f + kBossAhead)}};
   SegmentPlan end{"FinaleEnd", {30.f, 0.f, 0.f}, {}};
   return {
       {"Walls", false, {walls, end}},
       {"Armwrestling", false, {wrestling, end}},
-      {"Bonus", false, {bonus, end}},
-      {"BossFight", false, {boss, end}},
+      {"Bonus", false, {bonus}},
+      {"BossFight", false, {boss}},
   };
 }
 
@@ -238,8 +240,6 @@ engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentPlan& plan) {
           g->AddComponent<game::TriggerListenerLevelFinish>();
           break;
         case TrackSlotKind::WrestlingTable: AddMeshChild(*g, "Table", WrestlingTableMesh()); break;
-        case TrackSlotKind::BonusSafe: AddMeshChild(*g, "Safe", BonusSafeMesh()); break;
-        case TrackSlotKind::BossArena: AddMeshChild(*g, "Stage", BossArenaMesh()); break;
         default: break;
       }
       TrackSlots::Furnish(*g, *slot);

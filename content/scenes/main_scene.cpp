@@ -2,6 +2,8 @@
 
 #include "content/characters/hero_template.h"
 #include "content/enemies/enemy_packs.h"
+#include "content/finales/bonus_safe.h"
+#include "content/finales/boss_arena.h"
 #include "content/finales/finish_walls.h"
 #include "content/level/level_flow_builder.h"
 #include "content/obstacles/obstacle_catalog.h"
@@ -9,6 +11,7 @@
 #include "content/ui/end_screens.h"
 #include "content/ui/main_screen.h"
 #include "content/ui/offline_reward_panel.h"
+#include "content/ui/tap_bout_widgets.h"
 #include "game/progression/offline_reward.h"
 #include "game/ui/hud/gems_collect.h"
 #include "game/ui/screens/congrat_screen.h"
@@ -59,6 +62,8 @@ void BuildMainScene() {
   InstallObstacleFurnishers();
   InstallEnemyFurnishers();
   InstallFinishWallFurnisher();
+  InstallBossArenaFurnisher();
+  InstallBonusSafeFurnisher();
   BuildLevelFlow(*root);
   BuildPlayerController(*managers);
 
@@ -67,7 +72,7 @@ void BuildMainScene() {
   canvas->AddComponent<engine::ui::RectTransform>();
   g_mainUi = BuildUiFramework(*canvas);
   MainScreenParts mainScreen = BuildMainScreen(g_mainUi);
-  BuildEndScreens(g_mainUi);
+  BuildTapBoutWidgets(BuildEndScreens(g_mainUi));
   if (game::OfflineReward* reward = BuildOfflineRewardPanel(*canvas); reward && mainScreen.screen) {
     mainScreen.screen->offlineRewardPanel = reward->gameObject();
     mainScreen.screen->roomLoadingPanel = reward->LoadingPanel;
