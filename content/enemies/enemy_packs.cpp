@@ -4,6 +4,7 @@
 
 #include "content/finales/wrestling_arena.h"
 #include "content/finales/wrestling_opponent.h"
+#include "content/finales/boss_enemy.h"
 #include "content/level/track_slot.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
@@ -167,6 +168,9 @@ engine::Prefab EnemyTemplate(ObstacleType kind, const EnemyLook& look) {
       }
       case ObstacleType::EnemyArmwrestler:
         BuildArmwrestler(root, look);
+        break;
+      case ObstacleType::EnemyBoss:
+        BuildBossEnemy(root, look);
         break;
       default: {
         auto* e = root.AddComponent<game::ObstacleBase>();

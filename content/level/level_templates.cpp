@@ -5,6 +5,7 @@
 #include <map>
 
 #include "content/finales/wrestling_arena.h"
+#include "content/finales/boss_arena.h"
 #include "content/level/level_visuals.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
@@ -158,14 +159,15 @@ std::vector<SequencePlan> Finales(int finishWalls) {
   SegmentPlan wrestling{"WrestlingArea",
                         {kWrestlingAreaLength, 0.f, 0.f},
                         {{K::WrestlingTable, 0.f, kWrestlingTableZ}, Enemy(ob::EnemyArmwrestler, kWrestlerPlacerZ)}};
-  SegmentPlan bonus{"SafeArea", {40.f, 0.f, 0.f}, {{K::BonusSafe, 0.f, 24.f}}};
-  SegmentPlan boss{"BossArena", {50.f, 0.f, 0.f}, {{K::BossArena, 0.f, 25.f}, Enemy(ob::EnemyBoss, 30)}};
+  // The safe and the boss stand past the end of the road: the hero stops at the end, before them.
+  SegmentPlan bonus{"SafeArea", {30.f, 0.f, 0.f}, {{K::BonusSafe, 0.f, 30.f}}};
+  SegmentPlan boss{"BossArena", {50.f, 0.f, 0.f}, {{K::BossArena, 0.f, 50.f}, Enemy(ob::EnemyBoss, 50.f + kBossAhead)}};
   SegmentPlan end{"FinaleEnd", {30.f, 0.f, 0.f}, {}};
   return {
       {"Walls", false, {walls, end}},
       {"Armwrestling", false, {wrestling}},
-      {"Bonus", false, {bonus, end}},
-      {"BossFight", false, {boss, end}},
+      {"Bonus", false, {bonus}},
+      {"BossFight", false, {boss}},
   };
 }
 
@@ -240,8 +242,6 @@ engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentPlan& plan) {
           g->AddComponent<engine::BoxCollider>(glm::vec3(12.f, 6.f, 1.f))->SetIsTrigger(true);
           g->AddComponent<game::TriggerListenerLevelFinish>();
           break;
-        case TrackSlotKind::BonusSafe: AddMeshChild(*g, "Safe", BonusSafeMesh()); break;
-        case TrackSlotKind::BossArena: AddMeshChild(*g, "Stage", BossArenaMesh()); break;
         default: break;
       }
       TrackSlots::Furnish(*g, *slot);

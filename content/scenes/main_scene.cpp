@@ -2,6 +2,8 @@
 
 #include "content/characters/hero_template.h"
 #include "content/enemies/enemy_packs.h"
+#include "content/finales/bonus_safe.h"
+#include "content/finales/boss_arena.h"
 #include "content/finales/finish_walls.h"
 #include "content/finales/wrestling_arena.h"
 #include "content/level/level_flow_builder.h"
@@ -11,6 +13,7 @@
 #include "content/ui/main_screen.h"
 #include "content/ui/offline_reward_panel.h"
 #include "content/ui/wrestling_widgets.h"
+#include "content/ui/tap_bout_widgets.h"
 #include "game/progression/offline_reward.h"
 #include "game/ui/hud/gems_collect.h"
 #include "game/ui/screens/congrat_screen.h"
@@ -62,6 +65,8 @@ void BuildMainScene() {
   InstallEnemyFurnishers();
   InstallFinishWallFurnisher();
   InstallWrestlingFurnishers();
+  InstallBossArenaFurnisher();
+  InstallBonusSafeFurnisher();
   BuildLevelFlow(*root);
   BuildPlayerController(*managers);
 
@@ -70,7 +75,9 @@ void BuildMainScene() {
   canvas->AddComponent<engine::ui::RectTransform>();
   g_mainUi = BuildUiFramework(*canvas);
   MainScreenParts mainScreen = BuildMainScreen(g_mainUi);
-  BuildWrestlingWidgets(BuildEndScreens(g_mainUi).armwrestling);
+  const EndScreens endScreens = BuildEndScreens(g_mainUi);
+  BuildWrestlingWidgets(endScreens.armwrestling);
+  BuildTapBoutWidgets(endScreens);
   if (game::OfflineReward* reward = BuildOfflineRewardPanel(*canvas); reward && mainScreen.screen) {
     mainScreen.screen->offlineRewardPanel = reward->gameObject();
     mainScreen.screen->roomLoadingPanel = reward->LoadingPanel;
