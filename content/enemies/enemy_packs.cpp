@@ -200,10 +200,10 @@ std::vector<game::EnemiesPackData> EnemyPacks() {
 void FillEnemyPacks(game::ObstacleManager& manager) { manager._enemiesPacks = EnemyPacks(); }
 
 void InstallEnemyFurnishers() {
-  TrackSlots::SetFurnisher(TrackSlotKind::Enemy, [](engine::GameObject& slot, const TrackSlot& spec) {
-    const auto type = static_cast<ObstacleType>(spec.obstacleType);
+  TrackSlots::SetFurnisher(TrackSlotKind::Enemy, [](engine::GameObject& slot, const TrackSlot& plan) {
+    const auto type = static_cast<ObstacleType>(plan.obstacleType);
     if (!game::IsEnemyKind(type)) {
-      engine::Log::Error("Enemy slot '" + slot.Path() + "': kind " + std::to_string(spec.obstacleType) +
+      engine::Log::Error("Enemy slot '" + slot.Path() + "': kind " + std::to_string(plan.obstacleType) +
                          " is not an enemy kind; use an Obstacle slot or an enemy kind");
       return;
     }
