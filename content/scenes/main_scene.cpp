@@ -8,6 +8,8 @@
 #include "content/sounds/sound_keys.h"
 #include "content/ui/end_screens.h"
 #include "content/ui/main_screen.h"
+#include "content/ui/missions_popup.h"
+#include "content/ui/rank_widgets.h"
 #include "content/ui/offline_reward_panel.h"
 #include "game/progression/offline_reward.h"
 #include "game/ui/hud/gems_collect.h"
@@ -68,6 +70,9 @@ void BuildMainScene() {
   g_mainUi = BuildUiFramework(*canvas);
   MainScreenParts mainScreen = BuildMainScreen(g_mainUi);
   BuildEndScreens(g_mainUi);
+  // Missions and rank: their managers, popups, and the main screen's missions marker and rank badge.
+  BuildMissions(*managers, g_mainUi, mainScreen.screen);
+  BuildRank(*managers, g_mainUi, mainScreen.screen);
   if (game::OfflineReward* reward = BuildOfflineRewardPanel(*canvas); reward && mainScreen.screen) {
     mainScreen.screen->offlineRewardPanel = reward->gameObject();
     mainScreen.screen->roomLoadingPanel = reward->LoadingPanel;

@@ -123,11 +123,19 @@ void AddMissionsSprites() {
   atlas.AddShape("MissionsMarker", SpriteShape::Circle, {0.95f, 0.2f, 0.25f, 1.f});
 }
 
-MissionsParts BuildMissions(engine::GameObject& managers, const UiFramework& ui) {
+MissionsParts BuildMissions(engine::GameObject& managers, const UiFramework& ui, game::MainScreen* screen) {
   MissionsParts parts;
   parts.manager = GameObject::Create("MissionManager", &managers)->AddComponent<game::MissionManager>();
-  if (!ui.popupsRoot) return parts;
   AddMissionsSprites();
+  if (screen)
+    if (GameObject* button = screen->missionRoot.Get()) {
+      auto* marker = Element("Marker", button, Anchor::UpperRight, {6.f, 6.f}, {44.f, 44.f});
+      AddImage(marker, "MissionsMarker", kWhite);
+      AddText(Element("Mark", marker->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {40.f, 40.f}), "!", 34.f);
+      marker->gameObject()->SetActive(false);
+      screen->missionMarker = marker->gameObject();
+    }
+  if (!ui.popupsRoot) return parts;
 
   auto* popupRect = Element("MissionsPopup", ui.popupsRoot, Anchor::MiddleCenter, {0.f, 0.f}, {0.f, 0.f});
   popupRect->Stretch();

@@ -4,6 +4,7 @@
 #include "content/ui/ui_framework.h"
 #include "game/progression/mission_manager.h"
 #include "game/ui/popups/missions_popup.h"
+#include "game/ui/screens/main_screen.h"
 
 namespace content {
 
@@ -12,8 +13,9 @@ struct MissionsParts {
   game::MissionsPopup* popup = nullptr;
 };
 
-// Call while the "Main" scene is built: the manager goes under managers, the popup into ui.
-MissionsParts BuildMissions(engine::GameObject& managers, const UiFramework& ui);
+// Call while the "Main" scene is built, after the main screen: the manager goes under managers,
+// the popup into ui, and the screen's missions button gets its reward marker.
+MissionsParts BuildMissions(engine::GameObject& managers, const UiFramework& ui, game::MainScreen* screen);
 
 // The checkpoint and prize sprites ("UiLevelOpen", "UiLevelClose", ...).
 void AddMissionsSprites();
