@@ -210,7 +210,8 @@ void MissionsPopup::CollectFinalReward() {
 
 void MissionsPopup::ChangeHatClicked() {
   UiFeedback::PlayButtonClick();
-  if (currentState != State::Hat) return;
+  // The last missions hat has nothing to change to: no video for nothing.
+  if (currentState != State::Hat || Hats().GetLockedHatsFromPage().size() < 2) return;
   engine::ObjectRef<MissionsPopup> self(this);
   TrevikAds::showRewarded(TrevikApp::AD_CHANGEHAT, [self](bool success) {
     MissionsPopup* popup = self.Get();
