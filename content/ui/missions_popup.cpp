@@ -160,10 +160,9 @@ MissionsParts BuildMissions(engine::GameObject& managers, const UiFramework& ui,
   auto* notDone = Element("Checkpoints", root, Anchor::UpperCenter, {0.f, -960.f}, {880.f, 110.f});
   for (int k = 0; k < game::MissionManager::MissionsCount; ++k) {
     const float x = (static_cast<float>(k) - 3.5f) * 104.f;
-    p->completedCheckpoints.emplace_back(
-        AddImage(Element("Checkpoint" + std::to_string(k), notDone->gameObject(), Anchor::MiddleCenter, {x, 0.f},
-                         {80.f, 80.f}),
-                 "UiLevelClose", kWhite));
+    p->completedCheckpoints.emplace_back(AddImage(
+        Element("Checkpoint" + std::to_string(k), notDone->gameObject(), Anchor::MiddleCenter, {x, 0.f}, {80.f, 80.f}),
+        "UiLevelClose", kWhite));
   }
   p->missionNotDoneRoot = notDone;
   auto* done = Element("FinalReward", root, Anchor::UpperCenter, {0.f, -960.f}, {560.f, 130.f});
@@ -190,18 +189,20 @@ MissionsParts BuildMissions(engine::GameObject& managers, const UiFramework& ui,
   AddImage(lid, "MissionBoxLid", kWhite);
   p->priceBoxLid = lid;
   p->lidRestPos = {0.f, 20.f};
-  p->hatMeshPlacer = Element("Hat", zoom->gameObject(), Anchor::MiddleCenter, {0.f, 120.f}, {220.f, 220.f})->gameObject();
+  p->hatMeshPlacer =
+      Element("Hat", zoom->gameObject(), Anchor::MiddleCenter, {0.f, 120.f}, {220.f, 220.f})->gameObject();
 
   auto* money = Element("Money", zoom->gameObject(), Anchor::MiddleCenter, {0.f, 140.f}, {360.f, 110.f});
   AddImage(Element("Coin", money->gameObject(), Anchor::MiddleLeft, {0.f, 0.f}, {90.f, 90.f}), "Coin", kWhite);
-  p->moneyRewardCount =
-      AddText(Element("Count", money->gameObject(), Anchor::MiddleCenter, {40.f, 0.f}, {260.f, 100.f}), "+0", 64.f, kGold);
+  p->moneyRewardCount = AddText(
+      Element("Count", money->gameObject(), Anchor::MiddleCenter, {40.f, 0.f}, {260.f, 100.f}), "+0", 64.f, kGold);
   money->gameObject()->SetActive(false);
   p->moneyRewardRoot = money;
 
   auto* claim = Element("ClaimButton", root, Anchor::LowerCenter, {0.f, 90.f}, {460.f, 130.f});
   AddButton(claim, "Pill", kGreen, [p] { p->CollectRewardClicked(); });
-  LocalText(Element("Text", claim->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {420.f, 110.f}), "领取", "claim", 56.f);
+  LocalText(Element("Text", claim->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {420.f, 110.f}), "领取", "claim",
+            56.f);
   claim->gameObject()->SetActive(false);
   p->claimBtn = claim;
 
@@ -209,7 +210,8 @@ MissionsParts BuildMissions(engine::GameObject& managers, const UiFramework& ui,
   auto* changeGroup = Element("ChangeHat", root, Anchor::LowerCenter, {0.f, 250.f}, {460.f, 120.f});
   auto* changeBtn = Element("Button", changeGroup->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {460.f, 120.f});
   auto* changeButton = AddButton(changeBtn, "Pill", kOrange, [p] { p->ChangeHatClicked(); });
-  AddImage(Element("Play", changeBtn->gameObject(), Anchor::MiddleLeft, {16.f, 0.f}, {70.f, 70.f}), "PlayBadge", kWhite);
+  AddImage(Element("Play", changeBtn->gameObject(), Anchor::MiddleLeft, {16.f, 0.f}, {70.f, 70.f}), "PlayBadge",
+           kWhite);
   LocalText(Element("Text", changeBtn->gameObject(), Anchor::MiddleCenter, {30.f, 0.f}, {360.f, 100.f}), "换一个",
             "missions_change_hat", 48.f);
   changeGroup->gameObject()->SetActive(false);

@@ -29,9 +29,9 @@ struct Rung {
 };
 // Bronze to legend: the badge brightens as the player climbs.
 constexpr Rung kRungs[] = {
-    {"新手", {0.65f, 0.65f, 0.7f, 1.f}},  {"青铜", {0.8f, 0.5f, 0.3f, 1.f}},   {"白银", {0.8f, 0.84f, 0.9f, 1.f}},
-    {"黄金", {1.f, 0.8f, 0.2f, 1.f}},     {"铂金", {0.5f, 0.9f, 0.85f, 1.f}},  {"钻石", {0.4f, 0.7f, 1.f, 1.f}},
-    {"大师", {0.75f, 0.45f, 1.f, 1.f}},   {"王者", {1.f, 0.35f, 0.35f, 1.f}},
+    {"新手", {0.65f, 0.65f, 0.7f, 1.f}}, {"青铜", {0.8f, 0.5f, 0.3f, 1.f}},  {"白银", {0.8f, 0.84f, 0.9f, 1.f}},
+    {"黄金", {1.f, 0.8f, 0.2f, 1.f}},    {"铂金", {0.5f, 0.9f, 0.85f, 1.f}}, {"钻石", {0.4f, 0.7f, 1.f, 1.f}},
+    {"大师", {0.75f, 0.45f, 1.f, 1.f}},  {"王者", {1.f, 0.35f, 0.35f, 1.f}},
 };
 
 RectTransform* Element(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
@@ -91,7 +91,8 @@ void AddRankSprites() {
 game::RankController* DressBadge(GameObject& badge) {
   auto* controller = badge.AddComponent<game::RankController>();
   game::RankController* c = controller;
-  controller->rankImage = AddImage(Element("Icon", &badge, Anchor::MiddleCenter, {0.f, 6.f}, {96.f, 96.f}), "UiRank0", kWhite);
+  controller->rankImage =
+      AddImage(Element("Icon", &badge, Anchor::MiddleCenter, {0.f, 6.f}, {96.f, 96.f}), "UiRank0", kWhite);
   // The placeholder caption of the screen's layout becomes the rank name under the icon.
   Text* name = nullptr;
   if (GameObject* old = badge.Find("RankText")) {
@@ -107,7 +108,8 @@ game::RankController* DressBadge(GameObject& badge) {
   auto* group = Element("RankVideo", &badge, Anchor::MiddleLeft, {-150.f, 0.f}, {130.f, 90.f});
   auto* buttonRect = Element("Button", group->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {130.f, 90.f});
   auto* button = AddButton(buttonRect, "Pill", kOrange, [c] { c->OnAddPointsClick(); });
-  AddImage(Element("Play", buttonRect->gameObject(), Anchor::MiddleLeft, {8.f, 0.f}, {50.f, 50.f}), "PlayBadge", kWhite);
+  AddImage(Element("Play", buttonRect->gameObject(), Anchor::MiddleLeft, {8.f, 0.f}, {50.f, 50.f}), "PlayBadge",
+           kWhite);
   AddText(Element("Plus", buttonRect->gameObject(), Anchor::MiddleRight, {-10.f, 0.f}, {60.f, 70.f}), "+", 52.f);
   group->gameObject()->SetActive(false);
   auto* video = badge.AddComponent<game::VideoWait>();
@@ -130,7 +132,8 @@ game::RankPopup* BuildPopup(const UiFramework& ui) {
       ->gameObject()
       ->AddComponent<game::LocalizeOnEnable>()
       ->key = "rank_up_title";
-  popup->rankImage = AddImage(Element("Icon", win, Anchor::MiddleCenter, {0.f, 90.f}, {300.f, 300.f}), "UiRank0", kWhite);
+  popup->rankImage =
+      AddImage(Element("Icon", win, Anchor::MiddleCenter, {0.f, 90.f}, {300.f, 300.f}), "UiRank0", kWhite);
   popup->rankName = AddText(Element("Name", win, Anchor::MiddleCenter, {0.f, -110.f}, {700.f, 90.f}), "", 60.f);
   popup->rankProgress = FilledBar(win, Anchor::MiddleCenter, {0.f, -200.f}, {560.f, 50.f}, kGreen);
   auto* cont = Element("Continue", win, Anchor::LowerCenter, {0.f, 70.f}, {460.f, 130.f});

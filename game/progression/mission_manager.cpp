@@ -215,8 +215,8 @@ const std::vector<MissionConfig>& MissionManager::CurrentMissions() {
   for (auto& m : stored) {
     // An entry the game could never have written is an empty slot: drawn again, not trusted.
     if (m.NeedValue <= 0 || m.CurrentValue < 0) {
-      Warn("saved mission " + std::string(Name(m.Type)) + " has target " + std::to_string(m.NeedValue) +
-           " and count " + std::to_string(m.CurrentValue) + "; drawing a new one");
+      Warn("saved mission " + std::string(Name(m.Type)) + " has target " + std::to_string(m.NeedValue) + " and count " +
+           std::to_string(m.CurrentValue) + "; drawing a new one");
       m = MissionConfig{};
     }
   }
@@ -262,8 +262,8 @@ const std::vector<MissionTypeScore>& MissionManager::DifficultyScore() {
 
 const std::vector<game::DifficultyReward>& MissionManager::DifficultyReward() {
   if (!difficultyReward) {
-    if (auto remote =
-            RemoteList<game::DifficultyReward>(Trevik::gameConfig().missionsDifficultyRewards, "missionsDifficultyRewards"))
+    if (auto remote = RemoteList<game::DifficultyReward>(Trevik::gameConfig().missionsDifficultyRewards,
+                                                         "missionsDifficultyRewards"))
       difficultyReward = std::move(*remote);
     else
       difficultyReward = _difficultyRewards;
@@ -273,9 +273,7 @@ const std::vector<game::DifficultyReward>& MissionManager::DifficultyReward() {
 
 // --- counting and paying
 
-int MissionManager::CompletedMissionCount() {
-  return std::clamp(Get(Keys::CompletedMissions), 0, MissionsCount);
-}
+int MissionManager::CompletedMissionCount() { return std::clamp(Get(Keys::CompletedMissions), 0, MissionsCount); }
 
 void MissionManager::SetCompletedMissionCount(int value) {
   Set(Keys::CompletedMissions, std::clamp(value, 0, MissionsCount));
@@ -416,8 +414,9 @@ std::optional<MissionConfig> MissionManager::ReturnNewMission(int index) {
   if (candidates.empty()) {
     // Too few types for three different missions: a repeat beats an empty slot, but not of the
     // mission being replaced when another type will do.
-    const MissionType replaced =
-        index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].Type : MissionType::None;
+    const MissionType replaced = index >= 0 && index < static_cast<int>(list.size())
+                                     ? list[static_cast<std::size_t>(index)].Type
+                                     : MissionType::None;
     for (int pass = 0; pass < 2 && candidates.empty(); ++pass)
       for (MissionType t : AvailableMissionTypes())
         if (pass == 1 || t != replaced)
@@ -431,7 +430,8 @@ std::optional<MissionConfig> MissionManager::ReturnNewMission(int index) {
                        " stays empty");
     return std::nullopt;
   }
-  const auto& pick = candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+  const auto& pick =
+      candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
   return MissionConfig{pick.first, difficulty, 0, pick.second};
 }
 

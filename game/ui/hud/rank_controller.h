@@ -21,7 +21,7 @@ class RankController : public BaseBehaviour {
   // every level, otherwise its multiples), with ranks still to reach.
   static bool IsVideoOffered(int rankUpEvery, int playerLevel, bool allRanksUnlocked);
 
-  void OnEnable() override;   // redraws on every rank-up
+  void OnEnable() override;  // redraws on every rank-up
   void OnDisable() override;
 
   void ShowRank();

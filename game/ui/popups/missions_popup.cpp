@@ -44,7 +44,9 @@ const engine::ui::Sprite* UiSprite(const std::string& name) {
 
 void FlyCoins(engine::Component* from) {
   auto* burst = GemsCollect::Instance();
-  if (burst && from) burst->SpawnCoinsFrom(from->gameObject(), [] {}, kCoinRange);
+  if (burst && from)
+    burst->SpawnCoinsFrom(
+        from->gameObject(), [] {}, kCoinRange);
 }
 
 }  // namespace
@@ -326,9 +328,7 @@ void MissionsPopup::SetCurrentState(MissionRewardState state) {
   }
 }
 
-void MissionsPopup::TraceState() {
-  engine::Trace::Emit("missions_popup_state", {{"state", Name(currentState)}});
-}
+void MissionsPopup::TraceState() { engine::Trace::Emit("missions_popup_state", {{"state", Name(currentState)}}); }
 
 void MissionsPopup::OnZoomEnd() {
   if (auto* zoom = zoomRoot.Get()) {

@@ -3,13 +3,12 @@
 // eight checkpoints towards the final prize, and the prize box: a missions hat, which a video may
 // swap once, or coins once every missions hat is owned.
 #include <array>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/object.h"
@@ -42,17 +41,17 @@ class MissionsPopup : public GUIPopup {
 
   std::vector<engine::ObjectRef<MissionController>> _missionPlaces;  // slots 0, 1, 2
   std::vector<engine::ObjectRef<engine::ui::Image>> completedCheckpoints;
-  engine::ObjectRef<engine::ui::RectTransform> missionsDoneRoot;   // the final-prize view
+  engine::ObjectRef<engine::ui::RectTransform> missionsDoneRoot;    // the final-prize view
   engine::ObjectRef<engine::ui::RectTransform> missionNotDoneRoot;  // the checkpoints view
-  engine::ObjectRef<engine::ui::RectTransform> popupRoot;          // scaled in on show
-  engine::ObjectRef<engine::ui::Image> fadeImage;                  // raised while the box opens
-  engine::ObjectRef<engine::GameObject> hatMeshPlacer;             // holds the offered hat
+  engine::ObjectRef<engine::ui::RectTransform> popupRoot;           // scaled in on show
+  engine::ObjectRef<engine::ui::Image> fadeImage;                   // raised while the box opens
+  engine::ObjectRef<engine::GameObject> hatMeshPlacer;              // holds the offered hat
   // The prize box and its clips: an idle bob, and an opening (lid off, box punch).
   engine::ObjectRef<engine::ui::RectTransform> priceBox;
   engine::ObjectRef<engine::ui::RectTransform> priceBoxLid;
   glm::vec2 lidRestPos{0.f, 0.f};  // the lid's anchored position on a closed box
-  float idleClip = 0.6f;  // seconds of one bob
-  float openHat = 0.8f;   // seconds of the opening that reveals a hat
+  float idleClip = 0.6f;           // seconds of one bob
+  float openHat = 0.8f;            // seconds of the opening that reveals a hat
   float openMoney = 0.8f;
   engine::ObjectRef<VideoWait> changeHat;
   engine::ObjectRef<engine::ui::RectTransform> claimBtn;
@@ -60,7 +59,7 @@ class MissionsPopup : public GUIPopup {
   float zoomClip = 0.5f;  // seconds of the zoom onto the box
   engine::ObjectRef<engine::ui::RectTransform> moneyRewardRoot;
   engine::ObjectRef<engine::ui::Text> moneyRewardCount;
-  glm::vec3 giftZoomPos{0.f, -44.f, -220.f};    // rest position of zoomRoot
+  glm::vec3 giftZoomPos{0.f, -44.f, -220.f};     // rest position of zoomRoot
   glm::vec3 giftZoomScale{100.f, 100.f, 100.f};  // rest scale of zoomRoot
   int finalCoins = 0;
   std::optional<MissionHat> mainHatCfg;  // the offered hat

@@ -9,6 +9,9 @@
 #include "engine/json/json_writer.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/game_object.h"
+#include "game/character/game_hero_links.h"
+#include "game/obstacles/obstacle_world.h"
+#include "game/obstacles/obstacle_world_binding.h"
 #include "game/level/level_data.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/sdk/trevik.h"
@@ -23,8 +26,7 @@ using D = MissionDifficulty;
 // Every type scores 2/4/6 (easy/medium/hard) unless a test sets its own table.
 std::vector<MissionTypeScore> FlatScores() {
   std::vector<MissionTypeScore> table;
-  for (int t = 1; t <= 15; ++t)
-    table.push_back({static_cast<M>(t), {{D::Easy, 2}, {D::Medium, 4}, {D::Hard, 6}}});
+  for (int t = 1; t <= 15; ++t) table.push_back({static_cast<M>(t), {{D::Easy, 2}, {D::Medium, 4}, {D::Hard, 6}}});
   return table;
 }
 
@@ -37,9 +39,7 @@ class MissionManagerTest : public game_testing::GameTest {
     if (start) Frames(1);
     return m;
   }
-  static void Store(const std::vector<MissionConfig>& list) {
-    Set(Keys::CurrentMissions, engine::ToJsonText(list));
-  }
+  static void Store(const std::vector<MissionConfig>& list) { Set(Keys::CurrentMissions, engine::ToJsonText(list)); }
   static std::vector<MissionConfig> Stored() {
     std::vector<MissionConfig> list;
     engine::ReadJsonText(Get(Keys::CurrentMissions), "test", list);
@@ -181,7 +181,8 @@ TEST_F(MissionManagerTest, RemoteTargetsReplaceTheSceneTableAndBadOnesAreRefused
     int easyNeed;  // the need of slot 0, whose only candidates are types 1 and 2
   };
   const Case kCases[] = {
-      {"remote table", R"({"missionTypes": "[1,2,3]", "missionsTypesScore": "[{\"mType\":1,\"scores\":[{\"dType\":1,\"score\":9},{\"dType\":2,\"score\":9},{\"dType\":3,\"score\":9}]},{\"mType\":2,\"scores\":[{\"dType\":1,\"score\":9},{\"dType\":2,\"score\":9},{\"dType\":3,\"score\":9}]},{\"mType\":3,\"scores\":[{\"dType\":1,\"score\":9},{\"dType\":2,\"score\":9},{\"dType\":3,\"score\":9}]}]"})",
+      {"remote table",
+       R"({"missionTypes": "[1,2,3]", "missionsTypesScore": "[{\"mType\":1,\"scores\":[{\"dType\":1,\"score\":9},{\"dType\":2,\"score\":9},{\"dType\":3,\"score\":9}]},{\"mType\":2,\"scores\":[{\"dType\":1,\"score\":9},{\"dType\":2,\"score\":9},{\"dType\":3,\"score\":9}]},{\"mType\":3,\"scores\":[{\"dType\":1,\"score\":9},{\"dType\":2,\"score\":9},{\"dType\":3,\"score\":9}]}]"})",
        9},
       {"empty list", R"({"missionTypes": "[1,2,3]", "missionsTypesScore": "[]"})", 2},
       {"broken text", R"({"missionTypes": "[1,2,3]", "missionsTypesScore": "[{"})", 2},
@@ -232,7 +233,9 @@ TEST_F(MissionManagerTest, ABrokenOrForgedSaveIsRedrawnWithAWarning) {
   };
   const Case kCases[] = {
       {"not json", "[{", 0},
-      {"zero target", R"([{"Type":1,"difficulty":1,"CurrentValue":0,"NeedValue":2},{"Type":2,"difficulty":2,"CurrentValue":0,"NeedValue":0}])", 1},
+      {"zero target",
+       R"([{"Type":1,"difficulty":1,"CurrentValue":0,"NeedValue":2},{"Type":2,"difficulty":2,"CurrentValue":0,"NeedValue":0}])",
+       1},
       {"negative count", R"([{"Type":1,"difficulty":1,"CurrentValue":-4,"NeedValue":2}])", 0},
   };
   for (const auto& c : kCases) {
@@ -254,7 +257,8 @@ TEST_F(MissionManagerTest, ABrokenOrForgedSaveIsRedrawnWithAWarning) {
 }
 
 TEST_F(MissionManagerTest, ReportsArriveByNameFromTheLevelRecord) {
-  Store({{M::CompleteLevels, D::Easy, 0, 2}, {M::CompleteLevelWithoutHit, D::Medium, 0, 4}, {M::Upgrade, D::Hard, 0, 6}});
+  Store(
+      {{M::CompleteLevels, D::Easy, 0, 2}, {M::CompleteLevelWithoutHit, D::Medium, 0, 4}, {M::Upgrade, D::Hard, 0, 6}});
   MissionManager* m = Make();
   LevelData::Links.missionProgress("CompleteLevels", 1);
   LevelData::Links.missionProgress("Upgrade", 1);
@@ -266,6 +270,17 @@ TEST_F(MissionManagerTest, ReportsArriveByNameFromTheLevelRecord) {
   Frames(1);
   EXPECT_FALSE(LevelData::Links.missionProgress);
   MissionManager::Report("CompleteLevels", 1);  // no manager: nothing, no crash
+}
+
+TEST_F(MissionManagerTest, ObstaclesAndTheHeroReportThroughTheirLinks) {
+  Store({{M::KickBoxes, D::Easy, 0, 2}, {M::WinArmwrestling, D::Medium, 0, 4}, {M::FillRush, D::Hard, 0, 6}});
+  MissionManager* m = Make();
+  BindObstacleWorld();
+  ObstacleWorld::IncreaseMission("KickBoxes", 1);
+  GameHeroLinks::Shared().AddMissionProgress(HeroLinks::Mission::WinArmwrestling, 1);
+  GameHeroLinks::Shared().AddMissionProgress(HeroLinks::Mission::FillRush, 1);
+  UnbindObstacleWorld();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(m->CurrentMissions()[static_cast<std::size_t>(i)].CurrentValue, 1) << i;
 }
 
 TEST_F(MissionManagerTest, HintsInsertTheValueIntoTheTypeText) {

@@ -50,7 +50,8 @@ class RankManagerTest : public game_testing::GameTest {
     popups = engine::GameObject::Create("GUIPopupManager")->AddComponent<GUIPopupManager>();
     popups->popups.emplace_back(popup);
     auto* m = engine::GameObject::Create("RankManager")->AddComponent<RankManager>();
-    for (int i = 0; i < ranks; ++i) m->_data.push_back({"Rank " + std::to_string(i), "rank_" + std::to_string(i), "RankIcon"});
+    for (int i = 0; i < ranks; ++i)
+      m->_data.push_back({"Rank " + std::to_string(i), "rank_" + std::to_string(i), "RankIcon"});
     world.EndBuild();
     Frames(1);
     return m;
@@ -78,7 +79,8 @@ TEST_F(RankManagerTest, LevelsEarnFivePointsUpToTheSecondHighestRankWhichEarnsOn
 }
 
 TEST_F(RankManagerTest, RemotePointsGoByPositionAndAreClampedToTheLadder) {
-  Trevik::LoadRemoteConfigText(R"({"rankLevelPoints": "[{\"level\": 7, \"points\": 2}, {\"level\": 0, \"points\": 30}]"})");
+  Trevik::LoadRemoteConfigText(
+      R"({"rankLevelPoints": "[{\"level\": 7, \"points\": 2}, {\"level\": 0, \"points\": 30}]"})");
   RankManager* m = Make(5);
   const float kExpected[] = {2.f, 30.f, 30.f, 30.f};
   for (int rank = 0; rank < 4; ++rank) {

@@ -82,7 +82,8 @@ class MissionsPopupTest : public game_testing::GameTest {
       slot->notCompletedRoot = Obj("NotDone", slotObj);
       popup->_missionPlaces.emplace_back(slot);
     }
-    for (int k = 0; k < 8; ++k) popup->completedCheckpoints.emplace_back(Obj("Check", root)->AddComponent<engine::ui::Image>());
+    for (int k = 0; k < 8; ++k)
+      popup->completedCheckpoints.emplace_back(Obj("Check", root)->AddComponent<engine::ui::Image>());
     popup->missionsDoneRoot = Obj("DoneRoot", root)->GetComponent<engine::ui::RectTransform>();
     popup->missionNotDoneRoot = Obj("NotDoneRoot", root)->GetComponent<engine::ui::RectTransform>();
     popup->claimBtn = Obj("Claim", root)->GetComponent<engine::ui::RectTransform>();

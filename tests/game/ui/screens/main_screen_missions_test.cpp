@@ -103,12 +103,11 @@ TEST_P(MainScreenMarkerTest, AFinishedMissionMarksTheButtonAndOpensThePopupByIts
   EXPECT_FALSE(Active(screen->missionMarker.Get()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MainScreenMarkerTest,
-                         ::testing::Values(MarkerCase{"nothing_done", "", 0, false, false},
-                                           MarkerCase{"one_done", "", 3, true, true},
-                                           MarkerCase{"one_done_not_forced", R"({"forceMissionsPopup": 0})", 3, true,
-                                                      false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainScreenMarkerTest,
+    ::testing::Values(MarkerCase{"nothing_done", "", 0, false, false}, MarkerCase{"one_done", "", 3, true, true},
+                      MarkerCase{"one_done_not_forced", R"({"forceMissionsPopup": 0})", 3, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainScreenMissionsTest, MissionsSwitchedOffHideTheButton) {
   Trevik::LoadRemoteConfigText(R"({"missionTypes": ""})");
