@@ -43,6 +43,8 @@ RectTransform* Element(const std::string& name, GameObject* parent, Anchor at, g
 Image* AddImage(RectTransform* rect, const std::string& sprite, glm::vec4 color, bool raycast = false) {
   auto* image = rect->gameObject()->AddComponent<Image>();
   if (!sprite.empty()) image->SetSprite(engine::ui::SpriteAtlas::Instance().Find(sprite));
+  // Rounded panels and pills keep their corners at any size.
+  if (const auto* sp = image->GetSprite(); sp && sp->border != glm::vec4(0.f)) image->SetType(engine::ui::ImageType::Sliced);
   image->SetColor(color);
   image->SetRaycastTarget(raycast);
   return image;
