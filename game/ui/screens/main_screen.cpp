@@ -239,7 +239,9 @@ void MainScreen::DisplayMissions() {
 
 void MainScreen::UpdateMissionMarker() {
   auto* missions = MissionManager::Instance();
-  SetActive(missionMarker.Get(), missions && missions->IsMissionsAvailable() && missions->HasRewardWaiting());
+  const bool waiting = missions && missions->IsMissionsAvailable() && missions->HasRewardWaiting();
+  SetActive(missionMarker.Get(), waiting);
+  engine::Trace::Emit("missions_button", {{"shown", missions && missions->IsMissionsAvailable()}, {"marker", waiting}});
 }
 
 bool MainScreen::CheckOfflineReward() {
