@@ -11,6 +11,8 @@
 #include "content/sounds/sound_keys.h"
 #include "content/ui/end_screens.h"
 #include "content/ui/main_screen.h"
+#include "content/ui/missions_popup.h"
+#include "content/ui/rank_widgets.h"
 #include "content/ui/offline_reward_panel.h"
 #include "content/ui/wrestling_widgets.h"
 #include "content/ui/tap_bout_widgets.h"
@@ -78,6 +80,9 @@ void BuildMainScene() {
   const EndScreens endScreens = BuildEndScreens(g_mainUi);
   BuildWrestlingWidgets(endScreens.armwrestling);
   BuildTapBoutWidgets(endScreens);
+  // Missions and rank: their managers, popups, and the main screen's missions marker and rank badge.
+  BuildMissions(*managers, g_mainUi, mainScreen.screen);
+  BuildRank(*managers, g_mainUi, mainScreen.screen);
   if (game::OfflineReward* reward = BuildOfflineRewardPanel(*canvas); reward && mainScreen.screen) {
     mainScreen.screen->offlineRewardPanel = reward->gameObject();
     mainScreen.screen->roomLoadingPanel = reward->LoadingPanel;

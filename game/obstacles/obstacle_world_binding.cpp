@@ -12,6 +12,7 @@
 #include "game/level/level_manager.h"
 #include "game/obstacles/obstacle_world.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/mission_manager.h"
 #include "game/sdk/trevik.h"
 
 namespace game {
@@ -112,7 +113,7 @@ void BindObstacleWorld() {
     if (SoundManager* m = SoundManager::Instance()) m->PlaySound(key, mainClip, isChop);
   };
   l.playVibro = [](std::string_view pattern) { VibroController::PlayVibro(pattern); };
-  // Missions join when their manager exists.
+  l.increaseMission = [](std::string_view type, int amount) { MissionManager::Report(type, amount); };
 }
 
 void UnbindObstacleWorld() { ObstacleWorld::Links = {}; }
