@@ -13,13 +13,14 @@
 namespace content {
 namespace {
 
-// Muscles swell outward, as the hero's do: wider and deeper, a little taller.
+// Muscles swell outward, as the hero's do, but less wide: at the boss's size the hero's full swell
+// would bury the arms in the chest.
 void AddMuscleShape(engine::MeshRenderer& r) {
   const engine::Mesh* mesh = r.GetMesh().get();
   if (!mesh) return;
   std::vector<glm::vec3> deltas;
   deltas.reserve(mesh->vertices.size());
-  for (const auto& v : mesh->vertices) deltas.push_back(v.position * glm::vec3(0.45f, 0.08f, 0.45f));
+  for (const auto& v : mesh->vertices) deltas.push_back(v.position * glm::vec3(0.25f, 0.06f, 0.35f));
   r.AddBlendShape("Muscle", std::move(deltas));
 }
 
