@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "content/ui/tap_bout_widgets.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/ui/screens/bonus_screen.h"
 #include "tests/game/ui/screens/end_screens_fixture.h"
@@ -40,6 +44,20 @@ TEST_F(TapBoutScreensTest, ShowingTheScreenStartsItsBoutAndHidingItStopsIt) {
     const std::string before = bout.xIncrease.Get()->String();
     EXPECT_EQ(before.front(), 'X');
     EXPECT_TRUE(Shown(bout.tapTapRoot));
+    // The prompt pops up at a new spot near its place each time.
+    auto* rect = bout.tapTapRoot.Get()->GetComponent<engine::ui::RectTransform>();
+    std::set<std::pair<float, float>> spots;
+    glm::vec2 lo = rect->AnchoredPosition(), hi = lo;
+    for (int i = 0; i < 6; ++i) {
+      const glm::vec2 p = rect->AnchoredPosition();
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+      spots.insert({p.x, p.y});
+      Advance(0.2);
+    }
+    EXPECT_GT(spots.size(), 1u);
+    EXPECT_LE(hi.x - lo.x, 100.f) << "it stays within 50 of its place";
+    EXPECT_LE(hi.y - lo.y, 100.f);
     Tap();
     EXPECT_NE(bout.xIncrease.Get()->String(), before);
     EXPECT_EQ(Traced(c.event).back().value("tap", ""), "accepted");
