@@ -10,9 +10,11 @@
 #include "content/level/track_slot.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animation_player.h"
+#include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/character/trigger_listeners.h"
 #include "game/finales/bonus_level_safe.h"
@@ -53,13 +55,13 @@ struct Dent {
 
 // Shape 0: the big dent of the blow that bursts the door; 1..6: two columns of three.
 constexpr Dent kDents[kSafeDoorShapes] = {
-    {{-1.25f, 0.f}, 1.3f, 0.3f},   {{-2.f, 0.85f}, 0.45f, 0.3f},  {{-0.5f, 0.85f}, 0.45f, 0.3f},
-    {{-2.f, 0.f}, 0.45f, 0.3f},    {{-0.5f, 0.f}, 0.45f, 0.3f},   {{-2.f, -0.85f}, 0.45f, 0.3f},
-    {{-0.5f, -0.85f}, 0.45f, 0.3f},
+    {{-1.25f, 0.f}, 1.3f, 0.3f},   {{-2.f, 0.85f}, 0.42f, 0.3f},  {{-0.5f, 0.85f}, 0.42f, 0.3f},
+    {{-2.f, 0.f}, 0.42f, 0.3f},    {{-0.5f, 0.f}, 0.42f, 0.3f},   {{-2.f, -0.85f}, 0.42f, 0.3f},
+    {{-0.5f, -0.85f}, 0.42f, 0.3f},
 };
 
-// The front face is the first kFrontVertices vertices of the door mesh.
-constexpr std::size_t kFrontVertices = static_cast<std::size_t>((kDoorGrid + 1) * (kDoorGrid + 1));
+// The front face is the first vertices of the door mesh; SafeDoorMesh counts them.
+std::size_t g_frontVertices = 0;
 
 MeshPtr SafeBodyMesh() {
   static MeshPtr m = [] {
@@ -179,6 +181,7 @@ MeshPtr SafeDoorMesh() {
     // The front first: its vertices are the only ones the dents move.
     const glm::mat4 front = glm::rotate(At({-kDoorWidth * 0.5f, 0.f, kDoorFront}), glm::radians(-90.f), {1.f, 0.f, 0.f});
     meshes::Append(*mesh, *meshes::Plane(kDoorWidth, kDoorHeight, kDoorGrid, kSteelLight), front);
+    g_frontVertices = mesh->vertices.size();
     const glm::mat4 back = glm::rotate(At({-kDoorWidth * 0.5f, 0.f, -kDoorFront}), glm::radians(90.f), {1.f, 0.f, 0.f});
     meshes::Append(*mesh, *meshes::Plane(kDoorWidth, kDoorHeight, 2, kSteelDark), back);
     const float depth = -2.f * kDoorFront;
@@ -204,14 +207,18 @@ MeshPtr SafeDoorMesh() {
 
 void AddSafeDoorShapes(engine::MeshRenderer& door) {
   const engine::Mesh* mesh = door.GetMesh().get();
-  if (!mesh || mesh->vertices.size() < kFrontVertices) return;
+  if (!mesh || mesh != SafeDoorMesh().get()) {
+    engine::Log::Warning("AddSafeDoorShapes: the renderer on " + door.gameObject()->Name() +
+                         " does not draw SafeDoorMesh(); its door gets no dents");
+    return;
+  }
   static const char* kNames[kSafeDoorShapes] = {"Open", "Dent1", "Dent2", "Dent3", "Dent4", "Dent5", "Dent6"};
   for (int s = 0; s < kSafeDoorShapes; ++s) {
     const Dent& d = kDents[s];
     std::vector<glm::vec3> dPos(mesh->vertices.size(), glm::vec3(0.f));
     std::vector<glm::vec3> dNormal(mesh->vertices.size(), glm::vec3(0.f));
     const float r2 = d.radius * d.radius;
-    for (std::size_t i = 0; i < kFrontVertices; ++i) {
+    for (std::size_t i = 0; i < g_frontVertices; ++i) {
       const glm::vec3& p = mesh->vertices[i].position;
       const glm::vec2 off = glm::vec2(p.x, p.y) - d.centre;
       const float q = glm::dot(off, off) / r2;

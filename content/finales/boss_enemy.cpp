@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/characters/humanoid_rig.h"
+#include "engine/animation/animation_clip.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/transform.h"
 #include "game/character/player_body_scaler.h"
@@ -12,17 +13,47 @@
 namespace content {
 namespace {
 
-// Muscles swell outward, as the hero's do: wider and deeper, a little taller.
+// Muscles swell outward, as the hero's do, but less wide: at the boss's size the hero's full swell
+// would bury the arms in the chest.
 void AddMuscleShape(engine::MeshRenderer& r) {
   const engine::Mesh* mesh = r.GetMesh().get();
   if (!mesh) return;
   std::vector<glm::vec3> deltas;
   deltas.reserve(mesh->vertices.size());
-  for (const auto& v : mesh->vertices) deltas.push_back(v.position * glm::vec3(0.45f, 0.08f, 0.45f));
+  for (const auto& v : mesh->vertices) deltas.push_back(v.position * glm::vec3(0.25f, 0.06f, 0.35f));
   r.AddBlendShape("Muscle", std::move(deltas));
 }
 
+// Stance values, so the recoil starts and settles where the battle stance holds the body.
+constexpr glm::vec3 kArmL{-50.f, 0.f, -20.f}, kArmR{-50.f, 0.f, 20.f}, kForearm{-100.f, 0.f, 0.f};
+constexpr glm::vec3 kLegL{-20.f, 0.f, -10.f}, kLegR{10.f, 0.f, 10.f};
+
+engine::ClipPtr Recoil(const char* name, float side) {
+  engine::AnimationClip c;
+  c.name = name;
+  c.length = 0.5f;
+  auto keys = [&c](std::string_view bone, std::initializer_list<std::pair<float, glm::vec3>> ks) {
+    auto& track = c.Track(bone);
+    for (const auto& [t, e] : ks) track.rotation.AddKey(t, engine::QuatFromEuler(e));
+  };
+  // Snapped back and turned away from the fist, arms thrown out, then back on guard.
+  keys(bones::kChest, {{0.f, {0.f, 0.f, 0.f}}, {0.08f, {-16.f, 14.f * side, 0.f}}, {0.5f, {0.f, 0.f, 0.f}}});
+  keys(bones::kHead, {{0.f, {0.f, 0.f, 0.f}}, {0.07f, {-28.f, 24.f * side, 8.f * side}}, {0.5f, {0.f, 0.f, 0.f}}});
+  keys(bones::kUpperArmL, {{0.f, kArmL}, {0.1f, {-20.f, 0.f, -60.f}}, {0.5f, kArmL}});
+  keys(bones::kUpperArmR, {{0.f, kArmR}, {0.1f, {-20.f, 0.f, 60.f}}, {0.5f, kArmR}});
+  keys(bones::kLowerArmL, {{0.f, kForearm}, {0.1f, {-40.f, 0.f, 0.f}}, {0.5f, kForearm}});
+  keys(bones::kLowerArmR, {{0.f, kForearm}, {0.1f, {-40.f, 0.f, 0.f}}, {0.5f, kForearm}});
+  keys(bones::kUpperLegL, {{0.f, kLegL}, {0.5f, kLegL}});
+  keys(bones::kUpperLegR, {{0.f, kLegR}, {0.5f, kLegR}});
+  return engine::AnimationClips::Add(std::move(c));
+}
+
 }  // namespace
+
+std::vector<engine::ClipPtr> BossHitClips() {
+  static const std::vector<engine::ClipPtr> clips = {Recoil("BossHitL", -1.f), Recoil("BossHitR", 1.f)};
+  return clips;
+}
 
 game::ObstacleBase* BuildBossEnemy(engine::GameObject& root, const EnemyLook& look) {
   auto* boss = root.AddComponent<game::ObstacleEnemyBoss>();

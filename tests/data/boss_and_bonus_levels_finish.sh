@@ -24,7 +24,7 @@ play() {  # level, finale event, level state at the finale, finish type
   done
   local won paid accepted
   won="$(grep -Eo "\"bonusXUP\":[0-9.]+,\"event\":\"$game\"" "$trace" | head -1 | grep -Eo '[0-9]+\.?[0-9]*' | head -1)"
-  paid="$(grep -Eo '"multiplier":[0-9.]+' "$trace" | tail -1 | cut -d: -f2)"
+  paid="$(grep '"event":"payout_offer"' "$trace" | head -1 | grep -Eo '"multiplier":[0-9.]+' | cut -d: -f2)"
   accepted="$(grep -Ec "\"event\":\"$game\".*\"tap\":\"accepted\"" "$trace")"
   # Tapping for the whole bar raises the multiplier well above the base, and that is what pays.
   if ! awk -v w="$won" -v p="$paid" -v n="$accepted" 'BEGIN { exit !(n >= 8 && w >= 1.8 && (w - p) < 0.01 && (p - w) < 0.01) }'; then

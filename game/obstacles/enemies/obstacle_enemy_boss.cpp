@@ -55,7 +55,11 @@ void ObstacleEnemyBoss::OnBossProgressChanged(float /*progress*/) {
   }
   const engine::ClipPtr& clip = clips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))];
   if (!clip) return;
-  animator->CrossFadeWholeBody(clip, kHitFade, engine::FadeMode::FromStart);
+  // Back on guard after the recoil, unless another punch lands first.
+  engine::ObjectRef<ObstacleEnemyBoss> self(this);
+  animator->CrossFadeWholeBody(clip, kHitFade, engine::FadeMode::FromStart, [self] {
+    if (auto* boss = self.Get()) boss->PlayAnimationState(AnimatorState::BattleStance);
+  });
   engine::Trace::Emit("boss_hit", {{"clip", clip->name}});
 }
 
