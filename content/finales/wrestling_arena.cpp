@@ -195,13 +195,12 @@ void BuildArmWrestlerPlacer(GameObject& slot) {
   AddMeshChild(slot, "Floor", RoadSlabMesh(16.f));
   auto* placer = slot.AddComponent<game::ObstaclePlacerArmWrestler>();
   placer->finalPos = engine::ObjectRef<GameObject>(Mark(slot, "FinalPos", {0.f, 0.f, 3.4f}));
-  placer->wallPosition = engine::ObjectRef<GameObject>(Mark(slot, "WallPosition", {0.f, 0.f, 8.f}));
-  placer->startPosition = engine::ObjectRef<GameObject>(Mark(slot, "StartPosition", {0.f, 0.f, 12.f}));
+  placer->wallPosition = engine::ObjectRef<GameObject>(Mark(slot, "WallPosition", {0.f, 0.f, 10.2f}));
+  placer->startPosition = engine::ObjectRef<GameObject>(Mark(slot, "StartPosition", {0.f, 0.f, 13.5f}));
   placer->_transformConfigs = OpponentPlaces();
+  // He waits behind the wall and punches it from there, so the bricks fly towards the table.
   GameObject* wall = Mark(slot, "Wall", {0.f, 0.f, 9.f});
   BuildWall(*wall, *placer);
-  // Both shown until the placer sets the solid wall, so start from the solid one.
-  if (GameObject* loose = placer->bricksRoot.Get()) loose->SetActive(false);
   placer->SetIsWallActivated(false);
 }
 
