@@ -81,20 +81,20 @@ TEST_F(PlacerArmWrestlerTest, AtTheFinishLineHePunchesThroughTheWallAndSitsAtThe
 }
 
 TEST_F(PlacerArmWrestlerTest, HisPlaceAtTheTableFollowsTheNearestPowerStep) {
-  PowerTransformConfigs near{0.25f, {0.f, 0.f, 3.f}, {0.f, 10.f, 0.f}, glm::vec3(1.f)};
-  PowerTransformConfigs far{0.75f, {0.f, 0.f, 5.f}, {0.f, 0.f, 0.f}, glm::vec3(2.f)};
+  PowerTransformConfigs near{0.25f, {0.f, 0.f, 4.f}, {0.f, 10.f, 0.f}, glm::vec3(1.f)};
+  PowerTransformConfigs far{0.75f, {0.f, 0.f, 6.f}, {0.f, 0.f, 0.f}, glm::vec3(2.f)};
   placer->_transformConfigs = {near, far};
   placer->OnPowerProgressChanged(0.5f);  // equally near: the first step wins
   Advance(0.5);
   const float halfway = placer->finalPos.Get()->GetTransform().LocalPosition().z;
-  EXPECT_GT(halfway, 3.f);
+  EXPECT_LT(halfway, 4.f);
   Advance(0.55);
-  EXPECT_FLOAT_EQ(placer->finalPos.Get()->GetTransform().LocalPosition().z, 3.f);
+  EXPECT_FLOAT_EQ(placer->finalPos.Get()->GetTransform().LocalPosition().z, 4.f);
 
   LevelData::OnPowerProgressChanged.Raise(0.9f);
   Advance(1.05);
   const engine::Transform& t = placer->finalPos.Get()->GetTransform();
-  EXPECT_FLOAT_EQ(t.LocalPosition().z, 5.f);
+  EXPECT_FLOAT_EQ(t.LocalPosition().z, 6.f);
   EXPECT_FLOAT_EQ(t.LocalScale().x, 2.f);
 
   placer->_transformConfigs.clear();
