@@ -55,18 +55,18 @@ void AddPiece(GameObject& table, const char* name, MeshPtr mesh, glm::vec3 at, g
 
 void BuildTablePieces(GameObject& table) {
   // Long along the road: the hero's end has the blue mat, the opponent's the red.
-  const glm::vec3 top(1.5f, 0.16f, 2.1f);
+  const glm::vec3 top(1.5f, 0.16f, 1.6f);
   AddPiece(table, "Top", meshes::RoundedBox(top, 0.05f, 2, kWood), {0.f, kTableHeight, 0.f}, top, 3.f);
   const glm::vec3 leg(0.18f, kTableHeight - 0.08f, 0.18f);
   int n = 0;
   for (float x : {-0.6f, 0.6f})
-    for (float z : {-0.85f, 0.85f}) {
+    for (float z : {-0.6f, 0.6f}) {
       static const char* kLegs[] = {"LegA", "LegB", "LegC", "LegD"};
       AddPiece(table, kLegs[n++], meshes::Box(leg, kWoodDark), {x, leg.y * 0.5f, z}, leg, 1.f);
     }
-  const glm::vec3 mat(1.3f, 0.03f, 0.95f);
-  AddPiece(table, "MatBlue", meshes::Box(mat, kMatBlue), {0.f, kTableHeight + 0.095f, -0.5f}, mat, 0.3f);
-  AddPiece(table, "MatRed", meshes::Box(mat, kMatRed), {0.f, kTableHeight + 0.095f, 0.5f}, mat, 0.3f);
+  const glm::vec3 mat(1.3f, 0.03f, 0.72f);
+  AddPiece(table, "MatBlue", meshes::Box(mat, kMatBlue), {0.f, kTableHeight + 0.095f, -0.38f}, mat, 0.3f);
+  AddPiece(table, "MatRed", meshes::Box(mat, kMatRed), {0.f, kTableHeight + 0.095f, 0.38f}, mat, 0.3f);
   const glm::vec3 peg(0.1f, 0.3f, 0.1f);
   AddPiece(table, "PegLeft", meshes::Cylinder(0.05f, 0.3f, 10, kPeg), {-0.55f, kTableHeight + 0.25f, 0.f}, peg, 0.2f);
   AddPiece(table, "PegRight", meshes::Cylinder(0.05f, 0.3f, 10, kPeg), {0.55f, kTableHeight + 0.25f, 0.f}, peg, 0.2f);
@@ -99,7 +99,7 @@ std::vector<game::PowerTransformConfigs> TableLayouts() {
   for (float size : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) {
     game::PowerTransformConfigs c;
     c.size = size;
-    c.pos = {0.f, 0.f, 0.3f * size};
+    c.pos = {0.f, 0.f, 0.15f * size};
     c.scales = glm::vec3(1.f + 0.3f * size);
     v.push_back(c);
   }
@@ -112,7 +112,7 @@ std::vector<game::PowerTransformConfigs> OpponentPlaces() {
   for (float size : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) {
     game::PowerTransformConfigs c;
     c.size = size;
-    c.pos = {0.f, 0.f, 3.4f + 0.8f * size};
+    c.pos = {0.f, 0.f, 2.6f + 0.5f * size};
     v.push_back(c);
   }
   return v;
@@ -194,14 +194,13 @@ void BuildArmWrestlerPlacer(GameObject& slot) {
   // Beyond the road's end: the floor the table, the wall and the opponent stand on.
   AddMeshChild(slot, "Floor", RoadSlabMesh(16.f));
   auto* placer = slot.AddComponent<game::ObstaclePlacerArmWrestler>();
-  placer->finalPos = engine::ObjectRef<GameObject>(Mark(slot, "FinalPos", {0.f, 0.f, 3.4f}));
-  placer->wallPosition = engine::ObjectRef<GameObject>(Mark(slot, "WallPosition", {0.f, 0.f, 8.f}));
-  placer->startPosition = engine::ObjectRef<GameObject>(Mark(slot, "StartPosition", {0.f, 0.f, 12.f}));
+  placer->finalPos = engine::ObjectRef<GameObject>(Mark(slot, "FinalPos", {0.f, 0.f, 2.6f}));
+  placer->wallPosition = engine::ObjectRef<GameObject>(Mark(slot, "WallPosition", {0.f, 0.f, 10.2f}));
+  placer->startPosition = engine::ObjectRef<GameObject>(Mark(slot, "StartPosition", {0.f, 0.f, 13.5f}));
   placer->_transformConfigs = OpponentPlaces();
+  // He waits behind the wall and punches it from there, so the bricks fly towards the table.
   GameObject* wall = Mark(slot, "Wall", {0.f, 0.f, 9.f});
   BuildWall(*wall, *placer);
-  // Both shown until the placer sets the solid wall, so start from the solid one.
-  if (GameObject* loose = placer->bricksRoot.Get()) loose->SetActive(false);
   placer->SetIsWallActivated(false);
 }
 

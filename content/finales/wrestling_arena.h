@@ -8,7 +8,7 @@ namespace content {
 // Where the hero's walk ends (the end of the area's road) and what stands beyond it, along the
 // area from its start.
 inline constexpr float kWrestlingAreaLength = 30.f;
-inline constexpr float kWrestlingTableZ = kWrestlingAreaLength + 1.6f;
+inline constexpr float kWrestlingTableZ = kWrestlingAreaLength + 1.2f;
 inline constexpr float kWrestlerPlacerZ = kWrestlingAreaLength;
 
 // Furnishes a WrestlingTable slot: the ArmWrestlingTable and the hero's table trigger.

@@ -31,6 +31,8 @@ void AddMuscle(game::ObstacleEnemyArmwrestler& e, GameObject& part) {
 
 void BuildArmRig(game::ObstacleEnemyArmwrestler& e, GameObject& body) {
   GameObject* constraints = GameObject::Create("Constraints", &body);
+  // The hand clips are made for the hero; turned to face him, his hand lands on the hero's side.
+  constraints->GetTransform().SetLocalPosition({-0.6f, 0.f, 0.f});
   e.ikAnimator = constraints->AddComponent<engine::AnimationPlayer>();
   GameObject* hand = GameObject::Create("HandTargetR", constraints);
   hand->GetTransform().SetLocalPosition({0.3f, 1.35f, 0.5f});
