@@ -2,13 +2,20 @@
 
 #include "content/characters/hero_template.h"
 #include "content/enemies/enemy_packs.h"
+#include "content/finales/bonus_safe.h"
+#include "content/finales/boss_arena.h"
 #include "content/finales/finish_walls.h"
+#include "content/finales/wrestling_arena.h"
 #include "content/level/level_flow_builder.h"
 #include "content/obstacles/obstacle_catalog.h"
 #include "content/sounds/sound_keys.h"
 #include "content/ui/end_screens.h"
 #include "content/ui/main_screen.h"
+#include "content/ui/missions_popup.h"
+#include "content/ui/rank_widgets.h"
 #include "content/ui/offline_reward_panel.h"
+#include "content/ui/wrestling_widgets.h"
+#include "content/ui/tap_bout_widgets.h"
 #include "game/progression/offline_reward.h"
 #include "game/ui/hud/gems_collect.h"
 #include "game/ui/screens/congrat_screen.h"
@@ -59,6 +66,9 @@ void BuildMainScene() {
   InstallObstacleFurnishers();
   InstallEnemyFurnishers();
   InstallFinishWallFurnisher();
+  InstallWrestlingFurnishers();
+  InstallBossArenaFurnisher();
+  InstallBonusSafeFurnisher();
   BuildLevelFlow(*root);
   BuildPlayerController(*managers);
 
@@ -67,7 +77,12 @@ void BuildMainScene() {
   canvas->AddComponent<engine::ui::RectTransform>();
   g_mainUi = BuildUiFramework(*canvas);
   MainScreenParts mainScreen = BuildMainScreen(g_mainUi);
-  BuildEndScreens(g_mainUi);
+  const EndScreens endScreens = BuildEndScreens(g_mainUi);
+  BuildWrestlingWidgets(endScreens.armwrestling);
+  BuildTapBoutWidgets(endScreens);
+  // Missions and rank: their managers, popups, and the main screen's missions marker and rank badge.
+  BuildMissions(*managers, g_mainUi, mainScreen.screen);
+  BuildRank(*managers, g_mainUi, mainScreen.screen);
   if (game::OfflineReward* reward = BuildOfflineRewardPanel(*canvas); reward && mainScreen.screen) {
     mainScreen.screen->offlineRewardPanel = reward->gameObject();
     mainScreen.screen->roomLoadingPanel = reward->LoadingPanel;

@@ -2,7 +2,7 @@
 // The hero's links served by the game's own managers: the level record and the level flow
 // (LevelManager), the camera rig (GameCameraController), the remote configuration, the stored
 // progress and upgrades, the obstacle catalog and tools, the screens and the two SDKs. Requests
-// whose owner is not in the game yet (sound, missions, the hat and hero catalogs) keep the
+// whose owner is not in the game yet (the hat and hero catalogs) keep the
 // defaults' answer.
 #include "game/character/hero_links.h"
 
@@ -15,6 +15,7 @@ class GameHeroLinks : public HeroLinks {
   void PlaySound(const std::string& key, bool randomPitch, bool oneShot) override;
   void StartRush(bool on) override;
   void StartWrestling(bool on) override;
+  void AddMissionProgress(Mission mission, int amount) override;
 
   const Tuning& Config() const override;
   bool HasLevel() const override;
