@@ -244,12 +244,15 @@ void AutoplayBot::Tick(double frameTime, float dt) {
   game::PlayersCharacter* hero = pc ? pc->CurrentCharacter() : nullptr;
   auto* popups = game::GUIPopupManager::Instance();
   if (popups && popups->IsAnyPopupActive()) {
-    // Nothing in a run waits on a popup: close it the way its own button does.
+    // A popup that came up by itself (a new rank, a finished mission): take what it gives and
+    // go on, by its own buttons.
     Lift();
-    if (now_ - screenSince_ >= options_.screenDelay)
-      PressFirst(popups->CurrentPopup()->gameObject(), {"Close", "CloseButton", "NoThx"});
+    if (popupSince_ < 0.0) popupSince_ = now_;
+    if (now_ - popupSince_ >= options_.screenDelay)
+      PressFirst(popups->CurrentPopup()->gameObject(), {"ClaimButton", "Claim", "Continue", "Close", "NoThx"});
     return;
   }
+  popupSince_ = -1.0;
   if (PressOverlays()) {
     Lift();
     return;

@@ -69,6 +69,7 @@ class AutoplayBot {
   std::string lastClicked_;
   double lastClickedAt_ = -10.0;
   double overlaySince_ = -1.0;
+  double popupSince_ = -1.0;
   double advertClosableSince_ = -1.0;
   int screenSeen_ = -2;
   double screenSince_ = 0.0;

@@ -92,9 +92,10 @@ const std::map<std::string, SegmentPlan>& RunSegments() {
         {"Civilians", {36.f, 0.f, 0.f},
          {Enemy(ob::EnemyCivilian, 10, -4.2f), Enemy(ob::EnemyCivilian, 16, 4.2f), Enemy(ob::EnemyCivilian, 24, -4.2f),
           Gem(kMid, 12), Gem(kMid, 18), Gem(kMid, 24)}},
-        {"BonusRush", {48.f, 0.f, 0.f},
-         {Obstacle(ob::BonusJumper, 8), Gem(kMid, 16), Food(kRight, 24), Obstacle(ob::RandomFracuredHalfBonus, 24, -2.5f),
-          Food(kRight, 28), Food(kRight, 32), Obstacle(ob::RandomFracuredFullBonus, 40)}},
+        // The big ramp throws the hero some thirty units: what is to be eaten lies past the landing.
+        {"BonusRush", {60.f, 0.f, 0.f},
+         {Obstacle(ob::BonusJumper, 6), Food(kRight, 42, true), Obstacle(ob::RandomFracuredHalfBonus, 46, -2.5f),
+          Food(kRight, 46), Food(kRight, 50), Gem(kRight, 54), Obstacle(ob::RandomFracuredFullBonus, 58)}},
     };
     std::map<std::string, SegmentPlan> byName;
     for (auto& s : list) byName.emplace(s.name, std::move(s));
