@@ -127,15 +127,23 @@ void AutoplayBot::StartSwipe() {
 }
 
 void AutoplayBot::Steer(float dt) {
-  const auto view = ReadRoad();
-  if (!view) return;
-  const RoadPlan plan = PlanRoad(*view);
-  const auto& cfg = game::HeroLinks::Get().Config();
   auto* pc = game::PlayerController::Instance();
-  const float perPixel = (pc ? pc->dragScale : 0.025f) * cfg.MoveLeftRightValue * cfg.MoveMultiplier *
+  game::PlayersCharacter* hero = pc ? pc->CurrentCharacter() : nullptr;
+  if (!hero) return;
+  // Reading the whole road is the bot's dearest step; a glance every few frames is plenty, the
+  // finger follows the hero every frame.
+  if (planAge_ == 0) {
+    const auto view = ReadRoad();
+    if (!view) return;
+    targetX_ = PlanRoad(*view).targetX;
+  }
+  planAge_ = (planAge_ + 1) % kPlanEvery;
+  const float heroX = std::clamp(hero->GetPlayerOffset().x + hero->RemainingDelta().x, hero->minMaxX.x, hero->minMaxX.y);
+  const auto& cfg = game::HeroLinks::Get().Config();
+  const float perPixel = pc->dragScale * cfg.MoveLeftRightValue * cfg.MoveMultiplier *
                          (cfg.MoveScaleByTime == 1 ? dt : 1.f);
   if (perPixel <= 0.f) return;
-  const float want = (plan.targetX - view->heroX) / perPixel;
+  const float want = (targetX_ - heroX) / perPixel;
   const int dx = static_cast<int>(std::lround(std::clamp(want, -1.f * options_.maxDragPerFrame, 1.f * options_.maxDragPerFrame)));
   if (dx == 0) return;
   if (!fingerDown_) {
@@ -292,6 +300,7 @@ void AutoplayBot::Tick(double frameTime, float dt) {
     Steer(dt);
     return;
   }
+  planAge_ = 0;
   // Past the finish line the finale plays itself until its screen asks for taps.
   Lift();
 }

@@ -70,6 +70,9 @@ class AutoplayBot {
   double lastClickedAt_ = -10.0;
   double overlaySince_ = -1.0;
   double popupSince_ = -1.0;
+  static constexpr int kPlanEvery = 2;  // frames between two readings of the road
+  int planAge_ = 0;
+  float targetX_ = 0.f;
   double advertClosableSince_ = -1.0;
   int screenSeen_ = -2;
   double screenSince_ = 0.0;
