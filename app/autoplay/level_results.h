@@ -1,8 +1,6 @@
 #pragma once
 // Watches levels being played, whoever plays them, and writes one result per attempt: to the
 // trace ("level_result"), to stdout when asked, and as the balance table of --report.
-#include <chrono>
-#include <optional>
 #include <string>
 #include <vector>
 

@@ -132,8 +132,8 @@ struct Reader {
   const game::PowerAddData& amounts;
   float heroS, heroR, horizon;
   RoadView& view;
-  // Choice obstacles whose bubbles are still ahead.
-  // In the order met, never by address: the plan must not change from one run to the next.
+  // Obstacles whose bubbles are still ahead, in the order met, never by address: the plan must
+  // not change from one run to the next.
   std::vector<std::pair<const game::ObstacleBase*, RoadItem>> choices;
   int nextGroup = 0;
   Range range{0.f, 0.f};  // of the part of the road being read
