@@ -3,6 +3,7 @@
 #include "content/characters/hero_template.h"
 #include "content/enemies/enemy_packs.h"
 #include "content/finales/finish_walls.h"
+#include "content/level/decor_scene.h"
 #include "content/level/level_flow_builder.h"
 #include "content/obstacles/obstacle_catalog.h"
 #include "content/sounds/sound_keys.h"
@@ -61,6 +62,9 @@ void BuildMainScene() {
   InstallFinishWallFurnisher();
   BuildLevelFlow(*root);
   BuildPlayerController(*managers);
+
+  // Decor and colour presets: the sets beside the road, the water plane or city fog, the sky.
+  BuildDecorAndPresets(*root, *managers);
 
   engine::GameObject* canvas = engine::GameObject::Create("Canvas", root);
   canvas->AddComponent<engine::ui::Canvas>();
