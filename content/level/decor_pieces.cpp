@@ -295,13 +295,14 @@ void AddDecorSpawners(engine::GameObject& segmentRoot, std::string_view segmentN
   }
 }
 
+// Fog distance is interpolated across a triangle, so the plane needs small ones to fade right.
 MeshPtr WaterPlaneMesh() {
-  static const MeshPtr m = mesh::Plane(900.f, 900.f, 1, kWater);
+  static const MeshPtr m = mesh::Plane(900.f, 900.f, 36, kWater);
   return m;
 }
 
 MeshPtr CityFogMesh() {
-  static const MeshPtr m = mesh::Plane(900.f, 900.f, 1, Color(1.f));
+  static const MeshPtr m = mesh::Plane(900.f, 900.f, 36, Color(1.f));
   return m;
 }
 
