@@ -10,6 +10,7 @@
 #include "content/ui/end_screens.h"
 #include "content/ui/main_screen.h"
 #include "content/ui/offline_reward_panel.h"
+#include "content/ui/settings_popup.h"
 #include "game/progression/offline_reward.h"
 #include "game/ui/hud/gems_collect.h"
 #include "game/ui/screens/congrat_screen.h"
@@ -76,6 +77,10 @@ void BuildMainScene() {
     mainScreen.screen->offlineRewardPanel = reward->gameObject();
     mainScreen.screen->roomLoadingPanel = reward->LoadingPanel;
   }
+  // Settings, rate-us and exit dialogs: the exit dialog goes last so it covers every popup.
+  BuildSettingsPopup(g_mainUi);
+  BuildRateUsPopup(g_mainUi);
+  BuildExitGamePanel(*canvas);
   game::CongratScreen::Links.spawnCoinsFrom = [](engine::GameObject& from, std::function<void()> done, float range) {
     if (auto* burst = game::GemsCollect::Instance()) {
       burst->SpawnCoinsFrom(&from, std::move(done), range);
