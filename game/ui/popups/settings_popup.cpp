@@ -5,6 +5,8 @@
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
 #include "game/services/sdk_manager.h"
+#include "game/services/sound_manager.h"
+#include "game/services/vibro_controller.h"
 #include "game/ui/framework/gui_popup_manager.h"
 #include "game/ui/hud/ui_feedback.h"
 
@@ -32,6 +34,18 @@ void SettingsPopup::Show(std::shared_ptr<PopupArgs> args, bool immediately, Acti
   const std::string& channel = CoreManager::Instance().GetChannel();
   SetActive(vivoFeedBack.Get(), channel == "vivo");
   SetActive(moreGameBtn.Get(), channel == "oppo");
+}
+
+void SettingsPopup::OnEnable() {
+  soundSub_ = SoundManager::OnSoundOn.Subscribe([](bool on) { engine::Trace::Emit("settings", {{"sound", on}}); });
+  musicSub_ = SoundManager::OnMusicOn.Subscribe([](bool on) { engine::Trace::Emit("settings", {{"music", on}}); });
+  vibroSub_ = VibroController::OnVibroOn.Subscribe([](bool on) { engine::Trace::Emit("settings", {{"vibration", on}}); });
+}
+
+void SettingsPopup::OnDisable() {
+  soundSub_.Reset();
+  musicSub_.Reset();
+  vibroSub_.Reset();
 }
 
 void SettingsPopup::Hide(bool immediately, Action action) {

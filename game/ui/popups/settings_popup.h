@@ -3,6 +3,7 @@
 // button), the legal pages, the privacy-consent reset and the buttons only some channels have.
 #include <memory>
 
+#include "engine/core/event.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/object.h"
 #include "game/ui/framework/gui_popup.h"
@@ -21,6 +22,8 @@ class SettingsPopup : public GUIPopup {
   engine::ObjectRef<engine::GameObject> moreGameBtn;   // "oppo" channel only
 
   void Show(std::shared_ptr<PopupArgs> args, bool immediately, Action action) override;
+  void OnEnable() override;   // reports every switch the player flips to the trace
+  void OnDisable() override;
   void Hide(bool immediately, Action action) override;
 
   // Buttons.
@@ -29,6 +32,9 @@ class SettingsPopup : public GUIPopup {
   void OpenUserAgree();
   void ShowGDRP();
   void OpenMoreGame();
+
+ private:
+  engine::Subscription soundSub_, musicSub_, vibroSub_;
 };
 
 }  // namespace game

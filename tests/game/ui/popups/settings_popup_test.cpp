@@ -75,6 +75,12 @@ TEST_F(PopupsTest, TheSwitchesFlipTheStoredSettingsAndTheirIcons) {
     ASSERT_TRUE(Press(settings->gameObject(), c.path));
     EXPECT_TRUE(c.isOn());
   }
+  // The sound switch takes the music with it; every flip is in the trace.
+  const auto flips = TraceEvents("settings");
+  ASSERT_EQ(flips.size(), 8u);
+  EXPECT_EQ(flips[0].value("sound", true), false);
+  EXPECT_EQ(flips[1].value("music", true), false);
+  EXPECT_EQ(flips.back().value("vibration", false), true);
 }
 
 TEST_F(PopupsTest, LegalPagesOpenOnlyHttpsAddresses) {
