@@ -10,6 +10,8 @@
 #include "content/ui/end_screens.h"
 #include "content/ui/main_screen.h"
 #include "content/ui/offline_reward_panel.h"
+#include "content/ui/exit_game_panel.h"
+#include "content/ui/rate_us_popup.h"
 #include "content/ui/settings_popup.h"
 #include "game/progression/offline_reward.h"
 #include "game/ui/hud/gems_collect.h"

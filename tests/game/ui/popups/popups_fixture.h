@@ -3,6 +3,8 @@
 // else of the scene.
 #include <string>
 
+#include "content/ui/exit_game_panel.h"
+#include "content/ui/rate_us_popup.h"
 #include "content/ui/settings_popup.h"
 #include "content/ui/ui_framework.h"
 #include "engine/core/time.h"
