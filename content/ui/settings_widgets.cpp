@@ -1,5 +1,7 @@
 #include "content/ui/settings_widgets.h"
 
+#include <string_view>
+
 #include "engine/ui/sprite_atlas.h"
 #include "game/services/toggle_icon.h"
 #include "game/ui/hud/localize_on_enable.h"
@@ -36,6 +38,9 @@ Image* AddImage(RectTransform* rect, const char* sprite, glm::vec4 color, bool r
   image->SetSprite(sprite);
   image->SetColor(color);
   image->SetRaycastTarget(raycast);
+  // Panels and pills keep their rounded corners at any size.
+  if (sprite && (std::string_view(sprite) == "Panel" || std::string_view(sprite) == "Pill"))
+    image->SetType(engine::ui::ImageType::Sliced);
   return image;
 }
 
