@@ -13,7 +13,9 @@
 #include "game/progression/decor_spawner.h"
 #include "game/progression/preset_manager.h"
 #include "game/ui/screens/congrat_screen.h"
+#include "game/level/level_manager.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/level/level_fixture.h"
 
 namespace game {
 namespace {
@@ -96,6 +98,21 @@ TEST_F(DecorManagerTest, AnArmWrestlingLevelMovesTheRotationOnAndOthersKeepIt) {
   EXPECT_EQ(manager->CurrentDecorType(), DecorType::City);
   ASSERT_EQ(Traced("decor_changed").size(), 2u);
   EXPECT_EQ(Traced("decor_changed")[0]["to"], "Water");
+}
+
+TEST_F(DecorManagerTest, TheLevelCompleteScreenRotatesAfterTheLoadedArmWrestlingLevel) {
+  Available("[1, 2]");
+  Build();
+  engine::World::Instance().BeginBuild();
+  auto* lm = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+  lm->_generatorData.push_back({FlowType::Flow1, level_testing::GeneratorPrefab("Flow1")});
+  lm->_worldDataFlow = {{{{LevelType::Regular, SequenceName::Armwrestling, 0}}}};
+  engine::World::Instance().EndBuild();
+  for (int i = 0; i < 60 && Traced("level_loaded").empty(); ++i) Frames(1);
+  ASSERT_NE(lm->CurrentLevelData(), nullptr);
+  ASSERT_TRUE(static_cast<bool>(CongratScreen::Links.checkNextDecor));
+  CongratScreen::Links.checkNextDecor();
+  EXPECT_EQ(manager->CurrentDecorType(), DecorType::City);
 }
 
 TEST_F(DecorManagerTest, TheCongratLinkIsJoinedWhileTheManagerLives) {
