@@ -6,6 +6,7 @@
 #include "content/finales/boss_arena.h"
 #include "content/finales/finish_walls.h"
 #include "content/finales/wrestling_arena.h"
+#include "content/level/decor_scene.h"
 #include "content/level/level_flow_builder.h"
 #include "content/obstacles/obstacle_catalog.h"
 #include "content/sounds/sound_keys.h"
@@ -16,6 +17,9 @@
 #include "content/ui/offline_reward_panel.h"
 #include "content/ui/wrestling_widgets.h"
 #include "content/ui/tap_bout_widgets.h"
+#include "content/ui/exit_game_panel.h"
+#include "content/ui/rate_us_popup.h"
+#include "content/ui/settings_popup.h"
 #include "game/progression/offline_reward.h"
 #include "game/ui/hud/gems_collect.h"
 #include "game/ui/screens/congrat_screen.h"
@@ -72,6 +76,9 @@ void BuildMainScene() {
   BuildLevelFlow(*root);
   BuildPlayerController(*managers);
 
+  // Decor and colour presets: the sets beside the road, the water plane or city fog, the sky.
+  BuildDecorAndPresets(*root, *managers);
+
   engine::GameObject* canvas = engine::GameObject::Create("Canvas", root);
   canvas->AddComponent<engine::ui::Canvas>();
   canvas->AddComponent<engine::ui::RectTransform>();
@@ -87,6 +94,10 @@ void BuildMainScene() {
     mainScreen.screen->offlineRewardPanel = reward->gameObject();
     mainScreen.screen->roomLoadingPanel = reward->LoadingPanel;
   }
+  // Settings, rate-us and exit dialogs: the exit dialog goes last so it covers every popup.
+  BuildSettingsPopup(g_mainUi);
+  BuildRateUsPopup(g_mainUi);
+  BuildExitGamePanel(*canvas);
   game::CongratScreen::Links.spawnCoinsFrom = [](engine::GameObject& from, std::function<void()> done, float range) {
     if (auto* burst = game::GemsCollect::Instance()) {
       burst->SpawnCoinsFrom(&from, std::move(done), range);
