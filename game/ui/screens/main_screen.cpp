@@ -401,7 +401,10 @@ void MainScreen::HideUpgradeHints() {
 }
 
 void MainScreen::OnFirstSwipe() {
-  if (AnyPopupOpen()) return;
+  // The offline reward is a panel, not a managed popup, but it stands in front of the road just
+  // the same: a swipe across it must not start the run behind it.
+  const engine::GameObject* offline = offlineRewardPanel.Get();
+  if (AnyPopupOpen() || (offline && offline->ActiveInHierarchy())) return;
   auto* player = PlayerController::Instance();
   if (!player || !player->StartLevelClicked()) return;
   ShowPreGameScreen(false);
