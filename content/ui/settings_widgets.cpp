@@ -1,7 +1,5 @@
 #include "content/ui/settings_widgets.h"
 
-#include <string_view>
-
 #include "engine/ui/sprite_atlas.h"
 #include "game/services/toggle_icon.h"
 #include "game/ui/hud/localize_on_enable.h"
@@ -25,23 +23,6 @@ void RegisterSprites() {
     atlas.AddShape(game::ToggleIcon::kOffSprite, SpriteShape::ToggleOff, kGrey);
   if (!atlas.Find("UiGameBarStar")) atlas.AddShape("UiGameBarStar", SpriteShape::Star, {1.f, 0.8f, 0.15f, 1.f});
   if (!atlas.Find("UiGameBarStarOff")) atlas.AddShape("UiGameBarStarOff", SpriteShape::Star, {0.75f, 0.74f, 0.8f, 1.f});
-}
-
-RectTransform* Element(const char* name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
-  auto* rect = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-  rect->Place(at, pos, size);
-  return rect;
-}
-
-Image* AddImage(RectTransform* rect, const char* sprite, glm::vec4 color, bool raycast) {
-  auto* image = rect->gameObject()->AddComponent<Image>();
-  image->SetSprite(sprite);
-  image->SetColor(color);
-  image->SetRaycastTarget(raycast);
-  // Panels and pills keep their rounded corners at any size.
-  if (sprite && (std::string_view(sprite) == "Panel" || std::string_view(sprite) == "Pill"))
-    image->SetType(engine::ui::ImageType::Sliced);
-  return image;
 }
 
 Text* Label(GameObject* parent, const char* name, Anchor at, glm::vec2 pos, glm::vec2 size, std::string text,

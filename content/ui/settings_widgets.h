@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "content/ui/ui_kit.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -14,8 +15,8 @@
 
 namespace content::dialog {
 
-inline constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
-inline constexpr glm::vec4 kInk{0.12f, 0.1f, 0.2f, 1.f};
+using kit::kInk;
+using kit::kWhite;
 inline constexpr glm::vec4 kPanel{1.f, 0.97f, 0.92f, 1.f};
 inline constexpr glm::vec4 kDark{0.28f, 0.26f, 0.36f, 1.f};
 inline constexpr glm::vec4 kGreen{0.3f, 0.78f, 0.35f, 1.f};
@@ -27,9 +28,8 @@ inline constexpr glm::vec4 kGrey{0.62f, 0.62f, 0.68f, 1.f};
 // The toggle and star sprites, unless another screen registered its own first.
 void RegisterSprites();
 
-engine::ui::RectTransform* Element(const char* name, engine::GameObject* parent, engine::ui::Anchor at, glm::vec2 pos,
-                                   glm::vec2 size);
-engine::ui::Image* AddImage(engine::ui::RectTransform* rect, const char* sprite, glm::vec4 color, bool raycast = false);
+using kit::AddImage;
+inline constexpr auto& Element = kit::Rect;
 // key: a translation key; the built text is its fallback.
 engine::ui::Text* Label(engine::GameObject* parent, const char* name, engine::ui::Anchor at, glm::vec2 pos,
                         glm::vec2 size, std::string text, float fontSize, glm::vec4 color = kWhite,
