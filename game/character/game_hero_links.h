@@ -2,8 +2,7 @@
 // The hero's links served by the game's own managers: the level record and the level flow
 // (LevelManager), the camera rig (GameCameraController), the remote configuration, the stored
 // progress and upgrades, the obstacle catalog and tools, the screens and the two SDKs. Requests
-// whose owner is not in the game yet (sound, missions, the hat and hero catalogs) keep the
-// defaults' answer.
+// whose owner is not in the game yet (missions) keep the defaults' answer.
 #include "game/character/hero_links.h"
 
 namespace game {
@@ -53,6 +52,8 @@ class GameHeroLinks : public HeroLinks {
   void TrackLevelStarted(int level) override;
 
   int XUpBody() const override;
+  std::string CurrentCharName() const override;
+  engine::MeshPtr CurrentHatMesh() const override;
   const engine::Prefab* GetToolByType(int toolType) const override;
 
  private:

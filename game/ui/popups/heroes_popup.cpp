@@ -79,6 +79,7 @@ void HeroesPopup::OnHatChanged() {
 
 void HeroesPopup::Show(std::shared_ptr<PopupArgs> args, bool immediately, Action action) {
   EnableMainCamera(false);
+  SetActive(previewStage.Get(), true);
   GUIPopup::Show(args, immediately, std::move(action));
   if (Get(Keys::HeroGuideOnOff) == 0) SetActive(guide.Get(), true);
   uiHideCallBack_ = args ? args->CallBack : Action{};
@@ -96,6 +97,7 @@ void HeroesPopup::Show(std::shared_ptr<PopupArgs> args, bool immediately, Action
 
 void HeroesPopup::Hide(bool immediately, Action action) {
   EnableMainCamera(true);
+  SetActive(previewStage.Get(), false);
   GUIPopup::Hide(immediately, std::move(action));
   if (Action cb = std::move(uiHideCallBack_)) {
     uiHideCallBack_ = nullptr;
@@ -244,9 +246,9 @@ void HeroesPopup::AddWishProgress() {
   engine::Trace::Emit("heroes_wish", {{"paid", 0}, {"tip", "not_enough_coins"}});
   if (auto* tip = coinsTextTip.Get()) {
     tip->gameObject()->SetActive(true);
-    engine::Tween::LocalMove(tip->transform(), target_deficit, 0.5f).OnComplete([this] {
+    engine::ui::TweenAnchoredPosition(tip, glm::vec2(target_deficit), 0.5f).OnComplete([this] {
       if (auto* t = coinsTextTip.Get()) {
-        t->transform()->SetLocalPosition(origin_deficit);
+        t->SetAnchoredPosition(glm::vec2(origin_deficit));
         t->gameObject()->SetActive(false);
       }
     });

@@ -45,7 +45,8 @@ class HeroesPopup : public GUIPopup {
 
   // Scene data.
   std::vector<ShopPageConfig> _pageConfigs;
-  engine::ObjectRef<engine::GameObject> charRoot;  // parent of the main preview
+  engine::ObjectRef<engine::GameObject> previewStage;  // the previews' own corner of the world, lit while we show
+  engine::ObjectRef<engine::GameObject> charRoot;      // parent of the main preview
   engine::ObjectRef<engine::GameObject> newCharRoot;
   engine::ObjectRef<engine::GameObject> rewardRoot;
   engine::ObjectRef<engine::GameObject> title;  // shown while a locked hero is previewed

@@ -126,4 +126,15 @@ void HatSelectItem::SelectItem(bool select) {
   OnHatChanged.Raise();
 }
 
+// --- notice badge
+
+void ShopNoticeBadge::OnEnable() {
+  sub_ = ShopNotice::OnUpdateNotice.Subscribe([this] { Refresh(); });
+  Refresh();
+}
+
+void ShopNoticeBadge::OnDisable() { sub_.Reset(); }
+
+void ShopNoticeBadge::Refresh() { SetActive(badge.Get(), ShopNotice::NewHatOpened()); }
+
 }  // namespace game

@@ -63,4 +63,16 @@ class HatSelectItem : public ShopItemBase {
   void SelectItem(bool select) override;
 };
 
+// A "new hat" badge: put it on the badge's parent; the badge shows while ShopNotice is set.
+class ShopNoticeBadge : public BaseBehaviour {
+ public:
+  engine::ObjectRef<engine::GameObject> badge;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Refresh();
+
+ private:
+  engine::Subscription sub_;
+};
+
 }  // namespace game
