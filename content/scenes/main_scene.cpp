@@ -6,7 +6,10 @@
 #include "content/level/level_flow_builder.h"
 #include "content/obstacles/obstacle_catalog.h"
 #include "content/sounds/sound_keys.h"
+#include "content/ui/chest_room.h"
 #include "content/ui/end_screens.h"
+#include "content/ui/heroes_popup.h"
+#include "content/progression/hero_catalog.h"
 #include "content/ui/main_screen.h"
 #include "content/ui/offline_reward_panel.h"
 #include "game/progression/offline_reward.h"
@@ -72,6 +75,11 @@ void BuildMainScene() {
     mainScreen.screen->offlineRewardPanel = reward->gameObject();
     mainScreen.screen->roomLoadingPanel = reward->LoadingPanel;
   }
+  // Heroes and hats, the wish and the chest room.
+  if (auto* upgrades = managers->GetComponentInChildren<game::UpgradeManager>(true)) FillHeroAndHatCatalogs(*upgrades);
+  BuildHeroesFeature(g_mainUi, *managers, *root, mainScreen.screen);
+  BuildChestRoom(g_mainUi);
+
   game::CongratScreen::Links.spawnCoinsFrom = [](engine::GameObject& from, std::function<void()> done, float range) {
     if (auto* burst = game::GemsCollect::Instance()) {
       burst->SpawnCoinsFrom(&from, std::move(done), range);

@@ -124,9 +124,9 @@ HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, G
   parts.wish = wish;
   wish->heroesPopup = popup;
   wish->CharList = HeroPreviewTemplates();
-  PillButton("WishBtn", wishRow->gameObject(), Anchor::MiddleLeft, {250.f, 0.f}, {440.f, 140.f}, kGreen, "许愿 600",
+  PillButton("WishBtn", wishRow->gameObject(), Anchor::MiddleCenter, {-240.f, 0.f}, {440.f, 140.f}, kGreen, "许愿 600",
              call(&game::HeroesPopup::AddWishProgress));
-  game::VideoWait* byVideo = VideoOffer("VideoBtn", wishRow->gameObject(), Anchor::MiddleRight, {-250.f, 0.f},
+  game::VideoWait* byVideo = VideoOffer("VideoBtn", wishRow->gameObject(), Anchor::MiddleCenter, {240.f, 0.f},
                                         {440.f, 140.f}, "直接获得", call(&game::HeroesPopup::GetNewCharByAd));
   wish->WishBtns.push_back(wishRow->gameObject());
   wishRow->gameObject()->SetActive(false);
@@ -219,6 +219,16 @@ HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, G
   popup->guide = guide->gameObject();
 
   RegisterPopup(*popup, game::PopupId::HeroesPopup);
+  return parts;
+}
+
+HeroesPopupParts BuildHeroesFeature(const UiFramework& ui, GameObject& managers, GameObject& sceneRoot,
+                                    game::MainScreen* mainScreen) {
+  HeroesPopupParts parts = BuildHeroesPopup(ui, managers, sceneRoot);
+  if (RectTransform* button = mainScreen ? mainScreen->heroesPopupRoot.Get() : nullptr) {
+    auto* badge = button->gameObject()->AddComponent<game::ShopNoticeBadge>();
+    badge->badge = NoticeDot(button->gameObject(), {-10.f, -10.f});
+  }
   return parts;
 }
 

@@ -11,6 +11,7 @@
 #include "game/level/level_data.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/sdk/trevik.h"
+#include "game/ui/screens/congrat_screen.h"
 
 namespace game {
 namespace {
@@ -90,6 +91,7 @@ void UpgradeManager::Awake() {
   wiredLinks_ = true;
   LevelData::Links.upgradeLevels = [] { return std::pair{XPowerLevel(), XUpLevel()}; };
   LevelData::Links.xUpValue = [this](int level) { return GetValueForXUpUpgrade(level); };
+  CongratScreen::Links.isNextCharUnlockAvailable = [] { return Instance() && Instance()->IsNextCharUnlockAvailable(); };
 }
 
 void UpgradeManager::OnDestroy() {
@@ -105,6 +107,7 @@ void UpgradeManager::UnwireLinks() {
   wiredLinks_ = false;
   LevelData::Links.upgradeLevels = nullptr;
   LevelData::Links.xUpValue = nullptr;
+  CongratScreen::Links.isNextCharUnlockAvailable = nullptr;
 }
 
 int UpgradeManager::XPowerLevel() { return StoredLevel(Keys::FitUpLevel0); }

@@ -35,7 +35,7 @@ class WishManager : public SceneSingleton<WishManager> {
   std::vector<const engine::Prefab*> CharList;                   // preview template per item Index
   engine::ObjectRef<game::HeroesPopup> heroesPopup;              // owns the hero items
 
-  void Awake() override;     // registers and reads both maps
+  void Awake() override;     // registers, reads both maps and feeds the level-complete screen
   void OnEnable() override;  // brings back the last target when it is still being wished for
   void OnDestroy() override;
 
@@ -50,6 +50,7 @@ class WishManager : public SceneSingleton<WishManager> {
   const std::map<PlayerCharType, float>& ItemProgress() const { return _itemProgress; }
   const std::map<PlayerCharType, bool>& ItemWishing() const { return _itemWishing; }
   float Progress(PlayerCharType type) const;
+  bool AnyProgressBelowFull() const;
   bool Wishing(PlayerCharType type) const;
 
   float GetCurCharProgress() const;  // 0 with a log line when there is no target
@@ -66,6 +67,9 @@ class WishManager : public SceneSingleton<WishManager> {
   void SaveDic();
   void SaveCurSelectItemIndex(int index);
 
+  // The target's preview under parent, playing its unlock pose (the level-complete screen's).
+  engine::GameObject* SpawnCurCharUI(engine::GameObject& parent);
+
   // The hero of item index: page 0 entry index below 8, else page 1 entry index - 8.
   static PlayerCharType ItemType(int index);
 
@@ -76,6 +80,7 @@ class WishManager : public SceneSingleton<WishManager> {
   std::map<PlayerCharType, float> _itemProgress;
   std::map<PlayerCharType, bool> _itemWishing;
   std::optional<Target> curSelect_;
+  bool ownsLinks_ = false;
 };
 
 }  // namespace game

@@ -1,10 +1,13 @@
 #include "game/ui/popups/chest_popup.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/prefab.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/extension_methods.h"
 #include "game/level/level_data.h"
 #include "game/level/level_manager.h"
@@ -139,6 +142,7 @@ void ChestPopup::GenerateChests() {
     copy->SetName("Chest" + std::to_string(i));
     copy->transform()->SetLocalScale(glm::vec3(1.f));
     copy->transform()->SetLocalPosition(glm::vec3(0.f));
+    if (auto* rect = copy->GetComponent<engine::ui::RectTransform>()) rect->SetAnchoredPosition(GridPosition(i));
     copy->SetActive(true);
     const auto k = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(prizes.size())));
     item->Init(0.f, prizes[k], this);
@@ -146,6 +150,14 @@ void ChestPopup::GenerateChests() {
     item->OnClickAction = [this] { CheckUnlockedChests(); };
     _generatedItems.push_back(item);
   }
+}
+
+glm::vec2 ChestPopup::GridPosition(int i) const {
+  const int columns = std::max(1, gridColumns);
+  const int rows = (totalChests + columns - 1) / columns;
+  const float col = static_cast<float>(i % columns) - static_cast<float>(columns - 1) * 0.5f;
+  const float row = static_cast<float>(i / columns) - static_cast<float>(rows - 1) * 0.5f;
+  return {col * gridCell.x, -row * gridCell.y};
 }
 
 void ChestPopup::OnAddKeysClicked() {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/object.h"
@@ -37,7 +39,9 @@ class ChestPopup : public GUIPopup {
   engine::ObjectRef<engine::GameObject> collectedRoot;
   engine::ObjectRef<engine::ui::Image> bestPriceImage;
   const engine::Prefab* _chestItemLink = nullptr;  // template chest (a ChestItem root)
-  engine::ObjectRef<engine::GameObject> chestsRoot;  // the copies go here
+  engine::ObjectRef<engine::GameObject> chestsRoot;  // the copies go here, centred on a grid
+  glm::vec2 gridCell{0.f, 0.f};                      // zero: every copy at the root's centre
+  int gridColumns = 3;
   engine::ObjectRef<engine::GameObject> hintRoot;
   engine::ObjectRef<VideoWait> moreKeysBtn;  // its button's parent is the video group
   engine::ObjectRef<engine::GameObject> moreKeysRoot;
@@ -75,6 +79,7 @@ class ChestPopup : public GUIPopup {
 
  private:
   std::vector<ChestReward> GenerateRewards();
+  glm::vec2 GridPosition(int i) const;
   void GenerateChests();
   engine::Routine ShowNoThxAfter(float seconds);
   void DrawKeys();
