@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/frame_loop.h"
 #include "content/characters/humanoid_rig.h"
 #include "engine/animation/animation_player.h"
 #include "engine/app/engine.h"
@@ -37,15 +38,7 @@ std::vector<engine::AnimationPlayer*> SpawnCrowd(int count) {
 void BM_SixtyRigsTwoLayers(benchmark::State& state) {
   engine::Engine::Instance().ResetForTests();
   SpawnCrowd(60);
-  for (int i = 0; i < 10; ++i) engine::Engine::Instance().Frame(1.f / 60.f);
-  const auto before = bench::AllocationCount();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    engine::Engine::Instance().Frame(1.f / 60.f);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
+  bench::MeasureFrames(state, 10);
   engine::Engine::Instance().ResetForTests();
 }
 BENCHMARK(BM_SixtyRigsTwoLayers)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/frame_loop.h"
 #include "engine/app/engine.h"
 #include "engine/core/event.h"
 #include "engine/routine/routine.h"
@@ -8,31 +9,12 @@
 
 namespace {
 
-class Mover : public engine::Component {
- public:
-  void Update() override { phase_ += 0.016f; }
-  engine::Routine Sleeper() { co_await engine::Seconds(1e9f); }
-  float phase_ = 0.f;
-};
-
 // A steady frame: 10,000 objects with an updating component and 1,000 routines waiting on time.
 void BM_Frame10kObjects1kRoutines(benchmark::State& state) {
   auto& eng = engine::Engine::Instance();
   eng.ResetForTests();
-  engine::GameObject* root = engine::GameObject::Create("Root");
-  for (int i = 0; i < 10000; ++i) {
-    auto* m = engine::GameObject::Create("O", root)->AddComponent<Mover>();
-    if (i < 1000) m->StartRoutine(m->Sleeper());
-  }
-  for (int i = 0; i < 3; ++i) eng.Frame(1.f / 60.f);
-  const auto before = bench::AllocationCount();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    eng.Frame(1.f / 60.f);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
+  bench::SpawnTickers(10000, 1000);
+  bench::MeasureFrames(state);
   eng.ResetForTests();
 }
 BENCHMARK(BM_Frame10kObjects1kRoutines)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bench/alloc_counter.h"
+#include "bench/frame_loop.h"
 #include "content/characters/hero_template.h"
 #include "engine/app/engine.h"
 #include "engine/scene/game_object.h"
@@ -45,17 +46,15 @@ BENCHMARK(BM_HeroSteeringStep);
 
 void BM_HeroRunningFrame(benchmark::State& state) {
   game::PlayersCharacter* hero = SpawnRunningHero();
-  const auto before = bench::AllocationCount();
-  std::int64_t frames = 0;
   float sign = 1.f;
-  for (auto _ : state) {
-    hero->TranslateAB({0.3f * sign, 0.f});
-    engine::Engine::Instance().Frame(1.f / 60.f);
-    sign = -sign;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
+  bench::MeasureFrames(
+      state,
+      [&] {
+        hero->TranslateAB({0.3f * sign, 0.f});
+        bench::EngineFrame();
+        sign = -sign;
+      },
+      0);
   engine::Engine::Instance().ResetForTests();
 }
 BENCHMARK(BM_HeroRunningFrame)->Unit(benchmark::kMicrosecond);

@@ -3,19 +3,13 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/frame_loop.h"
 #include "engine/app/engine.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
 
 namespace {
-
-class Ticker : public engine::Component {
- public:
-  void Update() override { phase_ += 0.016f; }
-  engine::Routine Sleeper() { co_await engine::Seconds(1e9f); }
-  float phase_ = 0.f;
-};
 
 class Gauge : public engine::Component {
  public:
@@ -57,15 +51,7 @@ void BM_Frame1kTweens(benchmark::State& state) {
   eng.ResetForTests();
   engine::Tween::KillAll();
   StartTweens(engine::GameObject::Create("Root"), 1000);
-  for (int i = 0; i < 3; ++i) eng.Frame(1.f / 60.f);
-  const auto before = bench::AllocationCount();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    eng.Frame(1.f / 60.f);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
+  bench::MeasureFrames(state);
   state.counters["tweens"] = engine::Tween::ActiveCount();
   engine::Tween::KillAll();
   eng.ResetForTests();
@@ -77,21 +63,9 @@ void BM_Frame10kObjects1kRoutines1kTweens(benchmark::State& state) {
   auto& eng = engine::Engine::Instance();
   eng.ResetForTests();
   engine::Tween::KillAll();
-  engine::GameObject* root = engine::GameObject::Create("Root");
-  for (int i = 0; i < 10000; ++i) {
-    auto* t = engine::GameObject::Create("O", root)->AddComponent<Ticker>();
-    if (i < 1000) t->StartRoutine(t->Sleeper());
-  }
+  bench::SpawnTickers(10000, 1000);
   StartTweens(engine::GameObject::Create("Tweens"), 1000);
-  for (int i = 0; i < 3; ++i) eng.Frame(1.f / 60.f);
-  const auto before = bench::AllocationCount();
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    eng.Frame(1.f / 60.f);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
+  bench::MeasureFrames(state);
   engine::Tween::KillAll();
   eng.ResetForTests();
 }

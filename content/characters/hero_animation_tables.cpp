@@ -5,6 +5,7 @@
 
 #include "content/characters/hero_template.h"
 #include "content/characters/humanoid_rig.h"
+#include "content/finales/boss_enemy.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/scene/transform.h"
 
@@ -250,7 +251,7 @@ void FillHeroAnimationTables(PlayerController& pc) {
                             S::DanceWin5, S::DanceWin6, S::DanceWin7};
   // Fast through the first walls, slowing towards the last one the reach allows.
   pc.finishCurve = engine::Curve::Linear(0.f, 0.6f, 1.f, 1.f);
-  pc._enemyHitClips = {punchR1, punchL1};
+  pc._enemyHitClips = BossHitClips();
 
   auto& e = pc._enemiesStates;
   e.clear();
@@ -265,6 +266,7 @@ void FillHeroAnimationTables(PlayerController& pc) {
   e.push_back(UpperRow(S::AttackRH1, punchR1));
   e.push_back(UpperRow(S::AttackLH1, punchL1));
   e.push_back(UpperRow(S::TwoHandHit, Shipped("TwoHandHit")));
+  e.push_back(*FindStateRow(t, S::FinalFlex));  // the arm-wrestler's win over the hero
   for (const auto& [state, size] : steps) {
     StateAndClip row = *FindStateRow(t, state);
     e.push_back(row);

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "content/finales/wrestling_arena.h"
+#include "content/finales/wrestling_opponent.h"
+#include "content/finales/boss_enemy.h"
 #include "content/level/track_slot.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
@@ -163,6 +166,12 @@ engine::Prefab EnemyTemplate(ObstacleType kind, const EnemyLook& look) {
                          AnimatorState::Cheering4, AnimatorState::Cheering5, AnimatorState::EnemyHandsUp};
         break;
       }
+      case ObstacleType::EnemyArmwrestler:
+        BuildArmwrestler(root, look);
+        break;
+      case ObstacleType::EnemyBoss:
+        BuildBossEnemy(root, look);
+        break;
       default: {
         auto* e = root.AddComponent<game::ObstacleBase>();
         e->type = kind;
@@ -191,11 +200,15 @@ std::vector<game::EnemiesPackData> EnemyPacks() {
 void FillEnemyPacks(game::ObstacleManager& manager) { manager._enemiesPacks = EnemyPacks(); }
 
 void InstallEnemyFurnishers() {
-  TrackSlots::SetFurnisher(TrackSlotKind::Enemy, [](engine::GameObject& slot, const TrackSlot& spec) {
-    const auto type = static_cast<ObstacleType>(spec.obstacleType);
+  TrackSlots::SetFurnisher(TrackSlotKind::Enemy, [](engine::GameObject& slot, const TrackSlot& plan) {
+    const auto type = static_cast<ObstacleType>(plan.obstacleType);
     if (!game::IsEnemyKind(type)) {
-      engine::Log::Error("Enemy slot '" + slot.Path() + "': kind " + std::to_string(spec.obstacleType) +
+      engine::Log::Error("Enemy slot '" + slot.Path() + "': kind " + std::to_string(plan.obstacleType) +
                          " is not an enemy kind; use an Obstacle slot or an enemy kind");
+      return;
+    }
+    if (type == ObstacleType::EnemyArmwrestler) {
+      BuildArmWrestlerPlacer(slot);
       return;
     }
     slot.AddComponent<game::ObstaclePlacer>()->type = type;

@@ -14,8 +14,7 @@ namespace content {
 // The looks of one kind in one pack, one template each.
 std::vector<EnemyLook> EnemyLooks(game::EnemyPackType pack, game::ObstacleType kind);
 
-// One template. The arm-wrestler and the boss carry a plain ObstacleBase of their kind: their
-// finales add what plays them.
+// One template. The boss carries a plain ObstacleBase of its kind: its finale adds what plays it.
 engine::Prefab EnemyTemplate(game::ObstacleType kind, const EnemyLook& look);
 
 // Default, Alien and Impostor, each with the five enemy kinds.
@@ -23,8 +22,8 @@ std::vector<game::EnemiesPackData> EnemyPacks();
 // Replaces the manager's _enemiesPacks with EnemyPacks().
 void FillEnemyPacks(game::ObstacleManager& manager);
 
-// The track's Enemy slots get an ObstaclePlacer of their kind; kinds that are not enemies are
-// refused with an error.
+// The track's Enemy slots get an ObstaclePlacer of their kind (the arm-wrestler his own placer
+// with his wall); kinds that are not enemies are refused with an error.
 void InstallEnemyFurnishers();
 
 }  // namespace content

@@ -4,6 +4,9 @@
 #include <array>
 #include <map>
 
+#include "content/finales/wrestling_arena.h"
+#include "content/finales/boss_arena.h"
+#include "content/level/decor_pieces.h"
 #include "content/level/level_visuals.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
@@ -152,17 +155,20 @@ std::vector<SequencePlan> Finales(int finishWalls) {
   SegmentPlan walls{"FinishWalls", {kFirstWall + kWallSpacing * static_cast<float>(finishWalls) + 12.f, 0.f, 0.f}, {}};
   for (int i = 0; i < finishWalls; ++i)
     walls.slots.push_back({K::FinishWall, 0.f, kFirstWall + kWallSpacing * static_cast<float>(i), 0, false, i});
+  // The road ends at the hero's end of the table, which stops his walk there; the table, the
+  // opponent and his wall stand on the area's own floor beyond.
   SegmentPlan wrestling{"WrestlingArea",
-                        {40.f, 0.f, 0.f},
-                        {{K::WrestlingTable, 0.f, 20.f}, Enemy(ob::EnemyArmwrestler, 27)}};
-  SegmentPlan bonus{"SafeArea", {40.f, 0.f, 0.f}, {{K::BonusSafe, 0.f, 24.f}}};
-  SegmentPlan boss{"BossArena", {50.f, 0.f, 0.f}, {{K::BossArena, 0.f, 25.f}, Enemy(ob::EnemyBoss, 30)}};
+                        {kWrestlingAreaLength, 0.f, 0.f},
+                        {{K::WrestlingTable, 0.f, kWrestlingTableZ}, Enemy(ob::EnemyArmwrestler, kWrestlerPlacerZ)}};
+  // The safe and the boss stand past the end of the road: the hero stops at the end, before them.
+  SegmentPlan bonus{"SafeArea", {30.f, 0.f, 0.f}, {{K::BonusSafe, 0.f, 30.f}}};
+  SegmentPlan boss{"BossArena", {50.f, 0.f, 0.f}, {{K::BossArena, 0.f, 50.f}, Enemy(ob::EnemyBoss, 50.f + kBossAhead)}};
   SegmentPlan end{"FinaleEnd", {30.f, 0.f, 0.f}, {}};
   return {
       {"Walls", false, {walls, end}},
-      {"Armwrestling", false, {wrestling, end}},
-      {"Bonus", false, {bonus, end}},
-      {"BossFight", false, {boss, end}},
+      {"Armwrestling", false, {wrestling}},
+      {"Bonus", false, {bonus}},
+      {"BossFight", false, {boss}},
   };
 }
 
@@ -237,13 +243,12 @@ engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentPlan& plan) {
           g->AddComponent<engine::BoxCollider>(glm::vec3(12.f, 6.f, 1.f))->SetIsTrigger(true);
           g->AddComponent<game::TriggerListenerLevelFinish>();
           break;
-        case TrackSlotKind::WrestlingTable: AddMeshChild(*g, "Table", WrestlingTableMesh()); break;
-        case TrackSlotKind::BonusSafe: AddMeshChild(*g, "Safe", BonusSafeMesh()); break;
-        case TrackSlotKind::BossArena: AddMeshChild(*g, "Stage", BossArenaMesh()); break;
         default: break;
       }
       TrackSlots::Furnish(*g, *slot);
     }
+    // Decor slots beside the road; the decor manager fills them from the current set.
+    AddDecorSpawners(root, plan.name, len);
   });
   return tpl;
 }

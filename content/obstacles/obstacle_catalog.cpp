@@ -92,17 +92,17 @@ game::ObstaclePlacerQueued* AddObstaclePlacerQueued(engine::GameObject* segmentR
 }
 
 void InstallObstacleFurnishers() {
-  TrackSlots::SetFurnisher(TrackSlotKind::Obstacle, [](engine::GameObject& slot, const TrackSlot& spec) {
-    const auto type = static_cast<ObstacleType>(spec.obstacleType);
+  TrackSlots::SetFurnisher(TrackSlotKind::Obstacle, [](engine::GameObject& slot, const TrackSlot& plan) {
+    const auto type = static_cast<ObstacleType>(plan.obstacleType);
     if (game::Name(type) == "Unknown" || game::IsEnemyKind(type)) {
-      engine::Log::Error("Obstacle slot '" + slot.Path() + "': kind " + std::to_string(spec.obstacleType) +
+      engine::Log::Error("Obstacle slot '" + slot.Path() + "': kind " + std::to_string(plan.obstacleType) +
                          " is not an ordinary obstacle kind; use an Enemy slot or a kind of the catalog");
       return;
     }
     slot.AddComponent<game::ObstaclePlacer>()->type = type;
   });
-  TrackSlots::SetFurnisher(TrackSlotKind::PowerFood, [](engine::GameObject& slot, const TrackSlot& spec) {
-    slot.AddComponent<game::LootPowerPlacer>()->type = spec.big ? PowerLootType::Big : PowerLootType::Small;
+  TrackSlots::SetFurnisher(TrackSlotKind::PowerFood, [](engine::GameObject& slot, const TrackSlot& plan) {
+    slot.AddComponent<game::LootPowerPlacer>()->type = plan.big ? PowerLootType::Big : PowerLootType::Small;
   });
   TrackSlots::SetFurnisher(TrackSlotKind::Gem,
                            [](engine::GameObject& slot, const TrackSlot&) { slot.AddComponent<game::LootGemPlacer>(); });

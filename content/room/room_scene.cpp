@@ -4,6 +4,7 @@
 
 #include "content/room/gym_meshes.h"
 #include "content/sounds/sound_bank.h"
+#include "content/ui/ui_kit.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -26,8 +27,10 @@ namespace {
 using engine::GameObject;
 using engine::ui::Anchor;
 
-constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
-constexpr glm::vec4 kOutline{0.12f, 0.14f, 0.2f, 1.f};
+using kit::AddButton;
+using kit::AddImage;
+using kit::AddText;
+using kit::Element;
 
 void RegisterRoomSprites() {
   static bool done = false;
@@ -44,35 +47,6 @@ void RegisterRoomSprites() {
   atlas.AddShape("RoomIcon1", SpriteShape::Coin, {0.35f, 0.75f, 0.4f, 1.f}, {0.2f, 0.5f, 0.25f, 1.f});
   atlas.AddShape("RoomIcon2", SpriteShape::Star, {1.f, 0.75f, 0.15f, 1.f});
   atlas.AddShape("RoomBack", SpriteShape::Arrow, {1.f, 1.f, 1.f, 1.f});
-}
-
-GameObject* Element(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
-  GameObject* g = GameObject::Create(name, parent);
-  g->AddComponent<engine::ui::RectTransform>()->Place(at, pos, size);
-  return g;
-}
-
-engine::ui::Image* AddImage(GameObject* g, const char* sprite, glm::vec4 color = kWhite) {
-  auto* img = g->AddComponent<engine::ui::Image>();
-  img->SetSprite(sprite);
-  img->SetColor(color);
-  return img;
-}
-
-engine::ui::Text* AddText(GameObject* g, std::string text, float size, Anchor align = Anchor::MiddleCenter) {
-  auto* t = g->AddComponent<engine::ui::Text>();
-  t->SetText(std::move(text));
-  t->SetFontSize(size);
-  t->SetAlignment(align);
-  t->SetColor(kWhite);
-  t->SetOutline(kOutline, 3.f);
-  return t;
-}
-
-engine::ui::Button* AddButton(GameObject* g) {
-  auto* b = g->AddComponent<engine::ui::Button>();
-  b->SetTargetGraphic(g->GetComponent<engine::ui::Image>());
-  return b;
 }
 
 // Station i's items: one window of slots, each later item an upgraded piece in an earlier slot.
@@ -169,19 +143,9 @@ void BuildFitUpPanel(GameObject* panels, int i, game::GameManager* gm) {
 }
 
 void BuildLoadingCanvas(GameObject* canvas, game::GameManager* gm) {
-  GameObject* loading = GameObject::Create("LoadingCanvas", canvas);
-  loading->AddComponent<engine::ui::RectTransform>()->Stretch();
-  AddImage(loading, "White", {0.16f, 0.2f, 0.3f, 1.f});
-  AddText(Element("Caption", loading, Anchor::MiddleCenter, {0.f, 120.f}, {800.f, 100.f}), "加载中...", 56.f);
-  GameObject* bar = Element("Bar", loading, Anchor::MiddleCenter, {0.f, 0.f}, {700.f, 56.f});
-  AddImage(bar, "Bar", {0.1f, 0.1f, 0.14f, 1.f});
-  GameObject* fillObj = Element("Fill", bar, Anchor::MiddleCenter, {0.f, 0.f}, {690.f, 46.f});
-  auto* fill = AddImage(fillObj, "Bar", {1.f, 0.6f, 0.15f, 1.f});
-  fill->SetType(engine::ui::ImageType::Filled);
-  fill->SetFillMethod(engine::ui::FillMethod::Horizontal);
-  fill->SetFillAmount(0.f);
-  loading->AddComponent<game::LoadingFromRoom>()->loading = fill;
-  loading->SetActive(false);
+  const kit::Loading panel = kit::LoadingPanel("LoadingCanvas", canvas);
+  GameObject* loading = panel.root;
+  loading->AddComponent<game::LoadingFromRoom>()->loading = panel.fill;
   gm->LoadingCanvas = loading;
 }
 
@@ -217,7 +181,7 @@ engine::Prefab TipTemplate() {
     root.AddComponent<engine::ui::RectTransform>()->Place(Anchor::MiddleCenter, {0.f, -250.f}, {900.f, 120.f});
     auto* t = AddText(&root, "", 60.f);
     t->SetColor({1.f, 0.92f, 0.4f, 1.f});
-    t->SetOutline(kOutline, 4.f);
+    t->SetOutline(kit::kOutline, 4.f);
   });
 }
 

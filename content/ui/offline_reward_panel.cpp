@@ -1,5 +1,7 @@
 #include "content/ui/offline_reward_panel.h"
 
+#include "content/ui/ui_kit.h"
+
 #include <string>
 
 #include "engine/ui/button.h"
@@ -15,8 +17,10 @@ namespace {
 using engine::GameObject;
 using engine::ui::Anchor;
 
-constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
-constexpr glm::vec4 kOutline{0.12f, 0.14f, 0.2f, 1.f};
+using kit::AddImage;
+using kit::AddText;
+using kit::Element;
+using kit::kWhite;
 constexpr glm::vec4 kDark{0.25f, 0.25f, 0.3f, 1.f};
 
 void RegisterSprites() {
@@ -31,29 +35,6 @@ void RegisterSprites() {
   atlas.AddShape("OfflineCoin", SpriteShape::Coin, {1.f, 0.82f, 0.2f, 1.f}, {0.85f, 0.6f, 0.1f, 1.f});
 }
 
-GameObject* Element(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
-  GameObject* g = GameObject::Create(name, parent);
-  g->AddComponent<engine::ui::RectTransform>()->Place(at, pos, size);
-  return g;
-}
-
-engine::ui::Image* AddImage(GameObject* g, const char* sprite, glm::vec4 color = kWhite) {
-  auto* img = g->AddComponent<engine::ui::Image>();
-  img->SetSprite(sprite);
-  img->SetColor(color);
-  return img;
-}
-
-engine::ui::Text* AddText(GameObject* g, std::string text, float size, glm::vec4 color = kWhite, bool outline = true) {
-  auto* t = g->AddComponent<engine::ui::Text>();
-  t->SetText(std::move(text));
-  t->SetFontSize(size);
-  t->SetAlignment(Anchor::MiddleCenter);
-  t->SetColor(color);
-  if (outline) t->SetOutline(kOutline, 3.f);
-  return t;
-}
-
 GameObject* PillButton(const std::string& name, GameObject* parent, glm::vec2 pos, const char* sprite,
                        const char* label, std::function<void()> onClick) {
   GameObject* b = Element(name, parent, Anchor::LowerCenter, pos, {560.f, 130.f});
@@ -66,19 +47,9 @@ GameObject* PillButton(const std::string& name, GameObject* parent, glm::vec2 po
 }
 
 GameObject* BuildLoadingPanel(GameObject& canvasRoot) {
-  GameObject* loading = GameObject::Create("RoomLoadingPanel", &canvasRoot);
-  loading->AddComponent<engine::ui::RectTransform>()->Stretch();
-  AddImage(loading, "White", {0.16f, 0.2f, 0.3f, 1.f});
-  AddText(Element("Caption", loading, Anchor::MiddleCenter, {0.f, 120.f}, {800.f, 100.f}), "加载中...", 56.f);
-  GameObject* bar = Element("Bar", loading, Anchor::MiddleCenter, {0.f, 0.f}, {700.f, 56.f});
-  AddImage(bar, "Bar", {0.1f, 0.1f, 0.14f, 1.f});
-  auto* fill =
-      AddImage(Element("Fill", bar, Anchor::MiddleCenter, {0.f, 0.f}, {690.f, 46.f}), "Bar", {1.f, 0.6f, 0.15f, 1.f});
-  fill->SetType(engine::ui::ImageType::Filled);
-  fill->SetFillMethod(engine::ui::FillMethod::Horizontal);
-  fill->SetFillAmount(0.f);
-  loading->AddComponent<game::LoadingFromMain>()->loading = fill;
-  loading->SetActive(false);
+  const kit::Loading panel = kit::LoadingPanel("RoomLoadingPanel", &canvasRoot);
+  GameObject* loading = panel.root;
+  loading->AddComponent<game::LoadingFromMain>()->loading = panel.fill;
   return loading;
 }
 

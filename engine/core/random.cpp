@@ -11,8 +11,16 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
+  base_ = seed;
   s_[0] = SplitMix(seed);
   s_[1] = SplitMix(seed);
+  if ((s_[0] | s_[1]) == 0) s_[0] = 1;
+}
+
+void Random::Reseed(std::uint64_t salt) {
+  std::uint64_t mix = base_ ^ (salt * 0xD6E8FEB86659FD93ull);
+  s_[0] = SplitMix(mix);
+  s_[1] = SplitMix(mix);
   if ((s_[0] | s_[1]) == 0) s_[0] = 1;
 }
 

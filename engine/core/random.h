@@ -8,6 +8,9 @@ namespace engine {
 class Random {
  public:
   static void Seed(std::uint64_t seed);
+  // Restarts the draws from the last Seed mixed with `salt`: a level seeded this way lays out the
+  // same road whatever the menus drew before it.
+  static void Reseed(std::uint64_t salt);
   // Uniform in [min, maxExclusive); returns min when the range is empty.
   static int Range(int min, int maxExclusive);
   // Uniform in [min, max], both ends included.
@@ -17,6 +20,7 @@ class Random {
   static std::uint64_t NextU64();
 
  private:
+  static inline std::uint64_t base_ = 0;
   static inline std::uint64_t s_[2] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull};
 };
 

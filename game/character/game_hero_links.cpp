@@ -15,6 +15,7 @@
 #include "game/obstacles/obstacle_world.h"
 #include "game/obstacles/tools_manager.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/mission_manager.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
@@ -316,6 +317,9 @@ void GameHeroLinks::StartRush(bool on) {
 }
 void GameHeroLinks::StartWrestling(bool on) {
   if (auto* m = SoundManager::Instance()) m->StartWrestling(on);
+}
+void GameHeroLinks::AddMissionProgress(Mission mission, int amount) {
+  MissionManager::Report(mission == Mission::WinArmwrestling ? "WinArmwrestling" : "FillRush", amount);
 }
 
 }  // namespace game

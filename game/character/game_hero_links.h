@@ -1,8 +1,8 @@
 #pragma once
 // The hero's links served by the game's own managers: the level record and the level flow
 // (LevelManager), the camera rig (GameCameraController), the remote configuration, the stored
-// progress and upgrades, the obstacle catalog and tools, the screens and the two SDKs. Requests
-// whose owner is not in the game yet (missions) keep the defaults' answer.
+// progress and upgrades, the obstacle catalog and tools, the screens, the two SDKs, missions
+// and the hero and hat catalogs.
 #include "game/character/hero_links.h"
 
 namespace game {
@@ -14,6 +14,7 @@ class GameHeroLinks : public HeroLinks {
   void PlaySound(const std::string& key, bool randomPitch, bool oneShot) override;
   void StartRush(bool on) override;
   void StartWrestling(bool on) override;
+  void AddMissionProgress(Mission mission, int amount) override;
 
   const Tuning& Config() const override;
   bool HasLevel() const override;

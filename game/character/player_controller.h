@@ -27,10 +27,6 @@ enum class PerfectTextType {
   WallHit = 2,
   MetalWallHit = 3,
   RushOn = 4,
-  // Earlier names, kept until their callers use the ones above.
-  Perfect = EnemyHit,
-  Smash = WallHit,
-  Great = MetalWallHit,
 };
 const char* Name(PerfectTextType type);
 

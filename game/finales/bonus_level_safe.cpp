@@ -1,8 +1,12 @@
 #include "game/finales/bonus_level_safe.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/random.h"
+#include "engine/core/trace.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/tween/tween.h"
@@ -30,10 +34,13 @@ void BonusLevelSafe::OnBonusProgressChanged(float /*hitprogress*/) {
     if (k != prevValue) candidates.push_back(k);
   const int k = candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
   prevValue = k;
+  nlohmann::json hit{{"dent", k}};
   if (auto* door = _safeDoor.Get(); door && door->BlendShapeCount() > k) {
-    const float weight = door->GetBlendShapeWeight(k) + engine::Random::Range(40.f, 70.f);
-    door->SetBlendShapeWeight(k, std::clamp(weight, 0.f, 100.f));
+    const float weight = std::clamp(door->GetBlendShapeWeight(k) + engine::Random::Range(40.f, 70.f), 0.f, 100.f);
+    door->SetBlendShapeWeight(k, weight);
+    hit["weight"] = std::round(weight);
   }
+  engine::Trace::Emit("bonus_safe", std::move(hit));
   if (auto* player = animation.Get(); player && _hitClip) player->Play(_hitClip, 0, engine::FadeMode::FromStart);
   StopRoutine(hitRoutine_);
   hitRoutine_ = StartRoutine(HitRoutine());
@@ -55,7 +62,6 @@ void BonusLevelSafe::OnBonusStateChanged(BonusGameState state) {
   engine::Tween::KillTweens(CachedTransform());
   engine::ObjectRef<engine::MeshRenderer> doorRef = _safeDoor;
   engine::Tween::LocalMoveZ(CachedTransform(), 5.39f, 0.3f)
-      .SetTarget(this)
       .SetEase(engine::Ease::OutSine)
       .OnComplete([doorRef] {
         auto* d = doorRef.Get();
@@ -65,6 +71,7 @@ void BonusLevelSafe::OnBonusStateChanged(BonusGameState state) {
       });
   StopRoutine(hitRoutine_);
   if (auto* fx = _hitFx.Get()) fx->SetActive(false);
+  engine::Trace::Emit("bonus_safe", {{"door", "open"}});
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/scene/transform.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/character/player_controller.h"
 #include "game/level/level_data.h"
@@ -39,7 +40,8 @@ const char* StateName(TapBoutState s) {
   return "None";
 }
 
-float Rounded(float v) { return std::round(v * 1000.f) / 1000.f; }
+// Three decimals, as a double: the trace shows 2.2, not the float's 2.2000000476.
+double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
 }  // namespace
 
@@ -216,7 +218,15 @@ engine::Routine TapBout::TapAnimRoutine() {
   constexpr float kPopSeconds = 0.2f;
   while (auto* root = tapTapRoot.Get()) {
     auto* t = root->transform();
-    t->SetLocalPosition({engine::Random::Range(-50.f, 50.f), engine::Random::Range(-50.f, 50.f), 0.f});
+    const glm::vec2 spot{engine::Random::Range(-50.f, 50.f), engine::Random::Range(-50.f, 50.f)};
+    // An interface prompt is placed by its rect, which ignores the transform's position.
+    if (auto* rect = root->GetComponent<engine::ui::RectTransform>()) {
+      if (!tapHomeKnown_) tapHome_ = rect->AnchoredPosition();
+      tapHomeKnown_ = true;
+      rect->SetAnchoredPosition(tapHome_ + spot);
+    } else {
+      t->SetLocalPosition({spot, 0.f});
+    }
     t->SetLocalRotation(engine::QuatFromEuler({0.f, 0.f, engine::Random::Range(-15.f, 15.f)}));
     t->SetLocalScale(glm::vec3(0.3f));
     engine::Tween::Scale(t, 1.f, kPopSeconds).SetEase(engine::Ease::OutBack);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/event.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/object.h"
@@ -95,6 +97,8 @@ class TapBout : public BaseBehaviour {
   engine::RoutineHandle tapAnimRoutine_;
   engine::Subscription fingerSub_;
   float barFill_ = 1.f;
+  glm::vec2 tapHome_{0.f};
+  bool tapHomeKnown_ = false;
 };
 
 }  // namespace game

@@ -264,10 +264,8 @@ void WrestlingGame::Update() {
   if (PlayersCharacter* hero = Hero()) hero->OnWrestlingProgress(v);
 }
 
-void WrestlingGame::ArmwrestlingReviveOnRevive() {
-  SetGameState(WrestlingGameState::Started);
-  if (PlayersCharacter* hero = Hero()) hero->OnRevive();
-}
+// The hero hears the revive through its controller; telling it here too would revive it twice.
+void WrestlingGame::ArmwrestlingReviveOnRevive() { SetGameState(WrestlingGameState::Started); }
 
 void WrestlingGame::StartTapAnim(bool start) {
   engine::GameObject* root = tapTapRoot.Get();

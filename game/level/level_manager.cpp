@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/scene/game_object.h"
@@ -161,6 +162,11 @@ engine::Routine LevelManager::LevelLoad(std::function<void()> onReady, bool firs
     co_await engine::NextFrame();
   }
 
+  // The road's draws start from the session seed, the level and the attempt, so what the menus and
+  // the last run drew does not change it, and a retry still gets a fresh road.
+  ++loadsThisSession_;
+  engine::Random::Reseed(static_cast<std::uint64_t>(StoredPlayerLevel()) * 1000u +
+                         static_cast<std::uint64_t>(loadsThisSession_));
   const LevelFlowValue flow = CurrentLevelFlowValue();
   engine::ObjectRef<engine::TrackGenerator> generator = CurrentGenerator();
   if (engine::TrackGenerator* g = generator.Get()) {

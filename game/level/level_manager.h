@@ -92,6 +92,7 @@ class LevelManager : public SceneSingleton<LevelManager> {
   std::optional<std::vector<LevelFlowWorldData>> worldData_;
   engine::Subscription stateSub_;
   SequenceName editorFinish_ = SequenceName::Armwrestling;
+  int loadsThisSession_ = 0;
   bool isPlayerSpawned_ = false;
 };
 

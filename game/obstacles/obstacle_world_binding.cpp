@@ -12,6 +12,7 @@
 #include "game/level/level_manager.h"
 #include "game/obstacles/obstacle_world.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/mission_manager.h"
 #include "game/sdk/trevik.h"
 
 namespace game {
@@ -33,10 +34,10 @@ std::optional<AnimatorState> StateByName(std::string_view name) {
 
 // The captions the main screen knows; the obstacle's own kinds map onto them.
 PerfectTextType Caption(std::string_view type) {
-  if (type == "MetalWallHit") return PerfectTextType::Great;
+  if (type == "MetalWallHit") return PerfectTextType::MetalWallHit;
   if (type == "RushOn") return PerfectTextType::RushOn;
-  if (type == "EnemyHit") return PerfectTextType::Perfect;
-  return PerfectTextType::Smash;
+  if (type == "EnemyHit") return PerfectTextType::EnemyHit;
+  return PerfectTextType::WallHit;
 }
 
 }  // namespace
@@ -112,7 +113,7 @@ void BindObstacleWorld() {
     if (SoundManager* m = SoundManager::Instance()) m->PlaySound(key, mainClip, isChop);
   };
   l.playVibro = [](std::string_view pattern) { VibroController::PlayVibro(pattern); };
-  // Missions join when their manager exists.
+  l.increaseMission = [](std::string_view type, int amount) { MissionManager::Report(type, amount); };
 }
 
 void UnbindObstacleWorld() { ObstacleWorld::Links = {}; }

@@ -74,8 +74,11 @@ int CongratScreen::CalculatePayout(SequenceName finish, int gems, float gemsXUP,
     }
     case SequenceName::Bonus:
       return std::max(config.bonusMinCoins, TruncatedProduct(bonusXUP, looted));
-    case SequenceName::Armwrestling:
     case SequenceName::BossFight:
+      // The boss bout raised its own multiplier in front of the player: that is what pays.
+      if (bonusXUP > 0.f) return std::max(10, TruncatedProduct(bonusXUP, looted));
+      return std::max(10, TruncatedProduct(xUpValue, looted));
+    case SequenceName::Armwrestling:
       return std::max(10, TruncatedProduct(xUpValue, looted));
     case SequenceName::None:
       break;
@@ -114,7 +117,7 @@ void CongratScreen::Show(bool immediately, Action action) {
   addCoins = CalculatePayout(finish_, gems, gemsXUP, bonusXUP, xUp, wonLevel_);
   float multiplier = xUp;
   if (finish_ == SequenceName::Walls) multiplier = gemsXUP;
-  if (finish_ == SequenceName::Bonus) multiplier = bonusXUP;
+  if (finish_ == SequenceName::Bonus || (finish_ == SequenceName::BossFight && bonusXUP > 0.f)) multiplier = bonusXUP;
   engine::Trace::Emit("payout_offer", {{"finish", std::string(Name(finish_))},
                                         {"gems", gems},
                                         {"multiplier", multiplier},

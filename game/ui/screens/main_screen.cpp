@@ -30,7 +30,10 @@
 #include "game/ui/hud/atlas_manager.h"
 #include "game/ui/hud/tip_tween.h"
 #include "game/ui/hud/ui_feedback.h"
+#include "game/progression/mission_manager.h"
 #include "game/progression/offline_reward.h"
+#include "game/progression/rank_manager.h"
+#include "game/ui/hud/rank_controller.h"
 
 
 namespace game {
@@ -158,8 +161,9 @@ void MainScreen::Show(bool immediately, Action action) {
     generatorReady = levels->IsGeneratorReady() && data && data->LevelState() == LevelDataState::NotStarted;
   }
   GUIScreen::Show(immediately, std::move(action));
-  // Missions come with their own manager; until it exists no mission is available.
-  SetActive(missionRoot.Get(), false);
+  auto* missions = MissionManager::Instance();
+  SetActive(missionRoot.Get(), missions && missions->IsMissionsAvailable());
+  UpdateMissionMarker();
   ShowPreGameScreen(true);
   UpdateUpgradeButtons();
   OnUpgradeUpBody();
@@ -185,6 +189,8 @@ void MainScreen::Hide(bool immediately, Action action) {
 
 void MainScreen::FadeIn() {
   auto* fade = fakeFade.Get();
+  // The promotion waits for the main screen: it plays as the level comes into view.
+  if (auto* ranks = RankManager::Instance()) ranks->CheckLevelUp(nullptr);
   if (!fade) {
     fadeComplete = true;
     DisplayHint();
@@ -238,9 +244,19 @@ void MainScreen::CheckWishStatus(Action callback) {
 
 void MainScreen::DisplayMissions() {
   if (Trevik::gameConfig().forceMissionsPopup != 1) return;
-  const bool missionDone = false;  // no mission manager yet: no mission can be done
+  auto* missions = MissionManager::Instance();
+  bool missionDone = false;
+  if (missions && missions->IsMissionsAvailable())
+    for (const auto& m : missions->CurrentMissions()) missionDone = missionDone || m.CurrentMissionProgress() >= 1.f;
   if (CheckOfflineReward()) return;
-  if (missionDone) OnMissionsBtnClick();
+  if (missionDone || MissionManager::CompletedMissionCount() >= MissionManager::MissionsCount) OnMissionsBtnClick();
+}
+
+void MainScreen::UpdateMissionMarker() {
+  auto* missions = MissionManager::Instance();
+  const bool waiting = missions && missions->IsMissionsAvailable() && missions->HasRewardWaiting();
+  SetActive(missionMarker.Get(), waiting);
+  engine::Trace::Emit("missions_button", {{"shown", missions && missions->IsMissionsAvailable()}, {"marker", waiting}});
 }
 
 bool MainScreen::CheckOfflineReward() {
@@ -327,8 +343,9 @@ void MainScreen::ShowPreGameScreen(bool show) {
       world->DisplayProgress();
       ScaleTo(world, 1.f, 0.3f, engine::Ease::OutBack);
     }
-    // The badge's own refresh comes with the rank controller.
-    SetActive(rankBadge.Get(), Trevik::gameConfig().rankOn == 1);
+    SetActive(rankBadge.Get(), RankManager::IsRanksEnabled());
+    if (auto* badge = rankBadge.Get(); badge && RankManager::IsRanksEnabled())
+      if (auto* controller = badge->GetComponent<RankController>()) controller->ShowRank();
     SetFace("pregame");
     return;
   }
@@ -647,7 +664,10 @@ void MainScreen::OnOpenRoomBtnClick() {
     engine::Log::Warning("MainScreen: no room loading panel; set roomLoadingPanel in the scene");
 }
 
-void MainScreen::OnPopupClose(PopupId /*id*/) { OpenMiniVideoAd(); }
+void MainScreen::OnPopupClose(PopupId id) {
+  if (id == PopupId::Missions) UpdateMissionMarker();
+  OpenMiniVideoAd();
+}
 
 engine::Routine MainScreen::OpenMiniVideo() {
   co_await engine::Seconds(0.1f);

@@ -70,6 +70,7 @@ class MainScreen : public GUIScreen {
   engine::Curve fadeCurve = engine::Curve::Linear(0.f, 0.f, 1.f, 1.f);
   engine::ObjectRef<engine::ui::Text> levelText;
   engine::ObjectRef<engine::GameObject> missionRoot;
+  engine::ObjectRef<engine::GameObject> missionMarker;  // on the missions button: a reward waits
   engine::ObjectRef<engine::GameObject> settingsRoot;
   engine::ObjectRef<engine::GameObject> coinsRoot;
   engine::ObjectRef<engine::ui::RectTransform> upgradeButtonsRoot;
@@ -172,6 +173,7 @@ class MainScreen : public GUIScreen {
  private:
   void DisplayHint();
   void DisplayMissions();
+  void UpdateMissionMarker();
   bool CheckOfflineReward();
   void CheckWishStatus(Action callback);
   void FadeIn();

@@ -149,7 +149,7 @@ TEST_F(CatalogTest, EveryToolKindHasABubbleOfItsKind) {
 TEST_F(CatalogTest, TrackSlotsGetTheirPlacers) {
   InstallObstacleFurnishers();
   struct Case {
-    TrackSlot spec;
+    TrackSlot plan;
     std::function<bool(engine::GameObject&)> placed;
   };
   const Case kCases[] = {
@@ -168,9 +168,9 @@ TEST_F(CatalogTest, TrackSlotsGetTheirPlacers) {
       {{TrackSlotKind::Obstacle, 7, false, 0}, [](engine::GameObject& g) { return g.Components().size() == 0; }},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << TrackSlotKindText(c.spec.kind) << " " << c.spec.obstacleType);
+    SCOPED_TRACE(::testing::Message() << TrackSlotKindText(c.plan.kind) << " " << c.plan.obstacleType);
     engine::GameObject* slot = engine::GameObject::Create("Slot", segment);
-    TrackSlots::Furnish(*slot, c.spec);
+    TrackSlots::Furnish(*slot, c.plan);
     EXPECT_TRUE(c.placed(*slot));
   }
   EXPECT_TRUE(Logged(engine::LogType::Error, "kind 15 is not an ordinary obstacle kind"));

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "engine/input/input.h"
-#include "engine/platform/window.h"
 #include "engine/render/batch2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/command_buffer.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/offscreen_gl.h"
 
 // Mesa's drivers keep a few allocations until the process ends and are unloaded before the leak
 // check runs, so their frames cannot be named or suppressed one by one. Leaks of our own code are
@@ -28,31 +28,17 @@ extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 namespace engine {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using testing_support::Rgb;
 
 // One offscreen window and context for the whole binary; each test builds its own scene.
 class RenderTest : public testing_support::EngineTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    window_ =
-        Window::Create({.title = "gltest", .width = 270, .height = 480, .vsync = false, .hidden = true}).release();
-    ASSERT_NE(window_, nullptr);
-    ASSERT_TRUE(Renderer::Init());
-  }
-  static void TearDownTestSuite() {
-    Renderer::Shutdown();
-    delete window_;
-    window_ = nullptr;
-  }
+  static void SetUpTestSuite() { testing_support::OffscreenGl::Open(); }
+  static void TearDownTestSuite() { testing_support::OffscreenGl::Close(); }
   void SetUp() override {
     EngineTest::SetUp();
-    ASSERT_NE(window_, nullptr);
-    size_ = window_->DrawableSize();
-    Renderer::SetTargetSize(size_);
-    Input::SetScreenSize(glm::vec2(size_));
+    ASSERT_NE(testing_support::OffscreenGl::Window(), nullptr);
+    size_ = testing_support::OffscreenGl::Bind();
   }
   // pitch > 0 looks down from above the box, keeping it at the centre of the view.
   Camera* MakeCamera(float pitch = 0.f) {
@@ -75,9 +61,7 @@ class RenderTest : public testing_support::EngineTest {
   }
   // x, y from the bottom-left, like screen positions.
   Rgb At(int x, int y) const {
-    const std::size_t i =
-        (static_cast<std::size_t>(h_ - 1 - y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4;
-    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    return testing_support::OffscreenGl::At(pixels_, w_, h_, x, y);
   }
   static void ExpectNear(Rgb got, glm::vec3 want, int tolerance = 12) {
     EXPECT_NEAR(got.r, want.r * 255.f, tolerance);
@@ -85,7 +69,6 @@ class RenderTest : public testing_support::EngineTest {
     EXPECT_NEAR(got.b, want.b * 255.f, tolerance);
   }
 
-  static inline Window* window_ = nullptr;
   glm::ivec2 size_{0};
   std::vector<unsigned char> pixels_;
   int w_ = 0, h_ = 0;

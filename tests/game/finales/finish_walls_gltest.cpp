@@ -5,7 +5,6 @@
 #include <string>
 
 #include "content/finales/finish_walls.h"
-#include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
@@ -16,42 +15,31 @@
 #include "game/player_data/persisted_keys.h"
 #include "game/progression/upgrade_manager.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace game {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using testing_support::Rgb;
 
 // The finish row as the finale camera sees it: two numbered brick walls, then a closed door.
 class FinishWallRenderTest : public game_testing::GameTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    window_ = engine::Window::Create({.title = "gltest", .width = 270, .height = 480, .vsync = false, .hidden = true}).release();
-    ASSERT_NE(window_, nullptr);
-    ASSERT_TRUE(engine::Renderer::Init());
-  }
-  static void TearDownTestSuite() {
-    engine::Renderer::Shutdown();
-    delete window_;
-    window_ = nullptr;
-  }
+  static void SetUpTestSuite() { testing_support::OffscreenGl::Open(); }
+  static void TearDownTestSuite() { testing_support::OffscreenGl::Close(); }
   void SetUp() override {
     GameTest::SetUp();
-    engine::Renderer::SetTargetSize(window_->DrawableSize());
+    ASSERT_NE(testing_support::OffscreenGl::Window(), nullptr);
+    testing_support::OffscreenGl::Bind();
   }
   void TearDown() override {
     ObstacleBrickWallFinish::CurrentLevelSource = nullptr;
     GameTest::TearDown();
   }
   Rgb At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(h_ - 1 - y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4;
-    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    return testing_support::OffscreenGl::At(pixels_, w_, h_, x, y);
   }
 
-  static inline engine::Window* window_ = nullptr;
   std::vector<unsigned char> pixels_;
   int w_ = 0, h_ = 0;
 };

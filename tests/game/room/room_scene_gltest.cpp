@@ -5,12 +5,12 @@
 
 #include "content/room/room_scene.h"
 #include "engine/input/input.h"
-#include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/room/game_manager.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace game {
 namespace {
@@ -18,27 +18,19 @@ namespace {
 class RoomRenderTest : public game_testing::GameTest {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    window_ = engine::Window::Create({.title = "room", .width = 270, .height = 480, .vsync = false, .hidden = true})
-                  .release();
-    ASSERT_NE(window_, nullptr);
-    ASSERT_TRUE(engine::Renderer::Init());
+    testing_support::OffscreenGl::Open();
     engine::UiRenderer::Install();
   }
   static void TearDownTestSuite() {
     engine::UiRenderer::Uninstall();
-    engine::Renderer::Shutdown();
-    delete window_;
-    window_ = nullptr;
+    testing_support::OffscreenGl::Close();
   }
   void SetUp() override {
     GameTest::SetUp();
-    ASSERT_NE(window_, nullptr);
-    engine::Renderer::SetTargetSize(window_->DrawableSize());
-    engine::Input::SetScreenSize(glm::vec2(window_->DrawableSize()));
+    ASSERT_NE(testing_support::OffscreenGl::Window(), nullptr);
+    testing_support::OffscreenGl::Bind();
     engine::SceneManager::Instance().Register("Room", content::BuildRoomScene);
   }
-  static inline engine::Window* window_ = nullptr;
 };
 
 // Counts pixels far from the wall and floor colours in the middle band, where the stations stand.

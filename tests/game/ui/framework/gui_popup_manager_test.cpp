@@ -12,20 +12,20 @@ namespace {
 
 class PopupManagerTest : public FrameworkTest {
  protected:
-  struct Spec {
+  struct Entry {
     PopupId id;
     float delay;
     float slide;
   };
 
-  void Build(std::initializer_list<Spec> specs) {
+  void Build(std::initializer_list<Entry> entries) {
     auto& world = engine::World::Instance();
     world.BeginBuild();
     auto* root = engine::GameObject::Create("Popups", canvasObj);
     auto* fadeObj = engine::GameObject::Create("Fade", root);
     fadeObj->AddComponent<engine::ui::RectTransform>()->Stretch();
     fade = fadeObj->AddComponent<engine::ui::Image>();
-    for (const auto& s : specs) {
+    for (const auto& s : entries) {
       auto* obj = engine::GameObject::Create(PopupIdName(s.id) + "Popup", root);
       auto* popup = obj->AddComponent<GUIPopup>();
       popup->id = s.id;
@@ -37,7 +37,7 @@ class PopupManagerTest : public FrameworkTest {
     }
     manager = engine::GameObject::Create("GUIPopupManager", canvasObj)->AddComponent<GUIPopupManager>();
     manager->fade = fade;
-    for (const auto& s : specs) manager->popups.emplace_back(popups[s.id]);
+    for (const auto& s : entries) manager->popups.emplace_back(popups[s.id]);
     world.EndBuild();
     showedSub = GUIPopupManager::OnPopupShowed.Subscribe([this](PopupId id) { events.push_back("showed " + PopupIdName(id)); });
     closedSub = GUIPopupManager::OnPopupClosed.Subscribe([this](PopupId id) { events.push_back("closed " + PopupIdName(id)); });

@@ -15,17 +15,17 @@ using Switch = std::pair<ScreenId, ScreenId>;
 class ScreenManagerTest : public FrameworkTest {
  protected:
   // Screens with their delay and slide time; the first is the scene's main screen.
-  struct Spec {
+  struct Entry {
     ScreenId id;
     float delay;
     float slide;
   };
 
-  void Build(std::initializer_list<Spec> specs) {
+  void Build(std::initializer_list<Entry> entries) {
     auto& world = engine::World::Instance();
     world.BeginBuild();
     auto* root = engine::GameObject::Create("Screens", canvasObj);
-    for (const auto& s : specs) {
+    for (const auto& s : entries) {
       auto* obj = engine::GameObject::Create(ScreenIdName(s.id) + "Screen", root);
       auto* screen = obj->AddComponent<TestScreen>();
       screen->id = s.id;
@@ -35,8 +35,8 @@ class ScreenManagerTest : public FrameworkTest {
       screens[s.id] = screen;
     }
     manager = engine::GameObject::Create("GUIScreenManager", canvasObj)->AddComponent<GUIScreenManager>();
-    for (const auto& s : specs) manager->screens.emplace_back(screens[s.id]);
-    manager->mainScreen = specs.begin()->id;
+    for (const auto& s : entries) manager->screens.emplace_back(screens[s.id]);
+    manager->mainScreen = entries.begin()->id;
     world.EndBuild();
     willSub = GUIScreenManager::OnScreenWillBeShown.Subscribe([this](ScreenId a, ScreenId b) { will.emplace_back(a, b); });
     changedSub = GUIScreenManager::OnScreenChanged.Subscribe([this](ScreenId a, ScreenId b) { changed.emplace_back(a, b); });

@@ -3,35 +3,23 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_renderer.h"
 #include "tests/game/ui/screens/end_screens_fixture.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace end_screens_testing {
 namespace {
 
 class EndScreensRenderTest : public EndScreensTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    window_ = engine::Window::Create({.title = "gltest", .width = 270, .height = 480, .vsync = false, .hidden = true})
-                  .release();
-    ASSERT_NE(window_, nullptr);
-    ASSERT_TRUE(engine::Renderer::Init());
-  }
-  static void TearDownTestSuite() {
-    engine::Renderer::Shutdown();
-    delete window_;
-    window_ = nullptr;
-  }
+  static void SetUpTestSuite() { testing_support::OffscreenGl::Open(); }
+  static void TearDownTestSuite() { testing_support::OffscreenGl::Close(); }
   void SetUp() override {
     EndScreensTest::SetUp();
-    ASSERT_NE(window_, nullptr);
-    size_ = window_->DrawableSize();
-    engine::Renderer::SetTargetSize(size_);
-    engine::Input::SetScreenSize(glm::vec2(size_));
+    ASSERT_NE(testing_support::OffscreenGl::Window(), nullptr);
+    size_ = testing_support::OffscreenGl::Bind();
     engine::UiRenderer::Install();
     auto* cam = engine::GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
@@ -50,13 +38,12 @@ class EndScreensRenderTest : public EndScreensTest {
     int count = 0;
     for (int y = static_cast<int>((960.f + centre.y - half.y) * k); y < static_cast<int>((960.f + centre.y + half.y) * k); ++y)
       for (int x = static_cast<int>((540.f + centre.x - half.x) * k); x < static_cast<int>((540.f + centre.x + half.x) * k); ++x) {
-        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-        if (px[i] > 200 && px[i + 1] > 110 && px[i + 1] < 190 && px[i + 2] < 90) ++count;
+        const testing_support::Rgb c = testing_support::OffscreenGl::At(px, w, h, x, y);
+        if (c.r > 200 && c.g > 110 && c.g < 190 && c.b < 90) ++count;
       }
     return count;
   }
 
-  static inline engine::Window* window_ = nullptr;
   glm::ivec2 size_{0};
 };
 

@@ -7,7 +7,6 @@
 #include "content/ui/main_screen.h"
 #include "content/ui/ui_framework.h"
 #include "engine/input/input.h"
-#include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -23,35 +22,22 @@
 #include "game/sdk/trevik.h"
 #include "tests/game/character/hero_test_support.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/offscreen_gl.h"
 
 
 namespace game {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using testing_support::Rgb;
 
 class MainScreenRenderTest : public testing_support::EngineTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    window_ = engine::Window::Create({.title = "main", .width = 360, .height = 640, .vsync = false, .hidden = true})
-                  .release();
-    ASSERT_NE(window_, nullptr);
-    ASSERT_TRUE(engine::Renderer::Init());
-  }
-  static void TearDownTestSuite() {
-    engine::Renderer::Shutdown();
-    delete window_;
-    window_ = nullptr;
-  }
+  static void SetUpTestSuite() { testing_support::OffscreenGl::Open(360, 640); }
+  static void TearDownTestSuite() { testing_support::OffscreenGl::Close(); }
   void SetUp() override {
     EngineTest::SetUp();
-    ASSERT_NE(window_, nullptr);
-    size_ = window_->DrawableSize();
-    engine::Renderer::SetTargetSize(size_);
-    engine::Input::SetScreenSize(glm::vec2(size_));
+    ASSERT_NE(testing_support::OffscreenGl::Window(), nullptr);
+    size_ = testing_support::OffscreenGl::Bind();
     engine::Prefs::UseMemory();
     Trevik::ResetForTests();
     ChannelSdk::ResetForTests();
@@ -94,12 +80,10 @@ class MainScreenRenderTest : public testing_support::EngineTest {
   Rgb At(float rx, float ry) const {
     const int x = static_cast<int>(rx / 1080.f * static_cast<float>(w_));
     const int y = static_cast<int>(ry / 1920.f * static_cast<float>(h_));
-    const std::size_t i = (static_cast<std::size_t>(h_ - 1 - y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4;
-    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    return testing_support::OffscreenGl::At(pixels_, w_, h_, x, y);
   }
   static bool Same(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 24; }
 
-  static inline engine::Window* window_ = nullptr;
   glm::ivec2 size_{0};
   std::vector<unsigned char> pixels_;
   int w_ = 0, h_ = 0;

@@ -1,0 +1,117 @@
+#include "game/finales/arm_wrestling_table.h"
+
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/tween/tween.h"
+#include "game/character/hero_links.h"
+#include "game/character/ragdoll_helper.h"
+#include "game/level/level_data.h"
+#include "game/ui/screens/armwrestling_revive_screen.h"
+
+namespace game {
+
+void ArmWrestlingTable::OnEnable() {
+  powerSub_ = LevelData::OnPowerProgressChanged.Subscribe(this, &ArmWrestlingTable::OnPowerProgressChanged);
+  stateSub_ = WrestlingGame::OnWrestlingStateChanged.Subscribe(this, &ArmWrestlingTable::OnWrestlingStateChanged);
+  reviveSub_ = ArmwrestlingReviveScreen::OnRevive.Subscribe(this, &ArmWrestlingTable::OnRevive);
+}
+
+void ArmWrestlingTable::OnDisable() {
+  powerSub_.Reset();
+  stateSub_.Reset();
+  reviveSub_.Reset();
+}
+
+void ArmWrestlingTable::Start() { OnPowerProgressChanged(HeroLinks::Get().PowerProgress()); }
+
+void ArmWrestlingTable::OnPowerProgressChanged(float amount) {
+  const PowerTransformConfigs* config = NearestBySize(_transformConfigs, amount);
+  if (!config) {
+    engine::Log::Error("ArmWrestlingTable '" + gameObject()->Name() +
+                       "': _transformConfigs is empty; add a layout per power step");
+    return;
+  }
+  engine::Transform* t = CachedTransform();
+  engine::Tween::KillTweens(t);
+  engine::Tween::LocalMove(t, config->pos, kLayoutTime);
+  engine::Tween::LocalRotate(t, engine::QuatFromEuler(config->eulers), kLayoutTime);
+  engine::Tween::Scale(t, config->scales, kLayoutTime);
+}
+
+const std::vector<RagdollHelper*>& ArmWrestlingTable::Pieces() {
+  if (!piecesFound_) {
+    piecesFound_ = true;
+    if (engine::GameObject* root = table.Get()) pieces_ = root->GetComponentsInChildren<RagdollHelper>(true);
+  }
+  return pieces_;
+}
+
+void ArmWrestlingTable::OnWrestlingStateChanged(WrestlingGameState state) {
+  switch (state) {
+    case WrestlingGameState::Started: {
+      engine::GameObject* root = table.Get();
+      if (!root) return;
+      // A revive starts the bout again with the pieces flown: keep the pose of the first start.
+      if (saved_) return;
+      saved_ = true;
+      engine::Transform& t = root->GetTransform();
+      savedTable_ = {t.Position(), t.Rotation(), t.LocalScale()};
+      savedPieces_.clear();
+      for (RagdollHelper* piece : Pieces()) {
+        engine::Transform* p = piece->transform();
+        savedPieces_.push_back({p->LocalPosition(), p->LocalRotation(), p->LocalScale()});
+      }
+      break;
+    }
+    case WrestlingGameState::Winner:
+      if (engine::GameObject* confetti = confettiRoot.Get()) confetti->SetActive(true);
+      ThrowPieces(1.f);
+      engine::Trace::Emit("wrestling_table", {{"outcome", "won"}});
+      break;
+    case WrestlingGameState::Looser:
+      ThrowPieces(-1.f);
+      engine::Trace::Emit("wrestling_table", {{"outcome", "lost"}});
+      break;
+    default:
+      break;
+  }
+}
+
+void ArmWrestlingTable::ThrowPieces(float forwardSign) {
+  engine::GameObject* root = table.Get();
+  if (!root) return;
+  const glm::vec3 push = root->GetTransform().Forward() * (kPieceForce * forwardSign);
+  const glm::vec3 spin = glm::vec3(0.f, 1.f, 0.f) * kPieceForce;
+  for (RagdollHelper* piece : Pieces()) {
+    piece->SetLimp(true);
+    if (engine::Rigidbody* body = piece->CachedBody()) {
+      body->AddForce(push, engine::ForceMode::Impulse);
+      body->AddTorque(spin, engine::ForceMode::Impulse);
+    }
+  }
+}
+
+void ArmWrestlingTable::OnRevive() {
+  const auto& pieces = Pieces();
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    pieces[i]->SetLimp(false);
+    if (i < savedPieces_.size()) {
+      engine::Transform* p = pieces[i]->transform();
+      p->SetLocalPosition(savedPieces_[i].pos);
+      p->SetLocalRotation(savedPieces_[i].rot);
+      p->SetLocalScale(savedPieces_[i].scale);
+    }
+  }
+  if (engine::GameObject* root = table.Get(); root && saved_) {
+    engine::Transform& t = root->GetTransform();
+    t.SetPosition(savedTable_.pos);
+    t.SetRotation(savedTable_.rot);
+    t.SetLocalScale(savedTable_.scale);
+  }
+  engine::Trace::Emit("wrestling_table", {{"outcome", "restored"}});
+}
+
+}  // namespace game

@@ -1,0 +1,106 @@
+#include "game/finales/arm_wrestling_table.h"
+
+#include <gtest/gtest.h>
+
+#include "content/finales/wrestling_arena.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
+#include "game/character/hero_links.h"
+#include "game/character/ragdoll_helper.h"
+#include "game/character/trigger_listeners.h"
+#include "game/level/level_data.h"
+#include "game/ui/screens/armwrestling_revive_screen.h"
+#include "tests/game/game_fixture.h"
+
+namespace game {
+namespace {
+
+using State = WrestlingGameState;
+
+struct PowerLinks : HeroLinks {
+  float power = 0.5f;
+  float PowerProgress() const override { return power; }
+};
+
+class ArmWrestlingTableTest : public game_testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    HeroLinks::Set(&links);
+    slot = engine::GameObject::Create("SlotWrestlingTable");
+    content::BuildWrestlingTable(*slot);
+    table = slot->GetComponentInChildren<ArmWrestlingTable>();
+    Frames(1);
+  }
+  void TearDown() override {
+    HeroLinks::Set(nullptr);
+    GameTest::TearDown();
+  }
+  PowerLinks links;
+  engine::GameObject* slot = nullptr;
+  ArmWrestlingTable* table = nullptr;
+};
+
+TEST_F(ArmWrestlingTableTest, TheHerosTriggerStandsAcrossTheRoadBeforeTheTable) {
+  ASSERT_NE(table, nullptr);
+  auto* trigger = slot->GetComponentInChildren<TriggerListenerWrestlingTable>();
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_LT(trigger->transform()->Position().z, table->table.Get()->GetTransform().Position().z - 1.f);
+  EXPECT_FALSE(table->confettiRoot.Get()->ActiveSelf());
+  EXPECT_GE(table->Pieces().size(), 5u);
+  for (RagdollHelper* piece : table->Pieces()) EXPECT_TRUE(piece->CachedBody()->IsKinematic());
+}
+
+TEST_F(ArmWrestlingTableTest, TheLayoutFollowsTheNearestPowerStepOverOneSecond) {
+  table->_transformConfigs = {{0.25f, {0.f, 0.f, 1.f}, {0.f, 0.f, 0.f}, glm::vec3(1.f)},
+                              {0.75f, {0.f, 0.f, 2.f}, {0.f, 20.f, 0.f}, glm::vec3(1.5f)}};
+  table->OnPowerProgressChanged(0.5f);  // equally near: the first step wins
+  Advance(1.02);
+  EXPECT_FLOAT_EQ(table->transform()->LocalPosition().z, 1.f);
+  LevelData::OnPowerProgressChanged.Raise(0.8f);
+  Advance(0.5);
+  EXPECT_LT(table->transform()->LocalScale().x, 1.5f);
+  Advance(0.52);
+  EXPECT_FLOAT_EQ(table->transform()->LocalPosition().z, 2.f);
+  EXPECT_FLOAT_EQ(table->transform()->LocalScale().x, 1.5f);
+
+  table->_transformConfigs.clear();
+  table->OnPowerProgressChanged(0.5f);
+  EXPECT_TRUE(Logged(engine::LogType::Error, "_transformConfigs is empty"));
+}
+
+TEST_F(ArmWrestlingTableTest, ThePiecesFlyTowardsTheLoserAndARevivePutsThemBack) {
+  struct Case {
+    State end;
+    float towards;  // sign along the table's forward
+    bool confetti;
+  } const kCases[] = {{State::Winner, 1.f, true}, {State::Looser, -1.f, false}};
+  Advance(1.1);  // the layout of the starting power settles
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.end));
+    std::vector<glm::vec3> places;
+    for (RagdollHelper* piece : table->Pieces()) places.push_back(piece->transform()->Position());
+    WrestlingGame::OnWrestlingStateChanged.Raise(State::Started);
+    WrestlingGame::OnWrestlingStateChanged.Raise(c.end);
+    EXPECT_EQ(table->confettiRoot.Get()->ActiveSelf(), c.confetti);
+    Advance(0.5);
+    const glm::vec3 forward = table->table.Get()->GetTransform().Forward();
+    for (RagdollHelper* piece : table->Pieces()) {
+      EXPECT_FALSE(piece->CachedBody()->IsKinematic());
+      EXPECT_GT(glm::dot(piece->CachedBody()->Velocity(), forward) * c.towards, 0.f);
+    }
+
+    ArmwrestlingReviveScreen::OnRevive.Raise();
+    // The revive's own start must not take the flown pieces for their places.
+    WrestlingGame::OnWrestlingStateChanged.Raise(State::Started);
+    const auto& pieces = table->Pieces();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      EXPECT_TRUE(pieces[i]->CachedBody()->IsKinematic());
+      EXPECT_NEAR(glm::distance(pieces[i]->transform()->Position(), places[i]), 0.f, 1e-4f);
+    }
+    table->confettiRoot.Get()->SetActive(false);
+  }
+}
+
+}  // namespace
+}  // namespace game
