@@ -74,9 +74,9 @@ game::ChestPopup* BuildChestRoom(const UiFramework& ui) {
   AddImage(best, "Panel", kPanel);
   popup->bestPriceImage = AddImage(Element("Icon", best->gameObject(), Anchor::MiddleLeft, {110.f, 0.f}, {160.f, 160.f}),
                                    "Star", kWhite);
-  auto* notCollected = Label("NotCollected", best->gameObject(), Anchor::MiddleRight, {-200.f, 0.f}, {400.f, 90.f},
+  auto* notCollected = Label("NotCollected", best->gameObject(), Anchor::MiddleRight, {-60.f, 0.f}, {400.f, 90.f},
                              "最佳奖品", 48.f);
-  auto* collected = Label("Collected", best->gameObject(), Anchor::MiddleRight, {-200.f, 0.f}, {400.f, 90.f}, "已获得！",
+  auto* collected = Label("Collected", best->gameObject(), Anchor::MiddleRight, {-60.f, 0.f}, {400.f, 90.f}, "已获得！",
                           48.f, kGreen);
   collected->gameObject()->SetActive(false);
   popup->bestPriceRoot = best->gameObject();

@@ -72,7 +72,7 @@ GameObject* BuildStage(GameObject& sceneRoot, game::HeroesPopup& popup) {
   GameObject* stage = GameObject::Create("HeroesStage", &sceneRoot);
   stage->GetTransform().SetLocalPosition({0.f, -300.f, 0.f});
   GameObject* camObj = GameObject::Create("PreviewCamera", stage);
-  camObj->GetTransform().SetLocalPosition({0.f, -0.4f, -7.f});
+  camObj->GetTransform().SetLocalPosition({0.f, -0.5f, -10.f});
   auto* cam = camObj->AddComponent<engine::Camera>();
   cam->fieldOfView = 40.f;
   cam->skyTopColor = {0.55f, 0.45f, 0.85f, 1.f};
