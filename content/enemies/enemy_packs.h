@@ -14,7 +14,7 @@ namespace content {
 // The looks of one kind in one pack, one template each.
 std::vector<EnemyLook> EnemyLooks(game::EnemyPackType pack, game::ObstacleType kind);
 
-// One template. The boss carries a plain ObstacleBase of its kind: its finale adds what plays it.
+// One template: the road enemies, the arm-wrestler and the boss, each with its own component.
 engine::Prefab EnemyTemplate(game::ObstacleType kind, const EnemyLook& look);
 
 // Default, Alien and Impostor, each with the five enemy kinds.

@@ -6,6 +6,7 @@
 
 #include "content/finales/wrestling_arena.h"
 #include "content/finales/boss_arena.h"
+#include "content/level/decor_pieces.h"
 #include "content/level/level_visuals.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
@@ -249,6 +250,8 @@ engine::TrackSegmentTemplate MakeSegmentTemplate(const SegmentPlan& plan) {
       }
       TrackSlots::Furnish(*g, *slot);
     }
+    // Decor slots beside the road; the decor manager fills them from the current set.
+    AddDecorSpawners(root, plan.name, len);
   });
   return tpl;
 }

@@ -13,12 +13,6 @@ namespace content {
 engine::MeshPtr RoadSlabMesh(float length);
 // Black and white squares across the road, centred, lying on the deck.
 engine::MeshPtr FinishBandMesh();
-// A sturdy table with a red and a blue mat, standing on y = 0.
-engine::MeshPtr WrestlingTableMesh();
-// A big steel safe with a round dial on its front (facing -Z, toward the hero).
-engine::MeshPtr BonusSafeMesh();
-// A low round stage for the boss.
-engine::MeshPtr BossArenaMesh();
 
 // Adds a child with a MeshRenderer of the mesh (default lit material).
 engine::GameObject* AddMeshChild(engine::GameObject& parent, const char* name, engine::MeshPtr mesh,

@@ -6,17 +6,28 @@
 #include "content/finales/boss_arena.h"
 #include "content/finales/finish_walls.h"
 #include "content/finales/wrestling_arena.h"
+#include "content/level/decor_scene.h"
 #include "content/level/level_flow_builder.h"
 #include "content/obstacles/obstacle_catalog.h"
 #include "content/sounds/sound_keys.h"
+#include "content/ui/chest_room.h"
 #include "content/ui/end_screens.h"
+#include "content/ui/heroes_popup.h"
+#include "content/progression/hero_catalog.h"
 #include "content/ui/main_screen.h"
 #include "content/ui/missions_popup.h"
 #include "content/ui/rank_widgets.h"
 #include "content/ui/offline_reward_panel.h"
 #include "content/ui/wrestling_widgets.h"
 #include "content/ui/tap_bout_widgets.h"
+#include "content/ui/exit_game_panel.h"
+#include "content/ui/rate_us_popup.h"
+#include "content/ui/settings_popup.h"
+#include "game/progression/hat_mission_shop.h"
+#include "game/progression/mission_manager.h"
 #include "game/progression/offline_reward.h"
+#include "game/ui/popups/heroes_popup_tabs.h"
+#include "game/ui/popups/missions_popup.h"
 #include "game/ui/hud/gems_collect.h"
 #include "game/ui/screens/congrat_screen.h"
 #include "game/ui/screens/main_screen.h"
@@ -72,6 +83,9 @@ void BuildMainScene() {
   BuildLevelFlow(*root);
   BuildPlayerController(*managers);
 
+  // Decor and colour presets: the sets beside the road, the water plane or city fog, the sky.
+  BuildDecorAndPresets(*root, *managers);
+
   engine::GameObject* canvas = engine::GameObject::Create("Canvas", root);
   canvas->AddComponent<engine::ui::Canvas>();
   canvas->AddComponent<engine::ui::RectTransform>();
@@ -81,12 +95,26 @@ void BuildMainScene() {
   BuildWrestlingWidgets(endScreens.armwrestling);
   BuildTapBoutWidgets(endScreens);
   // Missions and rank: their managers, popups, and the main screen's missions marker and rank badge.
-  BuildMissions(*managers, g_mainUi, mainScreen.screen);
+  MissionsParts missions = BuildMissions(*managers, g_mainUi, mainScreen.screen);
   BuildRank(*managers, g_mainUi, mainScreen.screen);
   if (game::OfflineReward* reward = BuildOfflineRewardPanel(*canvas); reward && mainScreen.screen) {
     mainScreen.screen->offlineRewardPanel = reward->gameObject();
     mainScreen.screen->roomLoadingPanel = reward->LoadingPanel;
   }
+  // Heroes and hats, the wish and the chest room.
+  if (auto* upgrades = managers->GetComponentInChildren<game::UpgradeManager>(true)) FillHeroAndHatCatalogs(*upgrades);
+  BuildHeroesFeature(g_mainUi, *managers, *root, mainScreen.screen);
+  BuildChestRoom(g_mainUi);
+  if (missions.popup) missions.popup->hats = &game::CatalogMissionHats::Shared();
+  game::ShopTabHats::MissionsAvailableLink = [] {
+    game::MissionManager* m = game::MissionManager::Instance();
+    return m && m->IsMissionsAvailable();
+  };
+
+  // Settings, rate-us and exit dialogs: the exit dialog goes last so it covers every popup.
+  BuildSettingsPopup(g_mainUi);
+  BuildRateUsPopup(g_mainUi);
+  BuildExitGamePanel(*canvas);
   game::CongratScreen::Links.spawnCoinsFrom = [](engine::GameObject& from, std::function<void()> done, float range) {
     if (auto* burst = game::GemsCollect::Instance()) {
       burst->SpawnCoinsFrom(&from, std::move(done), range);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/ui/ui_kit.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/game_object.h"
@@ -23,8 +24,12 @@ using engine::ui::RectTransform;
 using engine::ui::Text;
 using States = game::CongratScreen::CongratStates;
 
-const glm::vec4 kInk{0.12f, 0.1f, 0.2f, 1.f};
-const glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
+using kit::AddImage;
+using kit::kInk;
+using kit::kWhite;
+using kit::Label;
+constexpr auto& Element = kit::Rect;
+constexpr auto& Stretched = kit::StretchedRect;
 const glm::vec4 kGreen{0.3f, 0.78f, 0.35f, 1.f};
 const glm::vec4 kOrange{1.f, 0.6f, 0.15f, 1.f};
 const glm::vec4 kGold{1.f, 0.84f, 0.25f, 1.f};
@@ -32,39 +37,6 @@ const glm::vec4 kPanel{0.2f, 0.22f, 0.35f, 0.9f};
 const glm::vec4 kDim{0.f, 0.f, 0.f, 0.55f};
 const glm::vec4 kBarBack{0.12f, 0.1f, 0.2f, 0.85f};
 const glm::vec4 kKeyOff{1.f, 1.f, 1.f, 0.35f};
-
-RectTransform* Element(const char* name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
-  auto* rect = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-  rect->Place(at, pos, size);
-  return rect;
-}
-
-RectTransform* Stretched(const char* name, GameObject* parent) {
-  auto* rect = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-  rect->Stretch();
-  return rect;
-}
-
-Image* AddImage(RectTransform* rect, const char* sprite, glm::vec4 color, bool raycast = false) {
-  auto* image = rect->gameObject()->AddComponent<Image>();
-  // Without a sprite an image would show the whole atlas: plain fills use the white one.
-  image->SetSprite(engine::ui::SpriteAtlas::Instance().Find(sprite ? sprite : "White"));
-  image->SetColor(color);
-  image->SetRaycastTarget(raycast);
-  return image;
-}
-
-Text* Label(const char* name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size, std::string text,
-            float fontSize, glm::vec4 color = kWhite) {
-  auto* t = Element(name, parent, at, pos, size)->gameObject()->AddComponent<Text>();
-  t->SetText(std::move(text));
-  t->SetFontSize(fontSize);
-  t->SetAlignment(Anchor::MiddleCenter);
-  t->SetColor(color);
-  t->SetOutline(kInk, fontSize >= 60.f ? 6.f : 4.f);
-  t->SetWrap(true);
-  return t;
-}
 
 template <class Fn>
 engine::ui::Button* PillButton(const char* name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size,

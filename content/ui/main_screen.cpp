@@ -39,7 +39,8 @@ RectTransform* Element(const char* name, GameObject* parent, Anchor at, glm::vec
 
 Image* AddImage(RectTransform* rect, const char* sprite, glm::vec4 color, bool raycast = false) {
   auto* image = rect->gameObject()->AddComponent<Image>();
-  if (sprite) image->SetSprite(engine::ui::SpriteAtlas::Instance().Find(sprite));
+  // Without a sprite an image would show the whole atlas: plain fills use the white one.
+  image->SetSprite(engine::ui::SpriteAtlas::Instance().Find(sprite ? sprite : "White"));
   image->SetColor(color);
   image->SetRaycastTarget(raycast);
   return image;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/ui/ui_kit.h"
+
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -17,69 +19,22 @@ using engine::ui::Anchor;
 using engine::ui::Image;
 using engine::ui::RectTransform;
 using engine::ui::Text;
+using kit::AddButton;
+using kit::AddImage;
+using kit::AddText;
+using kit::kInk;
+using kit::kWhite;
+using kit::LocalText;
+constexpr auto& Element = kit::Rect;
 
-constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
-constexpr glm::vec4 kInk{0.12f, 0.1f, 0.2f, 1.f};
+Image* FilledBar(GameObject* parent, glm::vec2 pos, glm::vec2 size) {
+  return kit::FilledBar(parent, Anchor::MiddleLeft, pos, size, {1.f, 0.7f, 0.2f, 1.f}, 5.f);
+}
+
 constexpr glm::vec4 kCard{0.27f, 0.3f, 0.46f, 1.f};
 constexpr glm::vec4 kGreen{0.3f, 0.78f, 0.35f, 1.f};
 constexpr glm::vec4 kOrange{1.f, 0.6f, 0.15f, 1.f};
 constexpr glm::vec4 kGold{1.f, 0.82f, 0.2f, 1.f};
-
-RectTransform* Element(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
-  auto* rect = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-  rect->Place(at, pos, size);
-  return rect;
-}
-
-Image* AddImage(RectTransform* rect, const char* sprite, glm::vec4 color, bool raycast = false) {
-  auto* image = rect->gameObject()->AddComponent<Image>();
-  if (sprite) image->SetSprite(engine::ui::SpriteAtlas::Instance().Find(sprite));
-  // Rounded panels and pills keep their corners at any size.
-  if (const auto* sp = image->GetSprite(); sp && sp->border != glm::vec4(0.f)) image->SetType(engine::ui::ImageType::Sliced);
-  image->SetColor(color);
-  image->SetRaycastTarget(raycast);
-  return image;
-}
-
-Text* AddText(RectTransform* rect, std::string text, float size, glm::vec4 color = kWhite,
-              Anchor align = Anchor::MiddleCenter) {
-  auto* t = rect->gameObject()->AddComponent<Text>();
-  t->SetText(std::move(text));
-  t->SetFontSize(size);
-  t->SetAlignment(align);
-  t->SetColor(color);
-  t->SetOutline(kInk, 4.f);
-  t->SetWrap(false);
-  return t;
-}
-
-Text* LocalText(RectTransform* rect, std::string text, const char* key, float size) {
-  Text* t = AddText(rect, std::move(text), size);
-  rect->gameObject()->AddComponent<game::LocalizeOnEnable>()->key = key;
-  return t;
-}
-
-template <class Fn>
-engine::ui::Button* AddButton(RectTransform* rect, const char* sprite, glm::vec4 color, Fn onClick) {
-  Image* image = AddImage(rect, sprite, color, true);
-  auto* button = rect->gameObject()->AddComponent<engine::ui::Button>();
-  button->SetTargetGraphic(image);
-  button->OnClick().AddListener(onClick);
-  return button;
-}
-
-Image* FilledBar(GameObject* parent, glm::vec2 pos, glm::vec2 size) {
-  auto* back = Element("Bar", parent, Anchor::MiddleLeft, pos, size);
-  AddImage(back, "Bar", {kInk.r, kInk.g, kInk.b, 0.85f});
-  auto* front = Element("Fill", back->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {0.f, 0.f});
-  front->Stretch({5.f, 5.f, 5.f, 5.f});
-  Image* fill = AddImage(front, "Bar", {1.f, 0.7f, 0.2f, 1.f});
-  fill->SetType(engine::ui::ImageType::Filled);
-  fill->SetFillMethod(engine::ui::FillMethod::Horizontal);
-  fill->SetFillOrigin(engine::ui::FillOrigin::Left);
-  fill->SetFillAmount(0.f);
-  return fill;
-}
 
 game::MissionController* MissionCard(int index, GameObject* window) {
   const float y = -220.f - 230.f * static_cast<float>(index);

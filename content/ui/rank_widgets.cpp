@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/ui/ui_kit.h"
+
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -17,9 +19,14 @@ using engine::ui::Anchor;
 using engine::ui::Image;
 using engine::ui::RectTransform;
 using engine::ui::Text;
+using kit::AddButton;
+using kit::AddImage;
+using kit::AddText;
+using kit::kInk;
+using kit::kWhite;
+using kit::FilledBar;
+constexpr auto& Element = kit::Rect;
 
-constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
-constexpr glm::vec4 kInk{0.12f, 0.1f, 0.2f, 1.f};
 constexpr glm::vec4 kOrange{1.f, 0.6f, 0.15f, 1.f};
 constexpr glm::vec4 kGreen{0.3f, 0.78f, 0.35f, 1.f};
 
@@ -33,55 +40,6 @@ constexpr Rung kRungs[] = {
     {"黄金", {1.f, 0.8f, 0.2f, 1.f}},    {"铂金", {0.5f, 0.9f, 0.85f, 1.f}}, {"钻石", {0.4f, 0.7f, 1.f, 1.f}},
     {"大师", {0.75f, 0.45f, 1.f, 1.f}},  {"王者", {1.f, 0.35f, 0.35f, 1.f}},
 };
-
-RectTransform* Element(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
-  auto* rect = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-  rect->Place(at, pos, size);
-  return rect;
-}
-
-Image* AddImage(RectTransform* rect, const std::string& sprite, glm::vec4 color, bool raycast = false) {
-  auto* image = rect->gameObject()->AddComponent<Image>();
-  if (!sprite.empty()) image->SetSprite(engine::ui::SpriteAtlas::Instance().Find(sprite));
-  // Rounded panels and pills keep their corners at any size.
-  if (const auto* sp = image->GetSprite(); sp && sp->border != glm::vec4(0.f)) image->SetType(engine::ui::ImageType::Sliced);
-  image->SetColor(color);
-  image->SetRaycastTarget(raycast);
-  return image;
-}
-
-Text* AddText(RectTransform* rect, std::string text, float size, glm::vec4 color = kWhite) {
-  auto* t = rect->gameObject()->AddComponent<Text>();
-  t->SetText(std::move(text));
-  t->SetFontSize(size);
-  t->SetAlignment(Anchor::MiddleCenter);
-  t->SetColor(color);
-  t->SetOutline(kInk, 4.f);
-  t->SetWrap(false);
-  return t;
-}
-
-template <class Fn>
-engine::ui::Button* AddButton(RectTransform* rect, const char* sprite, glm::vec4 color, Fn onClick) {
-  Image* image = AddImage(rect, sprite, color, true);
-  auto* button = rect->gameObject()->AddComponent<engine::ui::Button>();
-  button->SetTargetGraphic(image);
-  button->OnClick().AddListener(onClick);
-  return button;
-}
-
-Image* FilledBar(GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size, glm::vec4 fillColor) {
-  auto* back = Element("Bar", parent, at, pos, size);
-  AddImage(back, "Bar", {kInk.r, kInk.g, kInk.b, 0.85f});
-  auto* front = Element("Fill", back->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {0.f, 0.f});
-  front->Stretch({4.f, 4.f, 4.f, 4.f});
-  Image* fill = AddImage(front, "Bar", fillColor);
-  fill->SetType(engine::ui::ImageType::Filled);
-  fill->SetFillMethod(engine::ui::FillMethod::Horizontal);
-  fill->SetFillOrigin(engine::ui::FillOrigin::Left);
-  fill->SetFillAmount(0.f);
-  return fill;
-}
 
 void AddRankSprites() {
   auto& atlas = engine::ui::SpriteAtlas::Instance();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ui/ui_kit.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
@@ -18,37 +19,15 @@ using engine::ui::Image;
 using engine::ui::RectTransform;
 using engine::ui::Text;
 
-const glm::vec4 kInk{0.12f, 0.1f, 0.2f, 1.f};
-const glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
+using kit::AddImage;
+using kit::kInk;
+using kit::kWhite;
+using kit::Label;
+constexpr auto& Element = kit::Rect;
 const glm::vec4 kGold{1.f, 0.84f, 0.25f, 1.f};
 const glm::vec4 kBarBack{0.12f, 0.1f, 0.2f, 0.85f};
 const glm::vec4 kBossFill{1.f, 0.38f, 0.18f, 1.f};
 const glm::vec4 kBonusFill{1.f, 0.78f, 0.15f, 1.f};
-
-RectTransform* Element(const char* name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
-  auto* rect = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-  rect->Place(at, pos, size);
-  return rect;
-}
-
-Image* AddImage(RectTransform* rect, const char* sprite, glm::vec4 color) {
-  auto* image = rect->gameObject()->AddComponent<Image>();
-  image->SetSprite(engine::ui::SpriteAtlas::Instance().Find(sprite));
-  image->SetColor(color);
-  image->SetRaycastTarget(false);
-  return image;
-}
-
-Text* Label(const char* name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size, std::string text,
-            float fontSize, glm::vec4 color) {
-  auto* t = Element(name, parent, at, pos, size)->gameObject()->AddComponent<Text>();
-  t->SetText(std::move(text));
-  t->SetFontSize(fontSize);
-  t->SetAlignment(Anchor::MiddleCenter);
-  t->SetColor(color);
-  t->SetOutline(kInk, fontSize >= 60.f ? 6.f : 4.f);
-  return t;
-}
 
 // The bar, the multiplier and the prompt, laid out under the screen's caption so the lower third
 // stays free for the tapping thumb.

@@ -1,6 +1,7 @@
 #pragma once
 // The few building calls every hand-laid panel uses, so layouts read as positions and texts only.
 // Positions are reference pixels of the 1080 x 1920 canvas.
+#include <functional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -31,6 +32,32 @@ engine::ui::Text* AddText(engine::GameObject* g, std::string text, float size, g
                           bool outline = true);
 // A button whose pressed tint goes to the object's image.
 engine::ui::Button* AddButton(engine::GameObject* g);
+
+// The same calls for layouts that hold on to the rect transforms they place.
+inline constexpr glm::vec4 kInk{0.12f, 0.1f, 0.2f, 1.f};  // outlines and bar backs
+
+engine::ui::RectTransform* Rect(const std::string& name, engine::GameObject* parent, engine::ui::Anchor at,
+                                glm::vec2 pos, glm::vec2 size);
+engine::ui::RectTransform* StretchedRect(const std::string& name, engine::GameObject* parent);
+// No sprite is a plain fill; a sprite with borders (panels, pills) is sliced so its corners keep
+// their size whatever the rect's. Not a raycast target unless asked, so it never swallows taps.
+engine::ui::Image* AddImage(engine::ui::RectTransform* rect, const char* sprite, glm::vec4 color = kWhite,
+                            bool raycast = false);
+// One line, ink outline.
+engine::ui::Text* AddText(engine::ui::RectTransform* rect, std::string text, float size, glm::vec4 color = kWhite,
+                          engine::ui::Anchor align = engine::ui::Anchor::MiddleCenter);
+// `text` until the translation for `key` is there.
+engine::ui::Text* LocalText(engine::ui::RectTransform* rect, std::string text, const char* key, float size,
+                            glm::vec4 color = kWhite);
+// A placed, wrapping caption; big captions get a thicker outline.
+engine::ui::Text* Label(const std::string& name, engine::GameObject* parent, engine::ui::Anchor at, glm::vec2 pos,
+                        glm::vec2 size, std::string text, float fontSize, glm::vec4 color = kWhite);
+// A raycast image with a button on it.
+engine::ui::Button* AddButton(engine::ui::RectTransform* rect, const char* sprite, glm::vec4 color,
+                              std::function<void()> onClick);
+// A dark bar with a horizontal fill `inset` pixels inside it, from the left, at 0.
+engine::ui::Image* FilledBar(engine::GameObject* parent, engine::ui::Anchor at, glm::vec2 pos, glm::vec2 size,
+                             glm::vec4 fillColor, float inset = 4.f);
 
 // A full-screen "加载中..." panel over `parent`, hidden, with a horizontal fill bar at 0.
 struct Loading {

@@ -30,7 +30,12 @@ UiQuad Image::MakeQuad(const RectGeometry& g) const {
   UiQuad q;
   g.ScreenCorners(q.corners);
   q.sprite = sprite_;
-  if (sprite_) q.uv = sprite_->uv;
+  // A plain fill: sampling the white sprite, not the whole atlas.
+  if (sprite_) {
+    q.uv = sprite_->uv;
+  } else if (const Sprite* white = SpriteAtlas::Instance().White()) {
+    q.uv = white->uv;
+  }
   q.color = DrawColor();
   q.type = (type_ == ImageType::Sliced && !sprite_) ? ImageType::Simple : type_;
   if (q.type == ImageType::Sliced) {

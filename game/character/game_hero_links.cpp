@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
+
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -288,6 +290,23 @@ void GameHeroLinks::TrackLevelStarted(int level) { Trevik::trackLevelStarted(lev
 int GameHeroLinks::XUpBody() const {
   // A damaged stored level must not shrink the hero to nothing.
   return std::max(1, UpgradeManager::XUpBody());
+}
+
+// A stored hero the catalog lacks spawns the default hero: a level without one cannot be played.
+std::string GameHeroLinks::CurrentCharName() const {
+  const UpgradeManager* m = UpgradeManager::Instance();
+  if (!m) return {};
+  if (const CharConfig* c = m->GetCurrentCharConfig()) return Name(c->type);
+  engine::Log::Warning("GameHeroLinks: stored hero " + Name(m->CurrentChar()) +
+                       " is not in the heroes catalog; spawning the default hero");
+  return Name(m->_unlockCharData.defaultChar);
+}
+
+engine::MeshPtr GameHeroLinks::CurrentHatMesh() const {
+  const UpgradeManager* m = UpgradeManager::Instance();
+  if (!m || m->CurrentHat() == PlayerHatType::None) return nullptr;
+  const HatConfig* h = m->GetCurrentHatConfig();
+  return h ? h->playerHat : nullptr;
 }
 
 void GameHeroLinks::PlaySound(const std::string& key, bool randomPitch, bool oneShot) {

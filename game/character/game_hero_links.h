@@ -1,9 +1,8 @@
 #pragma once
 // The hero's links served by the game's own managers: the level record and the level flow
 // (LevelManager), the camera rig (GameCameraController), the remote configuration, the stored
-// progress and upgrades, the obstacle catalog and tools, the screens and the two SDKs. Requests
-// whose owner is not in the game yet (the hat and hero catalogs) keep the
-// defaults' answer.
+// progress and upgrades, the obstacle catalog and tools, the screens, the two SDKs, missions
+// and the hero and hat catalogs.
 #include "game/character/hero_links.h"
 
 namespace game {
@@ -54,6 +53,8 @@ class GameHeroLinks : public HeroLinks {
   void TrackLevelStarted(int level) override;
 
   int XUpBody() const override;
+  std::string CurrentCharName() const override;
+  engine::MeshPtr CurrentHatMesh() const override;
   const engine::Prefab* GetToolByType(int toolType) const override;
 
  private:

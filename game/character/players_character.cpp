@@ -362,7 +362,8 @@ void PlayersCharacter::PlayFinishPush(engine::Component* wall) {
 void PlayersCharacter::GenerateToolByType(int toolType) {
   CleanTool();
   const engine::Prefab* tpl = HeroLinks::Get().GetToolByType(toolType);
-  if (!tpl) return;
+  // Floor buttons are pressed, not carried: their catalog entry has nothing to put in the hand.
+  if (!tpl || !tpl->Valid()) return;
   generatedTool_ = engine::Instantiate(*tpl, toolSocket ? toolSocket : gameObject());
 }
 

@@ -102,6 +102,7 @@ ChannelSettings ChannelSettings::FromText(std::string_view text, std::string_vie
   r.Read("privacyPolicyUrl", s.privacyPolicyUrl);
   r.Read("userAgreementUrl", s.userAgreementUrl);
   r.Read("moreGamesUrl", s.moreGamesUrl);
+  r.Read("storePageUrl", s.storePageUrl);
   r.Read("supportExit", s.supportExit);
   const std::string o(owner);
   s.adSeconds = std::clamp(s.adSeconds, 0.f, 600.f);

@@ -46,6 +46,7 @@ struct ChannelSettings {
   std::string privacyPolicyUrl;              // https: only
   std::string userAgreementUrl;
   std::string moreGamesUrl;
+  std::string storePageUrl;  // the game's page in the store, opened by the rate popup
   bool supportExit = false;
 
   // Members missing or wrong keep the values above, with a warning naming them.

@@ -27,10 +27,11 @@ expect() {
 }
 
 {
-  echo "at 1 drag 5 0 over 0.1"
+  grep -v 'drag\|quit' "$data/start_after_offline_reward.script"
+  echo "at 10 drag 5 0 over 0.1"
   # Six taps a second from just before the countdown ends until well after the bout.
-  awk 'BEGIN { for (i = 0; i < 6 * 25; i++) printf "at %.3f tap 200 1100\n", 24 + i / 6 }'
-  echo "at 55 quit"
+  awk 'BEGIN { for (i = 0; i < 6 * 25; i++) printf "at %.3f tap 200 1100\n", 33 + i / 6 }'
+  echo "at 64 quit"
 } >"$work/taps.script"
 play taps "$work/taps.script"
 expect "$work/taps.jsonl" '"state":"ArmwrestlingTable"' '"wrestling","frame":[0-9]*,"state":"Started"' \
@@ -40,7 +41,7 @@ if grep -q '"state":"Looser"' "$work/taps.jsonl"; then
   exit 1
 fi
 
-play idle "$data/start_only.script"
+play idle "$data/start_after_offline_reward.script"
 expect "$work/idle.jsonl" '"state":"Started"' '"state":"Looser"' '"state":"ArmWrestlingLoose"' \
   '"to":"ArmwrestlingRevive"'
 if grep -q '"state":"Winner"' "$work/idle.jsonl"; then

@@ -112,7 +112,10 @@ void GemsCollect::OpenExitPanel() {
   }
   TrevikAds::closeNative();
   ADManager::Instance().CloseAd("mini_video");
-  if (auto* popups = GUIPopupManager::Instance()) popups->ShowPopupWithId(PopupId::ExitGame);
+  if (auto* panel = ExitGamePanel.Get())
+    panel->SetActive(true);
+  else
+    engine::Log::Warning("GemsCollect: no ExitGamePanel; the back key has no dialog to open - set it in the scene");
 }
 
 }  // namespace game

@@ -18,6 +18,9 @@ class GemsCollect : public SceneSingleton<GemsCollect> {
   const engine::Prefab* coinTemplateLink = nullptr;
   engine::ObjectRef<engine::GameObject> coinParent;
   engine::ObjectRef<engine::GameObject> coinTemplateFinish;  // where the coins land
+  // The game's own exit dialog. Shown directly, over any popup: a queued dialog would wait behind
+  // the settings popup the player is backing out of.
+  engine::ObjectRef<engine::GameObject> ExitGamePanel;
   bool IsOpenPanel = false;  // the game's own exit dialog is up; its popup clears this on close
 
   // Ten coins spread from startFrom by up to range canvas units, then fly to the finish one by

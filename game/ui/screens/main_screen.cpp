@@ -21,6 +21,7 @@
 #include "game/player_data/persisted_keys.h"
 #include "game/player_data/player_manager.h"
 #include "game/progression/upgrade_manager.h"
+#include "game/progression/wish_manager.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
 #include "game/services/game_helper_manager.h"
@@ -223,7 +224,21 @@ void MainScreen::OnLevelLoaded() {
 }
 
 void MainScreen::CheckWishStatus(Action callback) {
-  // The wish target choice comes with the wish manager; without one there is nothing to choose.
+  WishManager* wish = WishManager::Instance();
+  UpgradeManager* upgrades = UpgradeManager::Instance();
+  const int level = PlayerManager::PlayerLevel();
+  const bool choose = wish && !wish->HasTarget() && level >= 3 && level % 2 == 1 && wish->AnyProgressBelowFull() &&
+                      upgrades && upgrades->IsNextCharUnlockAvailable();
+  if (choose) {
+    engine::Log::Info("当前没有许愿目标，打开皮肤界面");
+    if (Get(Keys::HeroGuide2OnOff) != 0) {
+      auto args = std::make_shared<PopupArgs>();
+      args->NeedWish = true;
+      args->CallBack = std::move(callback);
+      ShowPopup(PopupId::HeroesPopup, std::move(args));
+      return;
+    }
+  }
   if (callback) callback();
 }
 
@@ -401,7 +416,10 @@ void MainScreen::HideUpgradeHints() {
 }
 
 void MainScreen::OnFirstSwipe() {
-  if (AnyPopupOpen()) return;
+  // The offline reward is a panel, not a managed popup, but it stands in front of the road just
+  // the same: a swipe across it must not start the run behind it.
+  const engine::GameObject* offline = offlineRewardPanel.Get();
+  if (AnyPopupOpen() || (offline && offline->ActiveInHierarchy())) return;
   auto* player = PlayerController::Instance();
   if (!player || !player->StartLevelClicked()) return;
   ShowPreGameScreen(false);

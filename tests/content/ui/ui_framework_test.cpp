@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
+#include "game/ui/popups/settings_popup.h"
 #include "tests/support/engine_fixture.h"
 
 namespace content {
@@ -55,8 +56,11 @@ TEST_F(UiFrameworkTest, TheMainSceneFrameShowsTheMainScreenAndEveryTableCurveExi
   world.BeginBuild();
   BuildMainScene();
   UiFramework ui = MainSceneUi();
-  auto* settings = Make<game::GUIPopup>(ui.popupsRoot, "SettingsPopup", {"Window"});
-  ASSERT_TRUE(RegisterPopup(*settings, PopupId::Settings));
+  // The scene's own settings popup, registered by its builder.
+  auto* settingsObj = ui.popupsRoot->Find("SettingsPopup");
+  ASSERT_NE(settingsObj, nullptr);
+  game::GUIPopup* settings = settingsObj->GetComponent<game::SettingsPopup>();
+  ASSERT_NE(settings, nullptr);
   world.EndBuild();
 
   // The main and level-complete screens are the scene's own.

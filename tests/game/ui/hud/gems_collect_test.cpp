@@ -136,7 +136,7 @@ class BackKeyTest : public testing::FrameworkTest {
   }
   int MissingDialogWarnings() const {
     int n = 0;
-    for (const auto& [type, text] : logs) n += text == "No popup to show with id = ExitGame";
+    for (const auto& [type, text] : logs) n += text.rfind("GemsCollect: no ExitGamePanel", 0) == 0;
     return n;
   }
   content::UiFramework ui;
@@ -151,7 +151,7 @@ TEST_F(BackKeyTest, OpensOurDialogOnceAndPausesTheGame) {
   EXPECT_EQ(engine::Time::TimeScale(), 0.f);
   EXPECT_TRUE(ui.gameHelper->isRestoreMiniVideo);
   EXPECT_FALSE(ui.gameHelper->isRestoreByExit);
-  EXPECT_EQ(MissingDialogWarnings(), 1) << "the dialog itself comes with the settings popups";
+  EXPECT_EQ(MissingDialogWarnings(), 1) << "no dialog in this fixture";
 
   ui.gameHelper->isShowingNativeAd = true;
   PressBack();  // the dialog is open: nothing happens

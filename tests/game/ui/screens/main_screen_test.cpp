@@ -167,6 +167,19 @@ TEST_F(MainScreenTest, SwipeWhileAPopupIsUpDoesNotStartTheRun) {
   EXPECT_EQ(links.Count("LevelStart:L_7"), 1);
 }
 
+TEST_F(MainScreenTest, SwipeAcrossTheOfflineRewardPanelDoesNotStartTheRun) {
+  Build(5);
+  auto* panel = GameObject::Create("OfflineReward");
+  screen->offlineRewardPanel = panel;
+  Swipe();
+  EXPECT_EQ(links.Count("LevelStart:L_7"), 0);
+  EXPECT_EQ(screen->Face(), "pregame");
+
+  panel->SetActive(false);  // taken or closed
+  Swipe();
+  EXPECT_EQ(links.Count("LevelStart:L_7"), 1);
+}
+
 TEST_F(MainScreenTest, StartHintWaitsForTheLaterOfFadeAndLevelLoad) {
   Build(2);
   // A face whose level is not loaded yet: the fade alone does not bring the hint.

@@ -1,0 +1,276 @@
+#include "game/progression/wish_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/json/json_reader.h"
+#include "engine/json/json_writer.h"
+#include "engine/prefs/prefs.h"
+#include "game/player_data/persisted_keys.h"
+#include "game/progression/upgrade_manager.h"
+#include "game/ui/popups/heroes_popup.h"
+#include "game/ui/popups/heroes_popup_items.h"
+#include "game/ui/popups/heroes_popup_preview.h"
+#include "game/ui/screens/congrat_screen.h"
+#include "engine/scene/prefab.h"
+
+namespace game {
+namespace {
+
+constexpr int kPageSize = 8;
+
+std::vector<PlayerCharType> AllHeroes() {
+  std::vector<PlayerCharType> out;
+  for (int i = 1; i <= kPlayerCharCount; ++i) out.push_back(static_cast<PlayerCharType>(i));
+  return out;
+}
+
+}  // namespace
+
+void WishManager::Awake() {
+  SceneSingleton::Awake();
+  if (Instance() != this) return;
+  LoadMaps();
+  ownsLinks_ = true;
+  CongratLinks& links = CongratScreen::Links;
+  links.hasWishTarget = [] { return Instance() && Instance()->HasTarget(); };
+  links.wishProgress = [] { return Instance() ? Instance()->GetCurCharProgress() : 0.f; };
+  links.addCharProgress = [] {
+    if (Instance()) Instance()->AddCharProgress();
+  };
+  links.clearCurSelect = [] {
+    if (Instance()) Instance()->ClearCurSelect();
+  };
+  links.spawnNewChar = [](engine::GameObject& parent) -> engine::GameObject* {
+    return Instance() ? Instance()->SpawnCurCharUI(parent) : nullptr;
+  };
+}
+
+void WishManager::OnDestroy() {
+  if (ownsLinks_) {
+    ownsLinks_ = false;
+    CongratLinks& links = CongratScreen::Links;
+    links.hasWishTarget = nullptr;
+    links.wishProgress = nullptr;
+    links.addCharProgress = nullptr;
+    links.clearCurSelect = nullptr;
+    links.spawnNewChar = nullptr;
+  }
+  SceneSingleton::OnDestroy();
+}
+
+engine::GameObject* WishManager::SpawnCurCharUI(engine::GameObject& parent) {
+  const engine::Prefab* tpl = GetCurCharUI();
+  engine::GameObject* g = tpl ? engine::Instantiate(*tpl, &parent) : nullptr;
+  if (!g) return nullptr;
+  if (auto* ui = g->GetComponent<NewCharUI>()) {
+    ui->CurrentType = curSelect_ ? curSelect_->type : ItemType(0);
+    ui->OnUnlockNewChar();
+  }
+  return g;
+}
+
+bool WishManager::AnyProgressBelowFull() const {
+  return std::any_of(_itemProgress.begin(), _itemProgress.end(), [](const auto& e) { return e.second < kFull; });
+}
+
+// Saved maps are outside input: a broken text keeps the defaults (the stored text stays until the
+// next save), progress is clamped to 0..100.
+void WishManager::LoadMaps() {
+  _itemProgress.clear();
+  _itemWishing.clear();
+  for (PlayerCharType t : AllHeroes()) {
+    _itemProgress[t] = t == PlayerCharType::Player_1_1 ? kFull : 0.f;
+    _itemWishing[t] = false;
+  }
+  const std::string progressText = Get(Keys::WishProgress);
+  if (!progressText.empty()) {
+    std::map<PlayerCharType, float> read;
+    if (engine::ReadJsonText(progressText, Keys::WishProgress.name, read)) {
+      for (auto [type, value] : read) {
+        if (type == PlayerCharType::None) continue;
+        const float clamped = std::clamp(value, 0.f, kFull);
+        if (clamped != value)
+          engine::Log::Warning("WishManager: stored progress " + std::to_string(value) + " of " + Name(type) +
+                               " is outside 0..100; reading it as " + std::to_string(clamped));
+        _itemProgress[type] = clamped;
+      }
+    }
+  }
+  const std::string openText = Get(Keys::WishIsOpen);
+  if (!openText.empty()) {
+    std::map<PlayerCharType, bool> read;
+    if (engine::ReadJsonText(openText, Keys::WishIsOpen.name, read))
+      for (auto [type, value] : read)
+        if (type != PlayerCharType::None) _itemWishing[type] = value;
+  }
+}
+
+void WishManager::OnEnable() {
+  if (curSelect_) return;
+  const int a = Get(Keys::WishCharSelect);
+  if (a < 0 || a >= kPlayerCharCount) return;
+  const bool anyWished = std::any_of(_itemWishing.begin(), _itemWishing.end(), [](const auto& e) { return e.second; });
+  const PlayerCharType type = ItemType(a);
+  UpgradeManager* upgrades = UpgradeManager::Instance();
+  const bool locked = !upgrades || !upgrades->IsCharUnlocked(type);
+  if (!anyWished || Progress(type) >= kFull || !locked) return;
+  curSelect_ = Target{a, type};
+  if (CharSelectItem* item = CurSelectItem(); item && upgrades)
+    if (const CharConfig* cfg = upgrades->FindCharConfig(type)) item->CurrentConfig = *cfg;
+  engine::Trace::Emit("wish_target", {{"hero", Name(type)}, {"index", a}, {"restored", true}});
+}
+
+PlayerCharType WishManager::ItemType(int index) {
+  if (index < 0 || index >= kPlayerCharCount) return PlayerCharType::None;
+  if (UpgradeManager* m = UpgradeManager::Instance()) {
+    const auto& pages = m->PlayerCharPages();
+    const std::size_t page = index < kPageSize ? 0 : 1;
+    const std::size_t entry = static_cast<std::size_t>(index < kPageSize ? index : index - kPageSize);
+    if (page < pages.size() && entry < pages[page].playerChars.size()) return pages[page].playerChars[entry].type;
+  }
+  return static_cast<PlayerCharType>(index + 1);
+}
+
+CharSelectItem* WishManager::CurSelectItem() const {
+  HeroesPopup* popup = heroesPopup.Get();
+  if (!curSelect_ || !popup) return nullptr;
+  const auto& items = popup->CharSelectItems;
+  const auto i = static_cast<std::size_t>(curSelect_->Index);
+  return i < items.size() ? items[i].Get() : nullptr;
+}
+
+void WishManager::SetCurSelectItem(CharSelectItem* item) {
+  SetCurSelect(item ? std::optional<Target>(Target{item->Index, item->playerCharType}) : std::nullopt);
+}
+
+void WishManager::SetCurSelect(std::optional<Target> target) {
+  curSelect_ = target;
+  if (target)
+    engine::Trace::Emit("wish_target", {{"hero", Name(target->type)}, {"index", target->Index}});
+  else
+    engine::Trace::Emit("wish_target", {{"hero", nullptr}});
+}
+
+float WishManager::Progress(PlayerCharType type) const {
+  auto it = _itemProgress.find(type);
+  return it == _itemProgress.end() ? 0.f : it->second;
+}
+
+bool WishManager::Wishing(PlayerCharType type) const {
+  auto it = _itemWishing.find(type);
+  return it != _itemWishing.end() && it->second;
+}
+
+float WishManager::GetCurCharProgress() const {
+  if (!curSelect_) {
+    engine::Log::Info("当前没有许愿目标!!");
+    return 0.f;
+  }
+  return Progress(curSelect_->type);
+}
+
+float WishManager::AddCharProgress() {
+  if (!curSelect_) return -1.f;
+  return AddProgressTo(curSelect_->type);
+}
+
+float WishManager::AddProgressTo(PlayerCharType type) {
+  const float p = std::min(Progress(type) + kWishStep, kFull);
+  _itemProgress[type] = p;
+  _itemWishing[type] = true;
+  const bool isTarget = curSelect_ && curSelect_->type == type;
+  if (CharSelectItem* item = isTarget ? CurSelectItem() : nullptr) item->UpdateProgress();
+  SaveDic();
+  engine::Log::Info("当前进度:" + std::to_string(static_cast<int>(p)));
+  engine::Trace::Emit("wish_progress", {{"hero", Name(type)}, {"progress", p}});
+  UpgradeManager* upgrades = UpgradeManager::Instance();
+  if (p >= kFull && upgrades && !upgrades->IsCharUnlocked(type)) {
+    UnlockTarget(type);
+    ShowWishBtns(false);
+    engine::Log::Info("成功解锁！WishManager");
+  }
+  return p;
+}
+
+void WishManager::AddCharByAd() {
+  if (!curSelect_) {
+    engine::Log::Warning("WishManager: AddCharByAd with no wish target; choose a locked hero first");
+    return;
+  }
+  const PlayerCharType type = curSelect_->type;
+  _itemProgress[type] = kFull;
+  _itemWishing[type] = true;
+  ShowWishBtns(false);
+  SaveDic();
+  engine::Trace::Emit("wish_progress", {{"hero", Name(type)}, {"progress", kFull}, {"video", true}});
+  UpgradeManager* upgrades = UpgradeManager::Instance();
+  if (upgrades && !upgrades->IsCharUnlocked(type)) {
+    UnlockTarget(type);
+    engine::Log::Info("看广告直接成功解锁！WishManager");
+    SetCurSelect(std::nullopt);
+  }
+}
+
+// Through the popup's item while the popup is up, so the shop selects it; otherwise straight to
+// the catalog (the level-complete screen wishes with the popup closed).
+void WishManager::UnlockTarget(PlayerCharType type) {
+  const bool isTarget = curSelect_ && curSelect_->type == type;
+  CharSelectItem* item = isTarget ? CurSelectItem() : nullptr;
+  if (item && item->gameObject()->ActiveInHierarchy()) {
+    item->GetNewChar();
+    item->HideText();
+    return;
+  }
+  if (item) item->HideText();
+  UpgradeManager* upgrades = UpgradeManager::Instance();
+  if (!upgrades) return;
+  if (const CharConfig* cfg = upgrades->FindCharConfig(type)) {
+    upgrades->UnlockNewChar(*cfg, false);
+  } else {
+    engine::Log::Error("WishManager: " + Name(type) + " is not in the heroes catalog; add it to UpgradeManager");
+  }
+}
+
+void WishManager::OnWish() {
+  if (CharSelectItem* item = CurSelectItem()) {
+    item->UpdateText(true);
+  } else {
+    AddCharProgress();
+  }
+}
+
+void WishManager::ClearCurSelect() {
+  if (curSelect_ && Progress(curSelect_->type) >= kFull) SetCurSelect(std::nullopt);
+}
+
+const engine::Prefab* WishManager::GetCurCharUI() const {
+  if (CharList.empty()) return nullptr;
+  const std::size_t i = curSelect_ ? static_cast<std::size_t>(curSelect_->Index) : 0;
+  return i < CharList.size() ? CharList[i] : CharList.front();
+}
+
+void WishManager::ShowWishBtns(bool isShow) {
+  for (auto& b : WishBtns)
+    if (auto* o = b.Get()) o->SetActive(isShow);
+}
+
+void WishManager::SaveDic() {
+  engine::Json progress = engine::Json::object();
+  engine::Json open = engine::Json::object();
+  for (auto [type, value] : _itemProgress) progress[Name(type)] = value;
+  for (auto [type, value] : _itemWishing) open[Name(type)] = value;
+  Set(Keys::WishProgress, engine::DumpJson(progress));
+  Set(Keys::WishIsOpen, engine::DumpJson(open));
+  engine::Prefs::Save();
+}
+
+void WishManager::SaveCurSelectItemIndex(int index) {
+  Set(Keys::WishCharSelect, index);
+  engine::Prefs::Save();
+}
+
+}  // namespace game

@@ -1,0 +1,111 @@
+// The heroes popup and the chest room drawn offscreen: their panels and buttons land where the
+// thumb expects them, and the chosen hero stands on its stage behind the panel.
+#include "content/ui/heroes_popup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "content/characters/hero_template.h"
+#include "content/progression/hero_catalog.h"
+#include "content/ui/chest_room.h"
+#include "content/ui/main_screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/scene/world.h"
+#include "game/character/player_controller.h"
+#include "game/player_data/player_manager.h"
+#include "game/progression/upgrade_manager.h"
+#include "tests/game/ui/framework/framework_fixture.h"
+#include "tests/support/offscreen_gl.h"
+
+namespace game {
+namespace {
+
+class HeroesPopupRenderTest : public testing::FrameworkTest {
+ protected:
+  static void SetUpTestSuite() { testing_support::OffscreenGl::Open(); }
+  static void TearDownTestSuite() { testing_support::OffscreenGl::Close(); }
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    ASSERT_NE(testing_support::OffscreenGl::Window(), nullptr);
+    testing_support::OffscreenGl::Bind();
+    engine::UiRenderer::Install();
+    engine::Prefs::UseMemory();
+    Set(Keys::CurrentPlayerLevel, 2);
+    engine::World::Instance().BeginBuild();
+    auto* root = engine::GameObject::Create("Main");
+    engine::GameObject* managers = engine::GameObject::Create("Managers", root);
+    wallet = engine::GameObject::Create("PlayerManager", managers)->AddComponent<PlayerManager>();
+    auto* upgrades = engine::GameObject::Create("UpgradeManager", managers)->AddComponent<UpgradeManager>();
+    content::FillHeroAndHatCatalogs(*upgrades);
+    content::BuildPlayerController(*managers);
+    auto* cam = engine::GameObject::Create("Main Camera", root);
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    canvasObj->GetTransform().SetParent(&root->GetTransform());
+    ui = content::BuildUiFramework(*canvasObj);
+    content::BuildMainScreen(ui);
+    parts = content::BuildHeroesFeature(ui, *managers, *root, nullptr);
+    content::BuildChestRoom(ui);
+    engine::World::Instance().EndBuild();
+    Frames(2);
+  }
+  void TearDown() override {
+    engine::UiRenderer::Uninstall();
+    FrameworkTest::TearDown();
+    engine::Prefs::UseMemory();
+  }
+
+  // Share of the canvas rectangle (reference pixels from the bottom-left) matching pred.
+  template <class Pred>
+  float Share(glm::vec2 from, glm::vec2 to, Pred pred) {
+    int w = 0, h = 0;
+    const std::vector<unsigned char> px = engine::Renderer::ReadPixels(w, h);
+    const float k = static_cast<float>(w) / 1080.f;
+    int hit = 0, all = 0;
+    for (int y = static_cast<int>(from.y * k); y < static_cast<int>(to.y * k); ++y)
+      for (int x = static_cast<int>(from.x * k); x < static_cast<int>(to.x * k); ++x, ++all)
+        if (pred(testing_support::OffscreenGl::At(px, w, h, x, y))) ++hit;
+    return all ? static_cast<float>(hit) / static_cast<float>(all) : 0.f;
+  }
+  void Dump(const char* env) {
+    if (const char* path = std::getenv(env)) engine::Renderer::RequestScreenshot(path);
+    Frames(1);
+  }
+
+  content::UiFramework ui;
+  content::HeroesPopupParts parts;
+  PlayerManager* wallet = nullptr;
+};
+
+TEST_F(HeroesPopupRenderTest, TheShopPanelFillsTheBottomAndTheHeroStandsAboveIt) {
+  ui.popupManager->ShowPopupWithId(PopupId::HeroesPopup);
+  Advance(1.0);
+  Dump("BULKRUN_GLTEST_DUMP_HEROES");
+  // The tab strip's selected (orange) pill sits at the top of the panel.
+  const auto orange = [](testing_support::Rgb c) { return c.r > 180 && c.g > 90 && c.g < 190 && c.b < 90; };
+  EXPECT_GT(Share({240.f, 700.f}, {520.f, 760.f}, orange), 0.3f);
+  // Something other than the backdrop stands on the stage above the panel: the hero.
+  const auto notBackdrop = [](testing_support::Rgb c) { return c.r > 60 || c.g > 60 || c.b > 60; };
+  EXPECT_GT(Share({400.f, 1000.f}, {680.f, 1500.f}, notBackdrop), 0.05f);
+}
+
+TEST_F(HeroesPopupRenderTest, TheChestRoomShowsNineChests) {
+  wallet->SetTotalKeys(3);
+  ui.popupManager->ShowPopupWithId(PopupId::Chests);
+  Advance(1.5);
+  Dump("BULKRUN_GLTEST_DUMP_CHESTS");
+  const auto wood = [](testing_support::Rgb c) { return c.r > 100 && c.r > c.g + 30 && c.g > c.b; };
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+      const glm::vec2 centre{540.f + 270.f * static_cast<float>(col - 1), 960.f + 260.f * static_cast<float>(1 - row)};
+      EXPECT_GT(Share(centre - glm::vec2(60.f), centre + glm::vec2(60.f), wood), 0.2f);
+    }
+}
+
+}  // namespace
+}  // namespace game
