@@ -16,6 +16,7 @@
 #include "game/character/players_character.h"
 #include "game/level/level_data.h"
 #include "game/level/level_manager.h"
+#include "game/player_data/player_manager.h"
 #include "game/sdk/ad_overlay.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/ui/framework/gui_popup.h"
@@ -185,6 +186,23 @@ bool AutoplayBot::PressFirst(engine::GameObject* root, const std::vector<const c
   return false;
 }
 
+bool AutoplayBot::PressChests(engine::GameObject* popup) {
+  // Every key opens a chest, the first closed one in the grid; then the room is left.
+  auto* wallet = game::PlayerManager::Instance();
+  if (wallet && wallet->TotalKeys() > 0) {
+    if (lastClickTry_ >= 0.0 && now_ - lastClickTry_ < 0.4) return true;
+    if (engine::GameObject* grid = FindActive(popup, "Chests")) {
+      for (const auto& chest : grid->Children()) {
+        if (!FindActive(chest.get(), "Closed")) continue;
+        lastClickTry_ = now_;
+        if (Click(chest.get())) return true;
+        break;
+      }
+    }
+  }
+  return PressFirst(popup, {"Ok", "NoThx"});
+}
+
 bool AutoplayBot::PressOverlays() {
   // The gym room, where the offline reward leads: back to the run.
   if (engine::GameObject* room = engine::GameObject::FindPath("Room/Canvas/MainCanvas"); room && room->ActiveInHierarchy()) {
@@ -256,8 +274,14 @@ void AutoplayBot::Tick(double frameTime, float dt) {
     // go on, by its own buttons.
     Lift();
     if (popupSince_ < 0.0) popupSince_ = now_;
-    if (now_ - popupSince_ >= options_.screenDelay)
-      PressFirst(popups->CurrentPopup()->gameObject(), {"ClaimButton", "Claim", "Continue", "Close", "NoThx"});
+    if (now_ - popupSince_ >= options_.screenDelay) {
+      game::GUIPopup* popup = popups->CurrentPopup();
+      if (popup->id == game::PopupId::Chests) {
+        PressChests(popup->gameObject());
+      } else {
+        PressFirst(popup->gameObject(), {"ClaimButton", "Claim", "Continue", "Ok", "Close", "NoThx"});
+      }
+    }
     return;
   }
   popupSince_ = -1.0;

@@ -55,6 +55,7 @@ class AutoplayBot {
   void Tap();
   void PressScreenButtons();
   bool PressOverlays();
+  bool PressChests(engine::GameObject* popup);
   // Clicks the first of these buttons under root that can be pressed.
   bool PressFirst(engine::GameObject* root, const std::vector<const char*>& order);
 

@@ -31,7 +31,8 @@ void BuildChest(GameObject& root) {
   rect->Place(Anchor::MiddleCenter, {0.f, 0.f}, {240.f, 220.f});
   auto* item = root.AddComponent<game::ChestItem>();
   auto* closed = Stretched("Closed", &root);
-  AddImage(closed, "UiChestClosed", kWhite);
+  // The chest's face takes the touch: without a target under it a tap falls through to the backdrop.
+  AddImage(closed, "UiChestClosed", kWhite, true);
   AddImage(Element("Lid", closed->gameObject(), Anchor::UpperCenter, {0.f, -10.f}, {220.f, 70.f}), "Panel", kChestOpen);
   AddImage(Element("Lock", closed->gameObject(), Anchor::MiddleCenter, {0.f, 10.f}, {60.f, 60.f}), "Key", kGold);
   auto* opened = Stretched("Opened", &root);
