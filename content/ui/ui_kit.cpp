@@ -69,7 +69,7 @@ engine::ui::Text* AddText(engine::ui::RectTransform* rect, std::string text, flo
   t->SetFontSize(size);
   t->SetAlignment(align);
   t->SetColor(color);
-  t->SetOutline(kInk, 4.f);
+  t->SetOutline(kInk, size >= 60.f ? 6.f : 4.f);
   t->SetWrap(false);
   return t;
 }
@@ -84,7 +84,6 @@ engine::ui::Text* LocalText(engine::ui::RectTransform* rect, std::string text, c
 engine::ui::Text* Label(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size,
                         std::string text, float fontSize, glm::vec4 color) {
   engine::ui::Text* t = AddText(Element(name, parent, at, pos, size), std::move(text), fontSize, color);
-  t->SetOutline(kInk, fontSize >= 60.f ? 6.f : 4.f);
   t->SetWrap(true);
   return t;
 }

@@ -51,7 +51,7 @@ inline engine::ui::Image* AddImage(engine::ui::RectTransform* rect, const std::s
                                    bool raycast = false) {
   return AddImage(rect, sprite.c_str(), color, raycast);
 }
-// One line, ink outline.
+// One line, ink outline (thicker on big type).
 engine::ui::Text* AddText(engine::ui::RectTransform* rect, std::string text, float size, glm::vec4 color = kWhite,
                           engine::ui::Anchor align = engine::ui::Anchor::MiddleCenter);
 // `text` until the translation for `key` is there.
