@@ -30,7 +30,7 @@ using engine::ui::Anchor;
 using kit::AddButton;
 using kit::AddImage;
 using kit::AddText;
-using kit::Element;
+using kit::Node;
 
 void RegisterRoomSprites() {
   static bool done = false;
@@ -108,35 +108,35 @@ engine::ParticleSystem* BuildFitUpEffect(GameObject* parent) {
 
 void BuildFitUpPanel(GameObject* panels, int i, game::GameManager* gm) {
   static const char* kTitles[] = {"力量", "离线收益", "金币倍数"};
-  GameObject* panel = Element(std::to_string(i), panels, Anchor::MiddleCenter,
+  GameObject* panel = Node(std::to_string(i), panels, Anchor::MiddleCenter,
                               {-350.f + 350.f * static_cast<float>(i), 0.f}, {320.f, 420.f});
   AddImage(panel, "RoomPanel");
-  AddImage(Element("Icon", panel, Anchor::UpperCenter, {-60.f, -30.f}, {110.f, 110.f}),
+  AddImage(Node("Icon", panel, Anchor::UpperCenter, {-60.f, -30.f}, {110.f, 110.f}),
            ("RoomIcon" + std::to_string(i)).c_str());
-  AddImage(Element("LevelBG", panel, Anchor::UpperCenter, {75.f, -30.f}, {120.f, 120.f}), "RoomLevelBG");
-  AddText(Element("LevelText", panel, Anchor::UpperCenter, {75.f, -30.f}, {120.f, 120.f}), "等级\n1", 30.f);
-  auto* title = AddText(Element("Title", panel, Anchor::UpperCenter, {0.f, -148.f}, {300.f, 56.f}), kTitles[i], 38.f);
+  AddImage(Node("LevelBG", panel, Anchor::UpperCenter, {75.f, -30.f}, {120.f, 120.f}), "RoomLevelBG");
+  AddText(Node("LevelText", panel, Anchor::UpperCenter, {75.f, -30.f}, {120.f, 120.f}), "等级\n1", 30.f);
+  auto* title = AddText(Node("Title", panel, Anchor::UpperCenter, {0.f, -148.f}, {300.f, 56.f}), kTitles[i], 38.f);
   title->SetColor({0.25f, 0.25f, 0.3f, 1.f});
   title->SetOutline({0.f, 0.f, 0.f, 0.f}, 0.f);
 
-  GameObject* price = Element("Price", panel, Anchor::LowerCenter, {0.f, 18.f}, {270.f, 100.f});
+  GameObject* price = Node("Price", panel, Anchor::LowerCenter, {0.f, 18.f}, {270.f, 100.f});
   AddImage(price, "RoomPrice");
   AddButton(price)->OnClick().AddListener([gm = engine::ObjectRef<game::GameManager>(gm), i] {
     if (auto* m = gm.Get()) m->FitUp(i);
   });
-  AddImage(Element("Money", price, Anchor::MiddleLeft, {20.f, 0.f}, {64.f, 64.f}), "RoomCoin");
-  AddText(Element("Text", price, Anchor::MiddleCenter, {30.f, 0.f}, {180.f, 80.f}), "0", 44.f);
+  AddImage(Node("Money", price, Anchor::MiddleLeft, {20.f, 0.f}, {64.f, 64.f}), "RoomCoin");
+  AddText(Node("Text", price, Anchor::MiddleCenter, {30.f, 0.f}, {180.f, 80.f}), "0", 44.f);
 
   // The video offer's group; its VideoWait sits on the panel, outside the group it hides.
-  GameObject* free = Element("Free", panel, Anchor::LowerCenter, {0.f, 128.f}, {270.f, 86.f});
-  GameObject* freeButton = Element("Button", free, Anchor::MiddleCenter, {0.f, 0.f}, {270.f, 86.f});
+  GameObject* free = Node("Free", panel, Anchor::LowerCenter, {0.f, 128.f}, {270.f, 86.f});
+  GameObject* freeButton = Node("Button", free, Anchor::MiddleCenter, {0.f, 0.f}, {270.f, 86.f});
   AddImage(freeButton, "RoomFree");
   auto* button = AddButton(freeButton);
   button->OnClick().AddListener([gm = engine::ObjectRef<game::GameManager>(gm), i] {
     if (auto* m = gm.Get()) m->FitUp_Ad(i);
   });
-  AddImage(Element("Badge", freeButton, Anchor::MiddleLeft, {18.f, 0.f}, {56.f, 56.f}), "PlayBadge");
-  AddText(Element("Label", freeButton, Anchor::MiddleCenter, {28.f, 0.f}, {200.f, 70.f}), "免费升级", 36.f);
+  AddImage(Node("Badge", freeButton, Anchor::MiddleLeft, {18.f, 0.f}, {56.f, 56.f}), "PlayBadge");
+  AddText(Node("Label", freeButton, Anchor::MiddleCenter, {28.f, 0.f}, {200.f, 70.f}), "免费升级", 36.f);
   free->SetActive(false);
   auto* wait = panel->AddComponent<game::VideoWait>();
   wait->mainButton = button;
@@ -154,24 +154,24 @@ void BuildExitDialog(GameObject* canvas, game::GameManager* gm) {
   dialog->AddComponent<engine::ui::RectTransform>()->Stretch();
   AddImage(dialog, "White", {0.f, 0.f, 0.f, 0.55f});
   auto* exit = dialog->AddComponent<game::ExitGameRoom>();
-  GameObject* box = Element("Panel", dialog, Anchor::MiddleCenter, {0.f, 0.f}, {820.f, 560.f});
+  GameObject* box = Node("Panel", dialog, Anchor::MiddleCenter, {0.f, 0.f}, {820.f, 560.f});
   AddImage(box, "RoomPanel");
   auto* ask =
-      AddText(Element("Text", box, Anchor::UpperCenter, {0.f, -120.f}, {700.f, 140.f}), "确定要退出游戏吗？", 52.f);
+      AddText(Node("Text", box, Anchor::UpperCenter, {0.f, -120.f}, {700.f, 140.f}), "确定要退出游戏吗？", 52.f);
   ask->SetColor({0.25f, 0.25f, 0.3f, 1.f});
   ask->SetOutline({0.f, 0.f, 0.f, 0.f}, 0.f);
-  GameObject* stay = Element("Continue", box, Anchor::LowerCenter, {-190.f, 60.f}, {320.f, 120.f});
+  GameObject* stay = Node("Continue", box, Anchor::LowerCenter, {-190.f, 60.f}, {320.f, 120.f});
   AddImage(stay, "RoomFree");
   AddButton(stay)->OnClick().AddListener([exit = engine::ObjectRef<game::ExitGameRoom>(exit)] {
     if (auto* e = exit.Get()) e->ClosePanel();
   });
-  AddText(Element("Text", stay, Anchor::MiddleCenter, {0.f, 0.f}, {300.f, 100.f}), "继续", 48.f);
-  GameObject* quit = Element("Exit", box, Anchor::LowerCenter, {190.f, 60.f}, {320.f, 120.f});
+  AddText(Node("Text", stay, Anchor::MiddleCenter, {0.f, 0.f}, {300.f, 100.f}), "继续", 48.f);
+  GameObject* quit = Node("Exit", box, Anchor::LowerCenter, {190.f, 60.f}, {320.f, 120.f});
   AddImage(quit, "RoomPrice");
   AddButton(quit)->OnClick().AddListener([exit = engine::ObjectRef<game::ExitGameRoom>(exit)] {
     if (auto* e = exit.Get()) e->ExitGame();
   });
-  AddText(Element("Text", quit, Anchor::MiddleCenter, {0.f, 0.f}, {300.f, 100.f}), "退出", 48.f);
+  AddText(Node("Text", quit, Anchor::MiddleCenter, {0.f, 0.f}, {300.f, 100.f}), "退出", 48.f);
   dialog->SetActive(false);
   gm->_exitGamePanel = dialog;
 }
@@ -237,21 +237,21 @@ void BuildRoomScene() {
   gm->MainCanvas = main;
   gm->tipParent = main;
 
-  GameObject* top = Element("Coins", main, Anchor::UpperCenter, {0.f, -70.f}, {360.f, 96.f});
+  GameObject* top = Node("Coins", main, Anchor::UpperCenter, {0.f, -70.f}, {360.f, 96.f});
   AddImage(top, "Pill", {0.f, 0.f, 0.f, 0.35f});
-  AddImage(Element("Icon", top, Anchor::MiddleLeft, {14.f, 0.f}, {76.f, 76.f}), "RoomCoin");
-  gm->MoneyText = AddText(Element("MoneyText", top, Anchor::MiddleCenter, {30.f, 0.f}, {260.f, 80.f}), "0", 52.f);
+  AddImage(Node("Icon", top, Anchor::MiddleLeft, {14.f, 0.f}, {76.f, 76.f}), "RoomCoin");
+  gm->MoneyText = AddText(Node("MoneyText", top, Anchor::MiddleCenter, {30.f, 0.f}, {260.f, 80.f}), "0", 52.f);
 
-  GameObject* back = Element("ReturnMainScene", main, Anchor::UpperLeft, {40.f, -50.f}, {130.f, 130.f});
+  GameObject* back = Node("ReturnMainScene", main, Anchor::UpperLeft, {40.f, -50.f}, {130.f, 130.f});
   AddImage(back, "Circle", {0.2f, 0.5f, 0.95f, 1.f});
   AddButton(back)->OnClick().AddListener([gm = engine::ObjectRef<game::GameManager>(gm)] {
     if (auto* m = gm.Get()) m->ReturnMainScene();
   });
-  GameObject* arrow = Element("Arrow", back, Anchor::MiddleCenter, {0.f, 0.f}, {80.f, 80.f});
+  GameObject* arrow = Node("Arrow", back, Anchor::MiddleCenter, {0.f, 0.f}, {80.f, 80.f});
   AddImage(arrow, "RoomBack");
   arrow->GetTransform().SetLocalEulerAngles({0.f, 0.f, 180.f});
 
-  GameObject* panels = Element("FitUpPanel", main, Anchor::LowerCenter, {0.f, 60.f}, {1080.f, 440.f});
+  GameObject* panels = Node("FitUpPanel", main, Anchor::LowerCenter, {0.f, 60.f}, {1080.f, 440.f});
   for (int i = 0; i < 3; ++i) BuildFitUpPanel(panels, i, gm);
 
   BuildExitDialog(canvas, gm);

@@ -17,21 +17,9 @@
 namespace content {
 namespace {
 
-using engine::GameObject;
-using engine::ui::Anchor;
-using engine::ui::Image;
-using engine::ui::RectTransform;
-using engine::ui::Text;
+using namespace kit;
 using States = game::CongratScreen::CongratStates;
 
-using kit::AddImage;
-using kit::kInk;
-using kit::kWhite;
-using kit::Label;
-constexpr auto& Element = kit::Rect;
-constexpr auto& Stretched = kit::StretchedRect;
-const glm::vec4 kGreen{0.3f, 0.78f, 0.35f, 1.f};
-const glm::vec4 kOrange{1.f, 0.6f, 0.15f, 1.f};
 const glm::vec4 kGold{1.f, 0.84f, 0.25f, 1.f};
 const glm::vec4 kPanel{0.2f, 0.22f, 0.35f, 0.9f};
 const glm::vec4 kDim{0.f, 0.f, 0.f, 0.55f};

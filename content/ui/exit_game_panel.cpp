@@ -5,13 +5,7 @@
 #include "game/ui/hud/gems_collect.h"
 
 namespace content {
-namespace {
-using engine::GameObject;
-using engine::ui::Anchor;
-using engine::ui::RectTransform;
-using engine::ui::Text;
 using namespace dialog;
-}  // namespace
 
 game::ExitGamePopup* BuildExitGamePanel(engine::GameObject& canvasRoot) {
   RegisterSprites();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "content/ui/ui_kit.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -14,59 +15,35 @@
 
 namespace content::heroes_ui {
 
-using engine::GameObject;
-using engine::ui::Anchor;
-using engine::ui::Image;
-using engine::ui::RectTransform;
-using engine::ui::Text;
+using kit::AddButton;
+using kit::AddImage;
+using kit::Anchor;
+using kit::Element;
+using kit::GameObject;
+using kit::Image;
+using kit::kGreen;
+using kit::kInk;
+using kit::kOrange;
+using kit::kWhite;
+using kit::RectTransform;
+using kit::Stretched;
+using kit::Text;
 
-inline constexpr glm::vec4 kInk{0.12f, 0.1f, 0.2f, 1.f};
-inline constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
-inline constexpr glm::vec4 kGreen{0.3f, 0.78f, 0.35f, 1.f};
-inline constexpr glm::vec4 kOrange{1.f, 0.6f, 0.15f, 1.f};
 inline constexpr glm::vec4 kPanel{0.2f, 0.22f, 0.35f, 0.96f};
 inline constexpr glm::vec4 kSlot{0.32f, 0.35f, 0.52f, 1.f};
 inline constexpr glm::vec4 kGold{1.f, 0.8f, 0.2f, 1.f};
 
-inline RectTransform* Element(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
-  auto* rect = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-  rect->Place(at, pos, size);
-  return rect;
-}
-
-inline RectTransform* Stretched(const std::string& name, GameObject* parent) {
-  auto* rect = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-  rect->Stretch();
-  return rect;
-}
-
-inline Image* AddImage(RectTransform* rect, const std::string& sprite, glm::vec4 color, bool raycast = false) {
-  auto* image = rect->gameObject()->AddComponent<Image>();
-  image->SetSprite(sprite);
-  image->SetColor(color);
-  image->SetRaycastTarget(raycast);
-  return image;
-}
-
+// Captions here stay on one line: the shop's cells are narrow.
 inline Text* Label(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size,
                    std::string text, float fontSize, glm::vec4 color = kWhite) {
-  auto* t = Element(name, parent, at, pos, size)->gameObject()->AddComponent<Text>();
-  t->SetText(std::move(text));
-  t->SetFontSize(fontSize);
-  t->SetAlignment(Anchor::MiddleCenter);
-  t->SetColor(color);
-  t->SetOutline(kInk, fontSize >= 60.f ? 6.f : 4.f);
+  Text* t = kit::Label(name, parent, at, pos, size, std::move(text), fontSize, color);
   t->SetWrap(false);
   return t;
 }
 
 inline engine::ui::Button* MakeButton(RectTransform* rect, const std::string& sprite, glm::vec4 color,
                                       std::function<void()> onClick) {
-  Image* img = AddImage(rect, sprite, color, true);
-  auto* button = rect->gameObject()->AddComponent<engine::ui::Button>();
-  button->SetTargetGraphic(img);
-  button->OnClick().AddListener(std::move(onClick));
-  return button;
+  return AddButton(rect, sprite.c_str(), color, std::move(onClick));
 }
 
 inline engine::ui::Button* PillButton(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos,

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ui/ui_kit.h"
 #include "engine/scene/prefab.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -19,63 +20,22 @@
 namespace content {
 namespace {
 
-using engine::GameObject;
-using engine::ui::Anchor;
-using engine::ui::Image;
-using engine::ui::RectTransform;
-using engine::ui::Text;
+using namespace kit;
 
-const glm::vec4 kInk{0.12f, 0.1f, 0.2f, 1.f};  // outlines and bar backs
-const glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
-const glm::vec4 kGreen{0.3f, 0.78f, 0.35f, 1.f};
-const glm::vec4 kOrange{1.f, 0.6f, 0.15f, 1.f};
 const glm::vec4 kPanel{0.2f, 0.22f, 0.35f, 0.88f};
 
-RectTransform* Element(const char* name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
-  auto* rect = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-  rect->Place(at, pos, size);
-  return rect;
-}
-
-Image* AddImage(RectTransform* rect, const char* sprite, glm::vec4 color, bool raycast = false) {
-  auto* image = rect->gameObject()->AddComponent<Image>();
-  // Without a sprite an image would show the whole atlas: plain fills use the white one.
-  image->SetSprite(engine::ui::SpriteAtlas::Instance().Find(sprite ? sprite : "White"));
-  image->SetColor(color);
-  image->SetRaycastTarget(raycast);
-  return image;
-}
-
-Text* AddText(RectTransform* rect, std::string text, float size, glm::vec4 color = kWhite) {
-  auto* t = rect->gameObject()->AddComponent<Text>();
-  t->SetText(std::move(text));
-  t->SetFontSize(size);
-  t->SetAlignment(Anchor::MiddleCenter);
-  t->SetColor(color);
-  t->SetOutline(kInk, size >= 60.f ? 6.f : 4.f);
-  t->SetWrap(false);
-  return t;
-}
-
-Text* Label(const char* name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size, std::string text,
-            float fontSize, glm::vec4 color = kWhite) {
+// Captions on this screen stay on one line.
+Text* Caption(const char* name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size, std::string text,
+              float fontSize, glm::vec4 color = kWhite) {
   return AddText(Element(name, parent, at, pos, size), std::move(text), fontSize, color);
 }
 
 // A localised caption: its built text is the fallback.
 Text* LocalLabel(const char* name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size, std::string text,
                  const char* key, float fontSize) {
-  Text* t = Label(name, parent, at, pos, size, std::move(text), fontSize);
+  Text* t = Caption(name, parent, at, pos, size, std::move(text), fontSize);
   t->gameObject()->AddComponent<game::LocalizeOnEnable>()->key = key;
   return t;
-}
-
-template <class Fn>
-engine::ui::Button* AddButton(RectTransform* rect, const char* sprite, glm::vec4 color, Fn onClick) {
-  AddImage(rect, sprite, color, true);
-  auto* button = rect->gameObject()->AddComponent<engine::ui::Button>();
-  button->OnClick().AddListener(onClick);
-  return button;
 }
 
 // A bar: dark back, filled front.
@@ -112,11 +72,11 @@ UpgradeButtonParts UpgradeButton(const char* name, GameObject* column, float y, 
   GameObject* obj = rect->gameObject();
   auto* iconRect = Element("Icon", obj, Anchor::UpperCenter, {0.f, -20.f}, {90.f, 90.f});
   AddImage(iconRect, icon, tint);
-  parts.title = Label("Title", obj, Anchor::MiddleCenter, {0.f, -10.f}, {220.f, 50.f}, "", 40.f);
+  parts.title = Caption("Title", obj, Anchor::MiddleCenter, {0.f, -10.f}, {220.f, 50.f}, "", 40.f);
   auto* money = Element("Money", obj, Anchor::LowerCenter, {0.f, 14.f}, {200.f, 60.f});
   AddImage(money, "Pill", kGreen);
   AddImage(Element("Coin", money->gameObject(), Anchor::MiddleLeft, {8.f, 0.f}, {44.f, 44.f}), "Coin", kWhite);
-  parts.cost = Label("Cost", money->gameObject(), Anchor::MiddleCenter, {20.f, 0.f}, {140.f, 56.f}, "", 36.f);
+  parts.cost = Caption("Cost", money->gameObject(), Anchor::MiddleCenter, {20.f, 0.f}, {140.f, 56.f}, "", 36.f);
   parts.moneyRoot = money->gameObject();
   if (withVideo) {
     auto* video = Element("Video", obj, Anchor::LowerCenter, {0.f, 14.f}, {200.f, 60.f});
@@ -240,18 +200,18 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
 
   auto* rank = Element("Rank", topObj, Anchor::UpperRight, {-40.f, -190.f}, {120.f, 120.f});
   AddImage(rank, "Circle", kPanel);
-  Label("RankText", rank->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {110.f, 60.f}, "1", 48.f);
+  Caption("RankText", rank->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {110.f, 60.f}, "1", 48.f);
   s->rankBadge = rank->gameObject();
 
   auto* coins = Element("Coins", topObj, Anchor::UpperRight, {-40.f, -60.f}, {300.f, 100.f});
   AddImage(coins, "Pill", kPanel);
   AddImage(Element("Icon", coins->gameObject(), Anchor::MiddleLeft, {10.f, 0.f}, {80.f, 80.f}), "Coin", kWhite);
-  Text* coinsText = Label("Amount", coins->gameObject(), Anchor::MiddleCenter, {30.f, 0.f}, {200.f, 90.f}, "0", 56.f);
+  Text* coinsText = Caption("Amount", coins->gameObject(), Anchor::MiddleCenter, {30.f, 0.f}, {200.f, 90.f}, "0", 56.f);
   coinsText->gameObject()->AddComponent<game::CoinsSetter>();
   s->coinsRoot = coins->gameObject();
   s->coinsColorTip = coinsText;
 
-  Text* level = Label("LevelText", topObj, Anchor::UpperCenter, {0.f, -70.f}, {600.f, 110.f}, "关卡 1", 80.f);
+  Text* level = Caption("LevelText", topObj, Anchor::UpperCenter, {0.f, -70.f}, {600.f, 110.f}, "关卡 1", 80.f);
   s->levelText = level;
   BuildWorldStrip(topObj, *screen);
 
@@ -306,15 +266,15 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
   // The power bar over the hero, with the size caption above it.
   auto* progress = Element("Progress", root, Anchor::MiddleCenter, {0.f, 0.f}, {280.f, 44.f});
   s->progressBar = Bar(progress->gameObject(), {1.f, 0.45f, 0.15f, 1.f});
-  s->sizeTextInput = Label("SizeText", progress->gameObject(), Anchor::MiddleCenter, {0.f, 64.f}, {400.f, 70.f}, "", 48.f);
+  s->sizeTextInput = Caption("SizeText", progress->gameObject(), Anchor::MiddleCenter, {0.f, 64.f}, {400.f, 70.f}, "", 48.f);
   s->progressRoot = progress;
   s->sizeText = {{0.f, "小"}, {0.25f, "中"}, {0.5f, "大"}, {0.75f, "巨大"}, {0.95f, "无敌"}};
 
   // Perfect captions: a shadow under the caption, both given the same text.
   auto* perfect = Element("Perfect", root, Anchor::MiddleCenter, {0.f, 380.f}, {900.f, 160.f});
-  Text* shadow = Label("Shadow", perfect->gameObject(), Anchor::MiddleCenter, {6.f, -6.f}, {900.f, 160.f}, "", 110.f,
+  Text* shadow = Caption("Shadow", perfect->gameObject(), Anchor::MiddleCenter, {6.f, -6.f}, {900.f, 160.f}, "", 110.f,
                        {0.f, 0.f, 0.f, 0.45f});
-  Text* caption = Label("Caption", perfect->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {900.f, 160.f}, "", 110.f,
+  Text* caption = Caption("Caption", perfect->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {900.f, 160.f}, "", 110.f,
                         {1.f, 0.86f, 0.2f, 1.f});
   s->perfectFields = {shadow, caption};
   s->perfectRoot = perfect->gameObject();

@@ -14,26 +14,13 @@
 namespace content {
 namespace {
 
-using engine::GameObject;
-using engine::ui::Anchor;
-using engine::ui::Image;
-using engine::ui::RectTransform;
-using engine::ui::Text;
-using kit::AddButton;
-using kit::AddImage;
-using kit::AddText;
-using kit::kInk;
-using kit::kWhite;
-using kit::LocalText;
-constexpr auto& Element = kit::Rect;
+using namespace kit;
 
 Image* FilledBar(GameObject* parent, glm::vec2 pos, glm::vec2 size) {
   return kit::FilledBar(parent, Anchor::MiddleLeft, pos, size, {1.f, 0.7f, 0.2f, 1.f}, 5.f);
 }
 
 constexpr glm::vec4 kCard{0.27f, 0.3f, 0.46f, 1.f};
-constexpr glm::vec4 kGreen{0.3f, 0.78f, 0.35f, 1.f};
-constexpr glm::vec4 kOrange{1.f, 0.6f, 0.15f, 1.f};
 constexpr glm::vec4 kGold{1.f, 0.82f, 0.2f, 1.f};
 
 game::MissionController* MissionCard(int index, GameObject* window) {

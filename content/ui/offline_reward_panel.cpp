@@ -19,7 +19,7 @@ using engine::ui::Anchor;
 
 using kit::AddImage;
 using kit::AddText;
-using kit::Element;
+using kit::Node;
 using kit::kWhite;
 constexpr glm::vec4 kDark{0.25f, 0.25f, 0.3f, 1.f};
 
@@ -37,12 +37,12 @@ void RegisterSprites() {
 
 GameObject* PillButton(const std::string& name, GameObject* parent, glm::vec2 pos, const char* sprite,
                        const char* label, std::function<void()> onClick) {
-  GameObject* b = Element(name, parent, Anchor::LowerCenter, pos, {560.f, 130.f});
+  GameObject* b = Node(name, parent, Anchor::LowerCenter, pos, {560.f, 130.f});
   auto* img = AddImage(b, sprite);
   auto* button = b->AddComponent<engine::ui::Button>();
   button->SetTargetGraphic(img);
   button->OnClick().AddListener(std::move(onClick));
-  AddText(Element("Text", b, Anchor::MiddleCenter, {0.f, 0.f}, {520.f, 110.f}), label, 50.f);
+  AddText(Node("Text", b, Anchor::MiddleCenter, {0.f, 0.f}, {520.f, 110.f}), label, 50.f);
   return b;
 }
 
@@ -63,18 +63,18 @@ game::OfflineReward* BuildOfflineRewardPanel(engine::GameObject& canvasRoot) {
   auto* reward = panel->AddComponent<game::OfflineReward>();
   engine::ObjectRef<game::OfflineReward> ref(reward);
 
-  GameObject* box = Element("Panel", panel, Anchor::MiddleCenter, {0.f, 40.f}, {900.f, 980.f});
+  GameObject* box = Node("Panel", panel, Anchor::MiddleCenter, {0.f, 40.f}, {900.f, 980.f});
   AddImage(box, "OfflinePanel");
-  AddText(Element("Title", box, Anchor::UpperCenter, {0.f, -80.f}, {800.f, 100.f}), "离线奖励", 64.f);
-  AddText(Element("Hint", box, Anchor::UpperCenter, {0.f, -200.f}, {800.f, 80.f}), "你不在的时候，健身房为你赚了", 38.f,
+  AddText(Node("Title", box, Anchor::UpperCenter, {0.f, -80.f}, {800.f, 100.f}), "离线奖励", 64.f);
+  AddText(Node("Hint", box, Anchor::UpperCenter, {0.f, -200.f}, {800.f, 80.f}), "你不在的时候，健身房为你赚了", 38.f,
           kDark, false);
-  AddImage(Element("Coin", box, Anchor::MiddleCenter, {-150.f, 90.f}, {140.f, 140.f}), "OfflineCoin");
-  reward->coins = AddText(Element("Coins", box, Anchor::MiddleCenter, {60.f, 90.f}, {320.f, 130.f}), "0", 84.f);
+  AddImage(Node("Coin", box, Anchor::MiddleCenter, {-150.f, 90.f}, {140.f, 140.f}), "OfflineCoin");
+  reward->coins = AddText(Node("Coins", box, Anchor::MiddleCenter, {60.f, 90.f}, {320.f, 130.f}), "0", 84.f);
 
   GameObject* triple = PillButton("Triple", box, {0.f, 230.f}, "OfflineGreen", "3倍领取", [ref] {
     if (auto* r = ref.Get()) r->ReceiveReward(true);
   });
-  AddImage(Element("Badge", triple, Anchor::MiddleLeft, {30.f, 0.f}, {70.f, 70.f}), "PlayBadge");
+  AddImage(Node("Badge", triple, Anchor::MiddleLeft, {30.f, 0.f}, {70.f, 70.f}), "PlayBadge");
   reward->Button = triple;
   PillButton("Normal", box, {0.f, 70.f}, "OfflineOrange", "直接领取", [ref] {
     if (auto* r = ref.Get()) r->ReceiveReward(false);

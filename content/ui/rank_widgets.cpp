@@ -14,21 +14,8 @@
 namespace content {
 namespace {
 
-using engine::GameObject;
-using engine::ui::Anchor;
-using engine::ui::Image;
-using engine::ui::RectTransform;
-using engine::ui::Text;
-using kit::AddButton;
-using kit::AddImage;
-using kit::AddText;
-using kit::kInk;
-using kit::kWhite;
-using kit::FilledBar;
-constexpr auto& Element = kit::Rect;
+using namespace kit;
 
-constexpr glm::vec4 kOrange{1.f, 0.6f, 0.15f, 1.f};
-constexpr glm::vec4 kGreen{0.3f, 0.78f, 0.35f, 1.f};
 
 struct Rung {
   const char* name;

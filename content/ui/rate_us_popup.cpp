@@ -6,13 +6,7 @@
 #include "engine/ui/button.h"
 
 namespace content {
-namespace {
-using engine::GameObject;
-using engine::ui::Anchor;
-using engine::ui::RectTransform;
-using engine::ui::Text;
 using namespace dialog;
-}  // namespace
 
 game::RateUsPopup* BuildRateUsPopup(const UiFramework& ui) {
   if (!ui.popupsRoot) return nullptr;

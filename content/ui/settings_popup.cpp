@@ -11,10 +11,6 @@
 namespace content {
 namespace {
 
-using engine::GameObject;
-using engine::ui::Anchor;
-using engine::ui::RectTransform;
-using engine::ui::Text;
 using namespace dialog;
 
 // A row with its caption on the left and the switch on the right; T is the switch's owner.

@@ -6,12 +6,6 @@
 
 namespace content::dialog {
 
-using engine::GameObject;
-using engine::ui::Anchor;
-using engine::ui::Image;
-using engine::ui::RectTransform;
-using engine::ui::Text;
-
 void RegisterSprites() {
   static bool done = false;
   if (done) return;

@@ -29,7 +29,12 @@ inline constexpr glm::vec4 kGrey{0.62f, 0.62f, 0.68f, 1.f};
 void RegisterSprites();
 
 using kit::AddImage;
-inline constexpr auto& Element = kit::Rect;
+using kit::Anchor;
+using kit::GameObject;
+using kit::Image;
+using kit::RectTransform;
+using kit::Text;
+using kit::Element;
 // key: a translation key; the built text is its fallback.
 engine::ui::Text* Label(engine::GameObject* parent, const char* name, engine::ui::Anchor at, glm::vec2 pos,
                         glm::vec2 size, std::string text, float fontSize, glm::vec4 color = kWhite,

@@ -13,17 +13,8 @@
 namespace content {
 namespace {
 
-using engine::GameObject;
-using engine::ui::Anchor;
-using engine::ui::Image;
-using engine::ui::RectTransform;
-using engine::ui::Text;
+using namespace kit;
 
-using kit::AddImage;
-using kit::kInk;
-using kit::kWhite;
-using kit::Label;
-constexpr auto& Element = kit::Rect;
 const glm::vec4 kGold{1.f, 0.84f, 0.25f, 1.f};
 const glm::vec4 kBarBack{0.12f, 0.1f, 0.2f, 0.85f};
 const glm::vec4 kBossFill{1.f, 0.38f, 0.18f, 1.f};

@@ -12,15 +12,9 @@ namespace content::kit {
 using engine::GameObject;
 using engine::ui::Anchor;
 
-GameObject* Element(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
+GameObject* Node(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
   GameObject* g = GameObject::Create(name, parent);
   g->AddComponent<engine::ui::RectTransform>()->Place(at, pos, size);
-  return g;
-}
-
-GameObject* Stretched(const std::string& name, GameObject* parent) {
-  GameObject* g = GameObject::Create(name, parent);
-  g->AddComponent<engine::ui::RectTransform>()->Stretch();
   return g;
 }
 
@@ -47,13 +41,13 @@ engine::ui::Button* AddButton(GameObject* g) {
   return b;
 }
 
-engine::ui::RectTransform* Rect(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
+engine::ui::RectTransform* Element(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size) {
   auto* rect = GameObject::Create(name, parent)->AddComponent<engine::ui::RectTransform>();
   rect->Place(at, pos, size);
   return rect;
 }
 
-engine::ui::RectTransform* StretchedRect(const std::string& name, GameObject* parent) {
+engine::ui::RectTransform* Stretched(const std::string& name, GameObject* parent) {
   auto* rect = GameObject::Create(name, parent)->AddComponent<engine::ui::RectTransform>();
   rect->Stretch();
   return rect;
@@ -75,7 +69,7 @@ engine::ui::Text* AddText(engine::ui::RectTransform* rect, std::string text, flo
   t->SetFontSize(size);
   t->SetAlignment(align);
   t->SetColor(color);
-  t->SetOutline(kInk, 4.f);
+  t->SetOutline(kInk, size >= 60.f ? 6.f : 4.f);
   t->SetWrap(false);
   return t;
 }
@@ -89,8 +83,7 @@ engine::ui::Text* LocalText(engine::ui::RectTransform* rect, std::string text, c
 
 engine::ui::Text* Label(const std::string& name, GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size,
                         std::string text, float fontSize, glm::vec4 color) {
-  engine::ui::Text* t = AddText(Rect(name, parent, at, pos, size), std::move(text), fontSize, color);
-  t->SetOutline(kInk, fontSize >= 60.f ? 6.f : 4.f);
+  engine::ui::Text* t = AddText(Element(name, parent, at, pos, size), std::move(text), fontSize, color);
   t->SetWrap(true);
   return t;
 }
@@ -106,9 +99,9 @@ engine::ui::Button* AddButton(engine::ui::RectTransform* rect, const char* sprit
 
 engine::ui::Image* FilledBar(GameObject* parent, Anchor at, glm::vec2 pos, glm::vec2 size, glm::vec4 fillColor,
                              float inset) {
-  auto* back = Rect("Bar", parent, at, pos, size);
+  auto* back = Element("Bar", parent, at, pos, size);
   AddImage(back, "Bar", {kInk.r, kInk.g, kInk.b, 0.85f});
-  auto* front = Rect("Fill", back->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {0.f, 0.f});
+  auto* front = Element("Fill", back->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {0.f, 0.f});
   front->Stretch({inset, inset, inset, inset});
   engine::ui::Image* fill = AddImage(front, "Bar", fillColor);
   fill->SetType(engine::ui::ImageType::Filled);
@@ -119,13 +112,13 @@ engine::ui::Image* FilledBar(GameObject* parent, Anchor at, glm::vec2 pos, glm::
 }
 
 Loading LoadingPanel(const std::string& name, GameObject* parent) {
-  GameObject* loading = Stretched(name, parent);
+  GameObject* loading = Stretched(name, parent)->gameObject();
   AddImage(loading, "White", {0.16f, 0.2f, 0.3f, 1.f});
-  AddText(Element("Caption", loading, Anchor::MiddleCenter, {0.f, 120.f}, {800.f, 100.f}), "加载中...", 56.f);
-  GameObject* bar = Element("Bar", loading, Anchor::MiddleCenter, {0.f, 0.f}, {700.f, 56.f});
+  AddText(Node("Caption", loading, Anchor::MiddleCenter, {0.f, 120.f}, {800.f, 100.f}), "加载中...", 56.f);
+  GameObject* bar = Node("Bar", loading, Anchor::MiddleCenter, {0.f, 0.f}, {700.f, 56.f});
   AddImage(bar, "Bar", {0.1f, 0.1f, 0.14f, 1.f});
   auto* fill =
-      AddImage(Element("Fill", bar, Anchor::MiddleCenter, {0.f, 0.f}, {690.f, 46.f}), "Bar", {1.f, 0.6f, 0.15f, 1.f});
+      AddImage(Node("Fill", bar, Anchor::MiddleCenter, {0.f, 0.f}, {690.f, 46.f}), "Bar", {1.f, 0.6f, 0.15f, 1.f});
   fill->SetType(engine::ui::ImageType::Filled);
   fill->SetFillMethod(engine::ui::FillMethod::Horizontal);
   fill->SetFillAmount(0.f);

@@ -1,6 +1,7 @@
 #pragma once
 // The few building calls every hand-laid panel uses, so layouts read as positions and texts only.
-// Positions are reference pixels of the 1080 x 1920 canvas.
+// Positions are reference pixels of the 1080 x 1920 canvas. Layouts say `using namespace kit;`,
+// which also brings the interface types they name.
 #include <functional>
 #include <string>
 
@@ -9,24 +10,24 @@
 
 #include "engine/ui/rect_transform.h"
 
-namespace engine {
-class GameObject;
-}
-namespace engine::ui {
-class Button;
-class Image;
-class Text;
-}  // namespace engine::ui
+#include "engine/scene/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace content::kit {
+
+using engine::GameObject;
+using engine::ui::Anchor;
+using engine::ui::Image;
+using engine::ui::RectTransform;
+using engine::ui::Text;
 
 inline constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
 inline constexpr glm::vec4 kOutline{0.12f, 0.14f, 0.2f, 1.f};
 
-engine::GameObject* Element(const std::string& name, engine::GameObject* parent, engine::ui::Anchor at, glm::vec2 pos,
-                            glm::vec2 size);
-// Covers the whole parent.
-engine::GameObject* Stretched(const std::string& name, engine::GameObject* parent);
+engine::GameObject* Node(const std::string& name, engine::GameObject* parent, engine::ui::Anchor at, glm::vec2 pos,
+                         glm::vec2 size);
 engine::ui::Image* AddImage(engine::GameObject* g, const char* sprite, glm::vec4 color = kWhite);
 engine::ui::Text* AddText(engine::GameObject* g, std::string text, float size, glm::vec4 color = kWhite,
                           bool outline = true);
@@ -35,15 +36,22 @@ engine::ui::Button* AddButton(engine::GameObject* g);
 
 // The same calls for layouts that hold on to the rect transforms they place.
 inline constexpr glm::vec4 kInk{0.12f, 0.1f, 0.2f, 1.f};  // outlines and bar backs
+inline constexpr glm::vec4 kGreen{0.3f, 0.78f, 0.35f, 1.f};
+inline constexpr glm::vec4 kOrange{1.f, 0.6f, 0.15f, 1.f};
 
-engine::ui::RectTransform* Rect(const std::string& name, engine::GameObject* parent, engine::ui::Anchor at,
-                                glm::vec2 pos, glm::vec2 size);
-engine::ui::RectTransform* StretchedRect(const std::string& name, engine::GameObject* parent);
+engine::ui::RectTransform* Element(const std::string& name, engine::GameObject* parent, engine::ui::Anchor at,
+                                   glm::vec2 pos, glm::vec2 size);
+// Covers the whole parent.
+engine::ui::RectTransform* Stretched(const std::string& name, engine::GameObject* parent);
 // No sprite is a plain fill; a sprite with borders (panels, pills) is sliced so its corners keep
 // their size whatever the rect's. Not a raycast target unless asked, so it never swallows taps.
 engine::ui::Image* AddImage(engine::ui::RectTransform* rect, const char* sprite, glm::vec4 color = kWhite,
                             bool raycast = false);
-// One line, ink outline.
+inline engine::ui::Image* AddImage(engine::ui::RectTransform* rect, const std::string& sprite, glm::vec4 color = kWhite,
+                                   bool raycast = false) {
+  return AddImage(rect, sprite.c_str(), color, raycast);
+}
+// One line, ink outline (thicker on big type).
 engine::ui::Text* AddText(engine::ui::RectTransform* rect, std::string text, float size, glm::vec4 color = kWhite,
                           engine::ui::Anchor align = engine::ui::Anchor::MiddleCenter);
 // `text` until the translation for `key` is there.

@@ -17,21 +17,11 @@ namespace content {
 
 namespace {
 
-using engine::GameObject;
-using engine::ui::Anchor;
-using engine::ui::Image;
-using engine::ui::RectTransform;
-using engine::ui::Text;
+using namespace kit;
 
-using kit::AddImage;
-using kit::kInk;
-using kit::kWhite;
-using kit::Label;
-constexpr auto& Element = kit::Rect;
 const glm::vec4 kGold{1.f, 0.84f, 0.25f, 1.f};
 const glm::vec4 kHeroBlue{0.25f, 0.55f, 1.f, 1.f};
 const glm::vec4 kEnemyRed{0.95f, 0.25f, 0.25f, 1.f};
-const glm::vec4 kOrange{1.f, 0.6f, 0.15f, 1.f};
 
 Image* Fill(GameObject* bar, const char* name, glm::vec4 color, int origin) {
   auto* rect = GameObject::Create(name, bar)->AddComponent<RectTransform>();

@@ -20,54 +20,30 @@
 #include "game/ui/screens/main_screen.h"
 #include "tests/game/character/hero_test_support.h"
 #include "tests/game/ui/framework/framework_fixture.h"
+#include "tests/game/ui/screens/main_screen_fixture.h"
 
 namespace game {
 namespace {
 
 using engine::GameObject;
 
-bool Active(GameObject* obj) { return obj && obj->ActiveInHierarchy(); }
+using main_screen_testing::Active;
 
-class MainScreenMissionsTest : public testing::FrameworkTest {
+class MainScreenMissionsTest : public main_screen_testing::MainScreenFixture {
  protected:
-  void SetUp() override {
-    FrameworkTest::SetUp();
-    engine::Prefs::UseMemory();
-    HeroLinks::Set(&links);
+  void AddToScene(GameObject& managers) override {
+    missions = content::BuildMissions(managers, ui, screen);
+    rank = content::BuildRank(managers, ui, screen);
   }
-  void TearDown() override {
-    FrameworkTest::TearDown();
-    HeroLinks::Set(nullptr);
-    engine::Prefs::UseMemory();
-  }
-
   void Build(int playerLevel, const std::vector<MissionConfig>& stored) {
-    Set(Keys::CurrentPlayerLevel, playerLevel);
     Set(Keys::CurrentMissions, engine::ToJsonText(stored));
-    engine::World::Instance().BeginBuild();
-    GameObject* managers = GameObject::Create("Managers");
-    GameObject::Create("PlayerManager", managers)->AddComponent<PlayerManager>();
-    ui = content::BuildUiFramework(*canvasObj);
-    screen = content::BuildMainScreen(ui).screen;
-    missions = content::BuildMissions(*managers, ui, screen);
-    rank = content::BuildRank(*managers, ui, screen);
-    auto* pc = GameObject::Create("PlayerController")->AddComponent<PlayerController>();
-    content::FillHeroAnimationTables(*pc);
-    pc->_heroes = content::HeroCatalog();
-    engine::World::Instance().EndBuild();
-    Frames(1);
-    ASSERT_TRUE(pc->GenerateCharacter());
-    LevelManager::OnLevelLoaded.Raise();
-    Advance(1.5);
+    BuildScene(playerLevel, 1.5);
   }
   PopupId Current() const {
     GUIPopup* p = ui.popupManager->CurrentPopup();
     return p ? p->Id() : PopupId::None;
   }
 
-  hero_testing::SpyLinks links;
-  content::UiFramework ui;
-  MainScreen* screen = nullptr;
   content::MissionsParts missions;
   content::RankParts rank;
 };

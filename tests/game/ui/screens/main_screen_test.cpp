@@ -20,6 +20,7 @@
 #include "game/ui/screens/main_screen_script.h"
 #include "tests/game/character/hero_test_support.h"
 #include "tests/game/ui/framework/framework_fixture.h"
+#include "tests/game/ui/screens/main_screen_fixture.h"
 
 namespace game {
 namespace {
@@ -30,45 +31,19 @@ constexpr PerfectTextType kKindA = PerfectTextType::EnemyHit;
 constexpr PerfectTextType kKindB = PerfectTextType::WallHit;
 constexpr PerfectTextType kKindMissing = PerfectTextType::MetalWallHit;
 
-bool Active(GameObject* obj) { return obj && obj->ActiveInHierarchy(); }
-bool Active(engine::Component* c) { return c && c->gameObject()->ActiveInHierarchy(); }
+using main_screen_testing::Active;
 
-class MainScreenTest : public testing::FrameworkTest {
+class MainScreenTest : public main_screen_testing::MainScreenFixture {
  protected:
-  void SetUp() override {
-    FrameworkTest::SetUp();
-    engine::Prefs::UseMemory();
-    HeroLinks::Set(&links);
-  }
-  void TearDown() override {
-    FrameworkTest::TearDown();
-    HeroLinks::Set(nullptr);
-    engine::Prefs::UseMemory();
-  }
-
-  // The scene's interface at a player level, with a hero ready to start; the first face is up.
-  void Build(int playerLevel) {
-    Set(Keys::CurrentPlayerLevel, playerLevel);
-    // Built as a scene is: everything wakes together once the whole tree exists.
-    engine::World::Instance().BeginBuild();
-    GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
-    ui = content::BuildUiFramework(*canvasObj);
-    // A popup the tests can open, so "a popup is up" is a real state of the manager.
+  // A popup the tests can open, so "a popup is up" is a real state of the manager.
+  void AddToScene(GameObject& /*managers*/) override {
     auto* popupObj = GameObject::Create("SettingsPopup", ui.popupsRoot);
     popupObj->AddComponent<engine::ui::RectTransform>()->Stretch();
     content::RegisterPopup(*popupObj->AddComponent<GUIPopup>(), PopupId::Settings);
-    parts = content::BuildMainScreen(ui);
-    screen = parts.screen;
-    auto* pcObj = GameObject::Create("PlayerController");
-    pc = pcObj->AddComponent<PlayerController>();
-    content::FillHeroAnimationTables(*pc);
-    pc->_heroes = content::HeroCatalog();
-    engine::World::Instance().EndBuild();
-    Frames(1);
-    ASSERT_TRUE(pc->GenerateCharacter());
-    LevelManager::OnLevelLoaded.Raise();
-    Advance(1.0);  // the screen's delay and the fade-in
   }
+
+  // The scene's interface at a player level, with a hero ready to start; the first face is up.
+  void Build(int playerLevel) { BuildScene(playerLevel, 1.0); }
 
   // A second face of the same screen, as after a level ends.
   void ShowAgain() {
@@ -89,11 +64,6 @@ class MainScreenTest : public testing::FrameworkTest {
     return out;
   }
 
-  hero_testing::SpyLinks links;
-  content::UiFramework ui;
-  content::MainScreenParts parts;
-  MainScreen* screen = nullptr;
-  PlayerController* pc = nullptr;
 };
 
 struct LevelCase {
