@@ -14,11 +14,13 @@
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/open_url.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/scene/world.h"
+#include "game/sdk/channel_sdk.h"
 
 namespace app {
 namespace {
@@ -54,6 +56,8 @@ int RunWindow(const WindowOptions& o) {
   };
   engine::Audio::Init(o.audio);
   engine::Haptics::SetDevice([w = window.get()](float low, float high, int ms) { w->Rumble(low, high, ms); });
+  // Legal pages and the store page leave for the browser; headless runs only trace them.
+  game::ChannelSdk::SetUrlOpener([](const std::string& url) { return engine::OpenUrl(url); });
 
   engine::Engine& eng = engine::Engine::Instance();
   auto resized = window->OnResized.Subscribe([](glm::ivec2 d) { engine::Renderer::SetTargetSize(d); });
