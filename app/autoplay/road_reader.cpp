@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/obstacles/obstacle_templates.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
@@ -109,23 +110,6 @@ std::optional<Box> TriggerFootprint(const engine::TrackGenerator& gen, const glm
   return std::nullopt;
 }
 
-bool IsFractured(ObstacleType t) {
-  switch (t) {
-    case ObstacleType::FracturedWallBrick:
-    case ObstacleType::FracturedWallBrickHalf:
-    case ObstacleType::FracturedWallGlass:
-    case ObstacleType::FracturedWallGlassHalf:
-    case ObstacleType::FracturedWallStone:
-    case ObstacleType::FracturedWallStoneHalf:
-    case ObstacleType::FracturedWallFence:
-    case ObstacleType::FracturedWallMoney:
-    case ObstacleType::FracturedWallMoneyHalf:
-    case ObstacleType::FracturedWallGold:
-    case ObstacleType::FracturedWallGoldHalf: return true;
-    default: return false;
-  }
-}
-
 struct Reader {
   const engine::TrackGenerator& gen;
   glm::mat4 toGen;
@@ -179,7 +163,7 @@ struct Reader {
     for (engine::GameObject* area : areas) {
       auto box = TriggerFootprint(gen, toGen, *area, range);
       if (!box) continue;
-      if (IsFractured(t)) {
+      if (content::IsFracturedWallKind(t)) {
         Add(RoadItemKind::Gate, *box, -amounts.hitWallPower, label);
       } else if (t == ObstacleType::DeathWall) {
         if (!static_cast<game::ObstacleDeathWall&>(o).isBrocken) Add(RoadItemKind::Gate, *box, -amounts.hitDeathWall, label);
@@ -324,7 +308,7 @@ std::string ObstacleAtHero(const std::string& reason) {
       if (!o->Interacted()) continue;
       const ObstacleType t = o->CurrentType();
       const bool choice = t == ObstacleType::BrickWall || t == ObstacleType::OneDoorWall || t == ObstacleType::OneDoorWallSingle;
-      const bool gate = IsFractured(t) || t == ObstacleType::DeathWall || t == ObstacleType::EnemyThug ||
+      const bool gate = content::IsFracturedWallKind(t) || t == ObstacleType::DeathWall || t == ObstacleType::EnemyThug ||
                         t == ObstacleType::EnemyThugCrab;
       if ((reason == "WrongChoose" && !choice) || (reason == "NoPower" && !gate)) continue;
       const float d = glm::length(o->gameObject()->GetTransform().Position() - hero);
