@@ -11,6 +11,7 @@
 #include "game/character/ragdoll_helper.h"
 #include "game/level/level_manager.h"
 #include "game/obstacles/enemies/enemy_common.h"
+#include "game/obstacles/enemies/road_enemy_hits.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_world.h"
 
@@ -106,50 +107,16 @@ void ObstacleEnemyBase::OnPlayerDead() {
   PlayAnimationState(AnimatorState::Idle);
 }
 
-void ObstacleEnemyBase::Knock(const glm::vec3& impulse) {
-  if (animator) animator->SetEnabled(false);
-  if (flyingTrigger) flyingTrigger->SetActive(true);
-  EnemyWorld::ThrowRagdolls(RagDolls(), impulse);
-}
-
 void ObstacleEnemyBase::InteractWithObstacle() {
   if (interacted) return;
   interacted = true;
-  const PowerAddData& amounts = CurrentPowerAddData();
-  const float cost = amounts.hitEnemyPower;
-  const float power = ObstacleWorld::CurrentPower();
-  ObstacleWorld::PlayVibro("medium");
-  if (!PassesPowerCheck(power, cost, ObstacleWorld::IsRageActive())) {
-    SetCurrentState(EnemyState::Stoped);
-    PlayAnimationState(AnimatorState::Idle);
-    PlayAnimationState(AnimatorState::AttackRH1);
-    ObstacleWorld::PlaySound("PM_Punch", true, true);
-    EnemyWorld::TraceEnemy(type, "beat hero");
-    ObstacleWorld::LevelFailed(FailState::NoPower, true, true);
-    return;
-  }
-  ObstacleWorld::IncreaseMission("HitBandits", 1);
-  ObstacleWorld::PlaySound("PM_Punch", true, true);
-  const float progress = EnemyWorld::PowerProgress();
-  SetCurrentState(EnemyState::Dead);
-  const float localX = moveRoot ? moveRoot->GetTransform().LocalPosition().x : 0.f;
-  ObstacleWorld::PlayAnimationState(localX < ObstacleWorld::PlayerOffset().x ? "AttackLH2" : "AttackRH3");
-  const glm::vec3 forward = transform()->Forward();
-  Knock((-forward * 50.f + glm::vec3(0.f, 2.5f, 0.f)) * glm::mix(pushMpMin, pushMpMax, progress));
-  EnemyWorld::TraceEnemy(type, "knocked", "hero");
-  ObstacleWorld::AddPower(cost);
-  ObstacleWorld::AddRage(amounts.rageEnemy);
-  ObstacleWorld::ShowPerfectText("EnemyHit");
-  EnemyWorld::AddKills(1);
+  if (road_enemy::MeetHero(*this, EnemyState::Stoped, EnemyState::Dead)) ObstacleWorld::IncreaseMission("HitBandits", 1);
 }
 
 void ObstacleEnemyBase::InteractWithEnemyBody(const glm::vec3& /*pos*/, float /*maxVelocity*/) {
   if (interacted) return;
   interacted = true;
-  SetCurrentState(EnemyState::Dead);
-  Knock(-transform()->Forward() * 50.f + glm::vec3(0.f, 1.5f, 0.f));
-  ObstacleWorld::PlaySound("PM_Punch", true, true);
-  EnemyWorld::TraceEnemy(type, "knocked", "body");
+  road_enemy::HitByBody(*this, EnemyState::Dead);
 }
 
 }  // namespace game

@@ -67,8 +67,6 @@ class ObstacleEnemyBase : public ObstacleBase {
   float followSpeed = 1.f;
 
  private:
-  void Knock(const glm::vec3& impulse);
-
   EnemyBodyCache body_;
   engine::Subscription refreshSub_;
   engine::Subscription deadSub_;

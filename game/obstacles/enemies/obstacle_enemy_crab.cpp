@@ -9,6 +9,7 @@
 #include "game/character/ragdoll_helper.h"
 #include "game/level/level_manager.h"
 #include "game/obstacles/enemies/enemy_common.h"
+#include "game/obstacles/enemies/road_enemy_hits.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_world.h"
 
@@ -110,51 +111,18 @@ void ObstacleEnemyCrab::CheckVisibleForDelete() {
 
 void ObstacleEnemyCrab::DeleteEnemy() { engine::Destroy(gameObject()); }
 
-void ObstacleEnemyCrab::Knock(const glm::vec3& impulse) {
-  if (animator) animator->SetEnabled(false);
-  if (flyingTrigger) flyingTrigger->SetActive(true);
-  EnemyWorld::ThrowRagdolls(RagDolls(), impulse);
-}
-
 void ObstacleEnemyCrab::InteractWithObstacle() {
   if (interacted) return;
   interacted = true;
   // Counted before the check: meeting a crab counts even when the hero loses.
   ObstacleWorld::IncreaseMission("HitBandits", 1);
-  const PowerAddData& amounts = CurrentPowerAddData();
-  const float cost = amounts.hitEnemyPower;
-  const float power = ObstacleWorld::CurrentPower();
-  const bool rage = ObstacleWorld::IsRageActive();
-  ObstacleWorld::PlayVibro("medium");
-  if (!PassesPowerCheck(power, cost, rage)) {
-    SetCurrentState(EnemyStateCrab::Stoped);
-    PlayAnimationState(AnimatorState::Idle);
-    PlayAnimationState(AnimatorState::AttackRH1);
-    ObstacleWorld::PlaySound("PM_Punch", true, true);
-    EnemyWorld::TraceEnemy(type, "beat hero");
-    ObstacleWorld::LevelFailed(FailState::NoPower, true, true);
-    return;
-  }
-  ObstacleWorld::PlaySound("PM_Punch", true, true);
-  const float progress = EnemyWorld::PowerProgress();
-  SetCurrentState(EnemyStateCrab::Dead);
-  const float localX = moveRoot ? moveRoot->GetTransform().LocalPosition().x : 0.f;
-  ObstacleWorld::PlayAnimationState(localX < ObstacleWorld::PlayerOffset().x ? "AttackLH2" : "AttackRH3");
-  Knock((-transform()->Forward() * 50.f + glm::vec3(0.f, 2.5f, 0.f)) * glm::mix(pushMpMin, pushMpMax, progress));
-  EnemyWorld::TraceEnemy(type, "knocked", "hero");
-  ObstacleWorld::AddPower(cost);
-  ObstacleWorld::AddRage(amounts.rageEnemy);
-  ObstacleWorld::ShowPerfectText("EnemyHit");
-  EnemyWorld::AddKills(1);
+  road_enemy::MeetHero(*this, EnemyStateCrab::Stoped, EnemyStateCrab::Dead);
 }
 
 void ObstacleEnemyCrab::InteractWithEnemyBody(const glm::vec3& /*pos*/, float /*maxVelocity*/) {
   if (interacted) return;
   interacted = true;
-  SetCurrentState(EnemyStateCrab::Dead);
-  Knock(-transform()->Forward() * 50.f + glm::vec3(0.f, 1.5f, 0.f));
-  ObstacleWorld::PlaySound("PM_Punch", true, true);
-  EnemyWorld::TraceEnemy(type, "knocked", "body");
+  road_enemy::HitByBody(*this, EnemyStateCrab::Dead);
 }
 
 }  // namespace game

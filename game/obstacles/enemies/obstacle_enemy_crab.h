@@ -67,7 +67,6 @@ class ObstacleEnemyCrab : public ObstacleBase {
   EnemyStateCrab currentState = EnemyStateCrab::None;
 
  private:
-  void Knock(const glm::vec3& impulse);
   void LegDone();
 
   EnemyBodyCache body_;
