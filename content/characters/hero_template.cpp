@@ -6,6 +6,7 @@
 #include "content/characters/hero_looks.h"
 #include "content/characters/humanoid_ragdoll.h"
 #include "content/characters/humanoid_rig.h"
+#include "content/meshes/humanoid_dress.h"
 #include "engine/animation/animation_player.h"
 #include "engine/animation/ik.h"
 #include "engine/physics/physics.h"
@@ -39,22 +40,16 @@ using engine::GameObject;
 using engine::MeshPtr;
 namespace meshes = engine::meshes;
 
-glm::vec4 ColourOf(const HeroLook& look, BodyColour c) {
-  switch (c) {
-    case BodyColour::Skin:
-      return look.skin;
-    case BodyColour::Shirt:
-      return look.shirt;
-    case BodyColour::Shorts:
-      return look.shorts;
-    case BodyColour::Shoes:
-      return look.shoes;
-    case BodyColour::Wristband:
-      return look.wristband;
-    case BodyColour::Face:
-      return glm::vec4(0.1f, 0.08f, 0.08f, 1.f);
-  }
-  return look.skin;
+// The hero's look in the dress of every humanoid; its eyes and brows are a touch warmer.
+HumanoidLook DressOf(const HeroLook& look) {
+  HumanoidLook dress;
+  dress.skin = look.skin;
+  dress.shirt = look.shirt;
+  dress.shorts = look.shorts;
+  dress.shoes = look.shoes;
+  dress.bands = look.wristband;
+  dress.marks = {0.1f, 0.08f, 0.08f, 1.f};
+  return dress;
 }
 
 MeshPtr ShapeMesh(BodyShape shape, const glm::vec3& size, const glm::vec4& colour) {
@@ -155,10 +150,11 @@ void BuildHero(GameObject& root, const HeroLook& look) {
   hero->animator = body->AddComponent<engine::AnimationPlayer>();
   hero->_actionMask = HumanoidActionMask(*body);
 
+  const HumanoidLook dress = DressOf(look);
   for (const BodyPart& part : HumanoidBodyParts()) {
     GameObject* bone = body->Find(part.bone);
     if (!bone) continue;
-    MeshPtr mesh = ShapeMesh(part.shape, part.size, ColourOf(look, part.colour));
+    MeshPtr mesh = ShapeMesh(part.shape, part.size, BodyColourOf(part.colour, dress));
     GameObject* g = AddPart(*bone, "Mesh", mesh, part.offset);
     if (part.muscle) {
       auto* r = g->GetComponent<engine::MeshRenderer>();

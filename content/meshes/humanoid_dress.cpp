@@ -15,23 +15,6 @@ namespace meshes = engine::meshes;
 
 glm::mat4 At(glm::vec3 p, glm::vec3 s = glm::vec3(1.f)) { return glm::scale(glm::translate(glm::mat4(1.f), p), s); }
 
-Color ColourOf(BodyColour c, const HumanoidLook& look) {
-  switch (c) {
-    case BodyColour::Skin:
-      return look.skin;
-    case BodyColour::Shirt:
-      return look.shirt;
-    case BodyColour::Shorts:
-      return look.shorts;
-    case BodyColour::Shoes:
-      return look.shoes;
-    case BodyColour::Wristband:
-      return look.bands;
-    case BodyColour::Face:
-      return look.marks;
-  }
-  return look.skin;
-}
 
 MeshPtr Shape(const BodyPart& p, Color c) {
   auto m = std::make_shared<engine::Mesh>(std::string(p.bone.substr(p.bone.rfind('/') + 1)));
@@ -112,7 +95,7 @@ DressedBody DressHumanoid(engine::GameObject& root, const HumanoidLook& look) {
                            "; build the rig with BuildHumanoidRig first");
       continue;
     }
-    MeshPtr mesh = Shape(p, ColourOf(p.colour, look));
+    MeshPtr mesh = Shape(p, BodyColourOf(p.colour, look));
     if (p.bone == bones::kHead) Face(*mesh, p.size, look);
     engine::GameObject* holder = engine::GameObject::Create(bone->Name() + "Mesh", bone);
     holder->GetTransform().SetLocalPosition(p.offset);
@@ -126,6 +109,24 @@ DressedBody DressHumanoid(engine::GameObject& root, const HumanoidLook& look) {
 void SetMuscle(const DressedBody& body, float weight) {
   for (const auto& ref : body.muscles)
     if (engine::MeshRenderer* r = ref.Get()) r->SetBlendShapeWeight(r->GetBlendShapeIndex("Muscle"), weight);
+}
+
+Color BodyColourOf(BodyColour c, const HumanoidLook& look) {
+  switch (c) {
+    case BodyColour::Skin:
+      return look.skin;
+    case BodyColour::Shirt:
+      return look.shirt;
+    case BodyColour::Shorts:
+      return look.shorts;
+    case BodyColour::Shoes:
+      return look.shoes;
+    case BodyColour::Wristband:
+      return look.bands;
+    case BodyColour::Face:
+      return look.marks;
+  }
+  return look.skin;
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 // detail on the head, and a "Muscle" blend shape on every part that swells with power.
 #include <vector>
 
+#include "content/characters/humanoid_rig.h"  // BodyColour
 #include "content/meshes/humanoid.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
@@ -18,6 +19,8 @@ struct DressedBody {
 
 // root: the object BuildHumanoidRig built under. Bones the rig lacks are skipped with a warning.
 DressedBody DressHumanoid(engine::GameObject& root, const HumanoidLook& look);
+// The colour a part of the body takes from the look.
+engine::Color BodyColourOf(BodyColour c, const HumanoidLook& look);
 // Muscle swell 0..100 on every muscle part still alive (nothing where the weight is already that).
 void SetMuscle(const DressedBody& body, float weight);
 
