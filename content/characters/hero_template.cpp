@@ -52,24 +52,6 @@ HumanoidLook DressOf(const HeroLook& look) {
   return dress;
 }
 
-MeshPtr ShapeMesh(BodyShape shape, const glm::vec3& size, const glm::vec4& colour) {
-  switch (shape) {
-    case BodyShape::Box:
-      return meshes::RoundedBox(size, 0.04f, 2, colour);
-    case BodyShape::Capsule: {
-      const float r = 0.5f * std::max(size.x, size.z);
-      return meshes::Capsule(r, std::max(size.y, 2.f * r), 10, 3, colour);
-    }
-    case BodyShape::Sphere: {
-      auto m = meshes::Sphere(0.5f, 12, 8, colour);
-      for (auto& v : m->vertices) v.position *= size;
-      m->MarkChanged();
-      return m;
-    }
-  }
-  return meshes::Box(size, colour);
-}
-
 // Muscles swell outward (wider, deeper, a little taller) rather than growing the bone.
 void AddMuscleShape(engine::MeshRenderer& r, const engine::Mesh& mesh) {
   std::vector<glm::vec3> deltas;
@@ -154,7 +136,7 @@ void BuildHero(GameObject& root, const HeroLook& look) {
   for (const BodyPart& part : HumanoidBodyParts()) {
     GameObject* bone = body->Find(part.bone);
     if (!bone) continue;
-    MeshPtr mesh = ShapeMesh(part.shape, part.size, BodyColourOf(part.colour, dress));
+    MeshPtr mesh = BodyPartMesh(part.shape, part.size, BodyColourOf(part.colour, dress), 0.04f);
     GameObject* g = AddPart(*bone, "Mesh", mesh, part.offset);
     if (part.muscle) {
       auto* r = g->GetComponent<engine::MeshRenderer>();

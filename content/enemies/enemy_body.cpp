@@ -6,6 +6,7 @@
 
 #include "content/characters/humanoid_ragdoll.h"
 #include "content/characters/humanoid_rig.h"
+#include "content/meshes/humanoid_dress.h"
 #include "content/obstacles/obstacle_looks.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joints.h"
@@ -44,23 +45,6 @@ engine::Color ColourOf(const EnemyLook& look, BodyColour c) {
   return look.skin;
 }
 
-MeshPtr ShapeMesh(BodyShape shape, const glm::vec3& size, engine::Color colour) {
-  switch (shape) {
-    case BodyShape::Box: return m::RoundedBox(size, 0.05f, 2, colour);
-    case BodyShape::Capsule: {
-      const float r = 0.5f * std::max(size.x, size.z);
-      return m::Capsule(r, std::max(size.y, 2.f * r), 10, 3, colour);
-    }
-    case BodyShape::Sphere: {
-      auto mesh = m::Sphere(0.5f, 12, 8, colour);
-      for (auto& v : mesh->vertices) v.position *= size;
-      mesh->MarkChanged();
-      return mesh;
-    }
-  }
-  return m::Box(size, colour);
-}
-
 MeshPtr Shared(const EnemyLook& look, const std::string& part, const std::function<MeshPtr()>& build) {
   return looks::SharedMesh("enemy/" + look.name + "/" + part, build);
 }
@@ -76,7 +60,8 @@ GameObject* AddPart(GameObject& parent, const std::string& name, MeshPtr mesh, g
 void BuildHead(GameObject& head, const EnemyLook& look) {
   switch (look.head) {
     case EnemyLook::Head::Impostor: {
-      AddPart(head, "Hood", Shared(look, "hood", [&] { return ShapeMesh(BodyShape::Sphere, {0.46f, 0.5f, 0.46f}, look.shirt); }),
+      AddPart(head, "Hood",
+              Shared(look, "hood", [&] { return BodyPartMesh(BodyShape::Sphere, {0.46f, 0.5f, 0.46f}, look.shirt, 0.05f); }),
               {0.f, 0.2f, -0.02f});
       AddPart(head, "Visor", Shared(look, "visor", [] { return m::RoundedBox({0.34f, 0.16f, 0.12f}, 0.06f, 2, kVisor); }),
               {0.f, 0.22f, 0.2f});
@@ -156,7 +141,7 @@ EnemyBody BuildEnemyBody(GameObject& root, game::ObstacleBase* owner, const Enem
     if (look.head == EnemyLook::Head::Impostor && part.bone == bones::kNeck) continue;
     const engine::Color colour = ColourOf(look, part.colour);
     const std::string key = std::string(part.bone);
-    AddPart(*bone, "Mesh", Shared(look, key, [&] { return ShapeMesh(part.shape, part.size, colour); }), part.offset);
+    AddPart(*bone, "Mesh", Shared(look, key, [&] { return BodyPartMesh(part.shape, part.size, colour, 0.05f); }), part.offset);
   }
   BuildHead(*out.body->Find(bones::kHead), look);
   BuildHumanoidRagdoll(*out.body, true);  // the colliders take the body's scale

@@ -129,4 +129,21 @@ Color BodyColourOf(BodyColour c, const HumanoidLook& look) {
   return look.skin;
 }
 
+MeshPtr BodyPartMesh(BodyShape shape, const glm::vec3& size, Color colour, float corner) {
+  switch (shape) {
+    case BodyShape::Box: return meshes::RoundedBox(size, corner, 2, colour);
+    case BodyShape::Capsule: {
+      const float r = 0.5f * std::max(size.x, size.z);
+      return meshes::Capsule(r, std::max(size.y, 2.f * r), 10, 3, colour);
+    }
+    case BodyShape::Sphere: {
+      auto m = meshes::Sphere(0.5f, 12, 8, colour);
+      for (auto& v : m->vertices) v.position *= size;
+      m->MarkChanged();
+      return m;
+    }
+  }
+  return meshes::Box(size, colour);
+}
+
 }  // namespace content

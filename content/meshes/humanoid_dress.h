@@ -19,6 +19,9 @@ struct DressedBody {
 
 // root: the object BuildHumanoidRig built under. Bones the rig lacks are skipped with a warning.
 DressedBody DressHumanoid(engine::GameObject& root, const HumanoidLook& look);
+// One body part as a single low-poly piece: a rounded box (corners of `corner`), a capsule or a
+// stretched sphere of `size`. Cheap enough for crowds; DressHumanoid builds finer parts.
+engine::MeshPtr BodyPartMesh(BodyShape shape, const glm::vec3& size, engine::Color colour, float corner);
 // The colour a part of the body takes from the look.
 engine::Color BodyColourOf(BodyColour c, const HumanoidLook& look);
 // Muscle swell 0..100 on every muscle part still alive (nothing where the weight is already that).
