@@ -38,6 +38,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/tween/curve.h"
 #include "game/core/curves_manager.h"
+#include "game/core/run_context.h"
 #include "game/core/tweens_manager.h"
 #include "game/player_data/player_manager.h"
 #include "game/progression/upgrade_manager.h"
@@ -61,6 +62,8 @@ void AddCurves(game::CurvesManager& m) {
 
 void BuildMainScene() {
   engine::GameObject* root = engine::GameObject::Create("Main");
+  // First on the root, so it wakes before every manager and screen that asks for it.
+  root->AddComponent<game::RunContext>();
   engine::GameObject* managers = engine::GameObject::Create("Managers", root);
   engine::GameObject::Create("PlayerManager", managers)->AddComponent<game::PlayerManager>();
   AddCurves(*engine::GameObject::Create("CurvesManager", managers)->AddComponent<game::CurvesManager>());
