@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/json/json_reader.h"
@@ -89,10 +90,7 @@ class ClipReader {
 
   std::optional<AnimationClip> Read(std::string_view text) {
     JsonParseResult doc = ParseJson(text, owner_);
-    if (!doc) {
-      Log::Error(doc.error + "; the clip is not loaded");
-      return std::nullopt;
-    }
+    ENGINE_CHECK_RETURN(doc, std::nullopt, doc.error + "; the clip is not loaded");
     if (!doc.value.is_object()) return Fail("must be a JSON object");
     ClipDoc in;
     ReadJsonDocument(doc.value, owner_, in);
@@ -213,10 +211,9 @@ ClipPtr AnimationClips::Get(std::string_view name) {
   auto& lib = Library();
   if (auto it = lib.find(name); it != lib.end()) return it->second;
   // The name becomes a file name: only plain names may reach the asset folder.
-  if (!IsPlainClipName(name)) {
-    Log::Error(fmt::format("AnimationClips: \"{}\" is not a clip name (letters, digits, '_' and '-' only)", name));
-    return nullptr;
-  }
+  ENGINE_CHECK_RETURN(
+      IsPlainClipName(name), nullptr,
+      fmt::format("AnimationClips: \"{}\" is not a clip name (letters, digits, '_' and '-' only)", name));
   const std::string rel = fmt::format("animations/{}.json", name);
   ClipPtr result;
   if (auto text = ReadAssetText(rel)) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/engine.h"
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -46,10 +47,9 @@ void CollectPaths(const GameObject& g, const std::string& path, std::vector<std:
 BoneMask BoneMask::Subtree(const GameObject& root, std::string_view path) {
   BoneMask mask;
   const GameObject* start = path.empty() ? &root : root.Find(path);
-  if (!start) {
-    Log::Warning(fmt::format("BoneMask: no bone \"{}\" under {}; the mask is empty", path, root.Path()));
-    return mask;
-  }
+  ENGINE_CHECK_RETURN_WARN(
+      start, mask,
+      fmt::format("BoneMask: no bone \"{}\" under {}; the mask is empty - name a bone of that tree", path, root.Path()));
   CollectPaths(*start, std::string(path), mask.paths_);
   return mask;
 }
@@ -61,10 +61,8 @@ bool BoneMask::Contains(std::string_view path) const {
 // ---- AnimationState -------------------------------------------------------------------------
 
 void AnimationState::SetSpeed(float speed) {
-  if (!std::isfinite(speed)) {
-    Log::Warning(fmt::format("AnimationState {}: speed must be a finite number; it stays {}", Name(), speed_));
-    return;
-  }
+  ENGINE_CHECK_SKIP_WARN(std::isfinite(speed),
+                         fmt::format("AnimationState {}: speed must be a finite number; it stays {}", Name(), speed_));
   if (speed < 0.f) {
     Log::Warning(fmt::format("AnimationState {}: clips do not play backwards; speed {} is set to 0", Name(), speed));
     speed = 0.f;
@@ -78,10 +76,8 @@ float AnimationState::NormalizedTime() const {
 }
 
 void AnimationState::SetNormalizedTime(float t) {
-  if (!std::isfinite(t)) {
-    Log::Warning(fmt::format("AnimationState {}: normalized time must be a finite number; unchanged", Name()));
-    return;
-  }
+  ENGINE_CHECK_SKIP_WARN(std::isfinite(t),
+                         fmt::format("AnimationState {}: normalized time must be a finite number; unchanged", Name()));
   if (clip_->loop) {
     t = std::max(t, 0.f);
     const float whole = std::floor(t);
@@ -99,11 +95,9 @@ void AnimationState::SetNormalizedTime(float t) {
 bool AnimationState::IsCurrent() const { return player_ && player_->layers_[layer_].current == this; }
 
 void AnimationState::SetOnEnd(std::function<void()> onEnd) {
-  if (!IsCurrent()) {
-    Log::Warning(fmt::format("AnimationState {}: only the clip a layer last started takes an end callback; ignored",
-                             Name()));
-    return;
-  }
+  ENGINE_CHECK_SKIP_WARN(
+      IsCurrent(),
+      fmt::format("AnimationState {}: only the clip a layer last started takes an end callback; ignored", Name()));
   player_->layers_[layer_].onEnd = std::move(onEnd);
 }
 
@@ -114,10 +108,10 @@ AnimationPlayer::AnimationPlayer() = default;
 AnimationPlayer::~AnimationPlayer() { UnregisterIK(); }
 
 bool AnimationPlayer::CheckLayer(int layer, std::string_view what) const {
-  if (layer >= 0 && layer < kMaxLayers) return true;
-  Log::Error(fmt::format("AnimationPlayer on {}: {} asks for layer {}, but layers run 0..{}; skipped",
-                         OwnerName(*this), what, layer, kMaxLayers - 1));
-  return false;
+  ENGINE_CHECK_RETURN(layer >= 0 && layer < kMaxLayers, false,
+                      fmt::format("AnimationPlayer on {}: {} asks for layer {}, but layers run 0..{}; skipped",
+                                  OwnerName(*this), what, layer, kMaxLayers - 1));
+  return true;
 }
 
 int AnimationPlayer::FindOrAddBone(const std::string& path) {
@@ -187,11 +181,9 @@ AnimationState* AnimationPlayer::Play(const ClipPtr& clip, int layer, FadeMode m
 
 AnimationState* AnimationPlayer::CrossFade(const ClipPtr& clip, float fadeDuration, int layerIndex, FadeMode mode,
                                            std::function<void()> onEnd) {
-  if (!clip) {
-    Log::Error(fmt::format("AnimationPlayer on {}: no clip given for layer {}; the current animation goes on",
-                           OwnerName(*this), layerIndex));
-    return nullptr;
-  }
+  ENGINE_CHECK_RETURN(clip, nullptr,
+                      fmt::format("AnimationPlayer on {}: no clip given for layer {}; the current animation goes on",
+                                  OwnerName(*this), layerIndex));
   if (!CheckLayer(layerIndex, "playing " + clip->name)) return nullptr;
   if (!std::isfinite(fadeDuration) || fadeDuration < 0.f) fadeDuration = 0.f;
   LayerData& layer = layers_[static_cast<std::size_t>(layerIndex)];

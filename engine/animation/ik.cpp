@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 
@@ -114,10 +115,8 @@ void IKTarget::Solve() {
   GameObject* u = upper.Get();
   GameObject* m = mid.Get();
   GameObject* t = tip.Get();
-  if (!u || !m || !t) {
-    Log::Warning("IKTarget on " + gameObject()->Path() + ": upper, mid and tip bones must all be set; not solved");
-    return;
-  }
+  ENGINE_CHECK_SKIP_WARN(u && m && t, "IKTarget on " + gameObject()->Path() +
+                                          ": upper, mid and tip bones must all be set; not solved");
   glm::vec3 hintPos;
   const glm::vec3* hintPtr = nullptr;
   if (GameObject* h = hint.Get()) {
@@ -131,10 +130,7 @@ void IKTarget::Solve() {
 
 void LookAtTarget::Solve() {
   GameObject* b = bone.Get();
-  if (!b) {
-    Log::Warning("LookAtTarget on " + gameObject()->Path() + ": no bone set; not solved");
-    return;
-  }
+  ENGINE_CHECK_SKIP_WARN(b, "LookAtTarget on " + gameObject()->Path() + ": no bone set; not solved - set its bone");
   SolveLookAt(b->GetTransform(), transform()->Position(), weight, maxAngleDegrees);
 }
 

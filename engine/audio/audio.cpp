@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/engine.h"
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -184,11 +185,9 @@ int Audio::Play(const AudioClipPtr& clip, float volume, float pitch, bool loop) 
     auto oldest = s.voices.end();
     for (auto it = s.voices.begin(); it != s.voices.end(); ++it)
       if (!it->loop && (oldest == s.voices.end() || it->started < oldest->started)) oldest = it;
-    if (oldest == s.voices.end()) {
-      Log::Warning("Audio: all " + std::to_string(kMaxVoices) + " voices hold loops; '" + clip->Name() +
-                   "' was not played");
-      return 0;
-    }
+    ENGINE_CHECK_RETURN_WARN(oldest != s.voices.end(), 0,
+                             "Audio: all " + std::to_string(kMaxVoices) + " voices hold loops; '" + clip->Name() +
+                                 "' was not played - stop a loop to free a voice");
     Release(static_cast<std::size_t>(oldest - s.voices.begin()));
   }
   Voice v;

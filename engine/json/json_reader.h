@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/json/json_enum.h"
 
@@ -278,10 +279,7 @@ bool ReadJsonDocument(const Json& doc, std::string_view owner, T& out) {
 template <class T>
 bool ReadJsonText(std::string_view text, std::string_view owner, T& out) {
   JsonParseResult doc = ParseJson(text, owner);
-  if (!doc) {
-    Log::Warning(doc.error + "; keeping the defaults");
-    return false;
-  }
+  ENGINE_CHECK_RETURN_WARN(doc, false, doc.error + "; keeping the defaults");
   return ReadJsonDocument(doc.value, owner, out);
 }
 

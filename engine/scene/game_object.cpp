@@ -91,10 +91,8 @@ void GameObject::SetLayerRecursively(int layer) {
 }
 
 void GameObject::DontDestroyOnLoad() {
-  if (parent_) {
-    Log::Warning("DontDestroyOnLoad only works for root objects - " + Path());
-    return;
-  }
+  ENGINE_CHECK_SKIP_WARN(!parent_, "GameObject::DontDestroyOnLoad: " + Path() +
+                                        " is not a root object; call it on the root of its tree");
   survivesLoads_ = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/routine/routine_scheduler.h"
 #include "engine/scene/world.h"
@@ -17,10 +18,7 @@ SceneManager& SceneManager::Instance() {
 void SceneManager::Register(const std::string& name, Builder build) { builders_[name] = std::move(build); }
 
 void SceneManager::LoadScene(const std::string& name) {
-  if (!Has(name)) {
-    Log::Error("SceneManager: no scene named " + name);
-    return;
-  }
+  ENGINE_CHECK_SKIP(Has(name), "SceneManager: no scene named " + name);
   pending_ = name;
 }
 
@@ -39,10 +37,7 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(const std::string& name,
 
 void SceneManager::LoadNow(const std::string& name) {
   auto it = builders_.find(name);
-  if (it == builders_.end()) {
-    Log::Error("SceneManager: no scene named " + name);
-    return;
-  }
+  ENGINE_CHECK_SKIP(it != builders_.end(), "SceneManager: no scene named " + name);
   World& w = World::Instance();
   w.ClearScene(false);
   active_ = name;

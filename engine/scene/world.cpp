@@ -43,8 +43,7 @@ std::size_t World::ObjectCount() const {
 void World::BeginBuild() { ++buildDepth_; }
 
 void World::EndBuild() {
-  ENGINE_CHECK(buildDepth_ > 0, "World::EndBuild without BeginBuild");
-  if (buildDepth_ <= 0) return;
+  ENGINE_CHECK_SKIP(buildDepth_ > 0, "World::EndBuild without BeginBuild; pair every EndBuild with one BeginBuild");
   if (--buildDepth_ > 0) return;
   // Creation order wakes parents before children and earlier siblings first.
   for (std::size_t i = 0; i < wakeQueue_.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -127,10 +128,8 @@ void TrackGenerator::StartGeneration() {
   builtTotal_ = 0;
   inSequence_ = 0;
   state_ = State::Idle;
-  if (template_.layouts.empty()) {
-    Log::Error(OwnerName() + ": the track template has no layouts; add at least one layout to build");
-    return;
-  }
+  ENGINE_CHECK_SKIP(!template_.layouts.empty(),
+                    OwnerName() + ": the track template has no layouts; add at least one layout to build");
   const int layouts = static_cast<int>(template_.layouts.size());
   if (startLevel < 0 || startLevel >= layouts) {
     Log::Warning(OwnerName() + ": startLevel " + std::to_string(startLevel) + " is not a layout (0.." +
@@ -189,11 +188,9 @@ std::vector<TrackSegment*> TrackGenerator::Segments() const {
 
 void TrackGenerator::GoToSequence(int index) {
   auto& seqs = Sequences();
-  if (index < 0 || index >= static_cast<int>(seqs.size())) {
-    Log::Warning(OwnerName() + ": GoToSequence(" + std::to_string(index) + ") is outside the " +
-                 std::to_string(seqs.size()) + " sequences of the layout; staying on the current one");
-    return;
-  }
+  ENGINE_CHECK_SKIP_WARN(index >= 0 && index < static_cast<int>(seqs.size()),
+                         OwnerName() + ": GoToSequence(" + std::to_string(index) + ") is outside the " +
+                             std::to_string(seqs.size()) + " sequences of the layout; staying on the current one");
   sequence_ = index;
   inSequence_ = 0;
   if (state_ == State::Building) exhausted_ = RemainingCount() == 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -84,10 +85,8 @@ Curve Curve::EaseInOut(float t0, float v0, float t1, float v1) {
 }
 
 void Curve::AddKey(const Keyframe& key) {
-  if (!std::isfinite(key.time) || !std::isfinite(key.value)) {
-    Log::Warning("Curve::AddKey: ignored a key with a non-finite time or value");
-    return;
-  }
+  ENGINE_CHECK_SKIP_WARN(std::isfinite(key.time) && std::isfinite(key.value),
+                         "Curve::AddKey: ignored a key with a non-finite time or value; give it finite numbers");
   auto it = std::lower_bound(keys_.begin(), keys_.end(), key.time,
                              [](const Keyframe& k, float t) { return k.time < t; });
   if (it != keys_.end() && it->time == key.time)

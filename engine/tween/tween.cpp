@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/engine.h"
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
@@ -91,10 +92,8 @@ glm::quat Slerp(const glm::quat& a, const glm::quat& b, float p) {
 }
 
 bool ValidDuration(float& duration, const char* op) {
-  if (!std::isfinite(duration)) {
-    Log::Error(std::string("Tween::") + op + ": the duration is not a finite number; pass seconds >= 0");
-    return false;
-  }
+  ENGINE_CHECK_RETURN(std::isfinite(duration), false,
+                      std::string("Tween::") + op + ": the duration is not a finite number; pass seconds >= 0");
   if (duration < 0.f) duration = 0.f;
   return true;
 }
@@ -413,10 +412,8 @@ class TweenSystem {
 namespace {
 
 Record* NewTransformTween(Tween& out, TweenTransform tt, Prop prop, const char* op, float duration) {
-  if (!tt.transform) {
-    Log::Error(std::string("Tween::") + op + ": no transform; pass the transform of a live object");
-    return nullptr;
-  }
+  ENGINE_CHECK_RETURN(tt.transform, nullptr,
+                      std::string("Tween::") + op + ": no transform; pass the transform of a live object");
   if (!ValidDuration(duration, op)) return nullptr;
   Record* r = nullptr;
   out = TweenSystem::Instance().New(r);
@@ -430,10 +427,8 @@ Record* NewTransformTween(Tween& out, TweenTransform tt, Prop prop, const char* 
 
 template <class T>
 Record* NewValueTween(Tween& out, Tween::Getter<T> get, Tween::Setter<T> set, const char* op, float duration) {
-  if (!set) {
-    Log::Error(std::string("Tween::") + op + ": no setter; pass a function that applies the value");
-    return nullptr;
-  }
+  ENGINE_CHECK_RETURN(set, nullptr,
+                      std::string("Tween::") + op + ": no setter; pass a function that applies the value");
   if (!ValidDuration(duration, op)) return nullptr;
   Record* r = nullptr;
   out = TweenSystem::Instance().New(r);
@@ -456,10 +451,8 @@ Tween ValueFrom(const T& from, const T& to, float duration, Tween::Setter<T> set
 
 template <class T>
 Tween ValueTo(Tween::Getter<T> get, Tween::Setter<T> set, const T& to, float duration, const char* op) {
-  if (!get) {
-    Log::Error(std::string("Tween::") + op + ": no getter; pass one, or use the form with a start value");
-    return {};
-  }
+  ENGINE_CHECK_RETURN(get, Tween{},
+                      std::string("Tween::") + op + ": no getter; pass one, or use the form with a start value");
   Tween t;
   if (Record* r = NewValueTween<T>(t, std::move(get), std::move(set), op, duration)) r->to = ToVec4(to);
   return t;
@@ -604,10 +597,9 @@ Tween Tween::Punch(Getter<glm::vec3> get, Setter<glm::vec3> set, const glm::vec3
 
 Tween& Tween::SetTarget(Object* target) {
   if (Record* r = TweenSystem::Instance().FindActive(*this)) {
-    if (r->prop != Prop::Value) {
-      Log::Warning("Tween::SetTarget: a transform tween is bound to its transform's object; ignored");
-      return *this;
-    }
+    ENGINE_CHECK_RETURN_WARN(r->prop == Prop::Value, *this,
+                             "Tween::SetTarget: a transform tween is bound to its transform's object; ignored - "
+                             "destroy that object to end it, or bind a value tween");
     r->target = target;
     r->hasTarget = target != nullptr;
   }
@@ -635,10 +627,8 @@ Tween& Tween::SetEase(Ease ease, float overshoot) {
 
 Tween& Tween::SetEase(const Curve& curve) {
   if (Record* r = TweenSystem::Instance().FindActive(*this)) {
-    if (curve.Empty()) {
-      Log::Warning("Tween::SetEase: the curve has no keys; the tween keeps its ease");
-      return *this;
-    }
+    ENGINE_CHECK_RETURN_WARN(!curve.Empty(), *this,
+                             "Tween::SetEase: the curve has no keys; the tween keeps its ease - give the curve keys");
     r->curve = curve;
     r->useCurve = true;
   }

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
@@ -63,6 +66,42 @@ TEST_F(Lifecycle, TemplateWakesAsAWholeAfterItIsBuilt) {
   g_calls.clear();
   a->Find("Hidden")->SetActive(true);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"hidden.Awake", "hidden.OnEnable"}));
+}
+
+// Records where its object stands when it wakes.
+class PoseSpy : public Component {
+ public:
+  void Awake() override {
+    awakePosition = transform()->Position();
+    awakeRotation = transform()->Rotation();
+  }
+  glm::vec3 awakePosition{-1.f};
+  glm::quat awakeRotation{0.f, 0.f, 0.f, 0.f};
+};
+
+TEST_F(Lifecycle, BothInstantiateFormsBuildTheSameTreeAndThePosedOneWakesInPlace) {
+  Prefab p("Crate", [](GameObject& root) {
+    root.AddComponent<PoseSpy>();
+    GameObject::Create("Lid", &root)->AddComponent<Spy>("lid");
+  });
+  GameObject* parent = GameObject::Create("Road");
+  const glm::quat turn = glm::angleAxis(glm::radians(90.f), glm::vec3(0.f, 1.f, 0.f));
+  GameObject* plain = Instantiate(p, parent);
+  GameObject* posed = Instantiate(p, {2.f, 0.f, 5.f}, turn, parent);
+  for (GameObject* g : {plain, posed}) {
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Path(), "Road/Crate");
+    EXPECT_NE(g->Find("Lid"), nullptr);
+  }
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"lid.Awake", "lid.OnEnable", "lid.Awake", "lid.OnEnable"}));
+  EXPECT_EQ(plain->GetComponent<PoseSpy>()->awakePosition, glm::vec3(0.f));
+  EXPECT_EQ(posed->GetComponent<PoseSpy>()->awakePosition, glm::vec3(2.f, 0.f, 5.f));
+  EXPECT_NEAR(glm::dot(posed->GetComponent<PoseSpy>()->awakeRotation, turn), 1.f, 1e-6f);
+
+  const Prefab empty;
+  EXPECT_EQ(Instantiate(empty, {1.f, 0.f, 0.f}, turn), nullptr);
+  EXPECT_EQ(Instantiate(empty), nullptr);
+  EXPECT_TRUE(Logged(LogType::Error, "Instantiate: template \"\" is empty; give the Prefab a build function"));
 }
 
 TEST_F(Lifecycle, DestroyIsDeferredToTheFrameEndAndRefsSeeIt) {
