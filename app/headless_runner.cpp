@@ -18,6 +18,7 @@
 #include "engine/core/wall_clock.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
+#include "engine/routine/routine_script.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
 #include "content/level/level_flow_builder.h"
@@ -89,7 +90,8 @@ int RunHeadless(const AppOptions& o) {
   }
   std::vector<engine::ScriptLine> script;
   engine::ui::RegisterUiScriptCommands();
-  // After the UI's: these keep "dump ui" and add "dump level" and "dump hero".
+  // After the UI's: these keep "dump ui" and add "dump routines", "dump level" and "dump hero".
+  engine::RegisterRoutineScriptCommands();
   content::RegisterLevelScriptCommands();
   game::RegisterHeroScriptCommands();
   game::RegisterScriptCommands();

@@ -4,8 +4,10 @@
 //   blink_ = StartRoutine(Blink(0.2f));
 // A routine runs synchronously until its first wait; it is stopped with its component (disable,
 // deactivation, destroy). Awaiting another Routine runs it as a child and resumes when it ends.
+// Every routine is named after its own function ("Blink"); `dump routines` lists the running ones.
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "engine/routine/coro.h"
@@ -26,8 +28,14 @@ class Routine {
     void await_resume() const noexcept {}
   };
 
+  // Only the promise's own default constructor takes it, so a routine's arguments never become its name.
+  struct NameTag {};
+
   struct promise_type {
+    // The default is evaluated inside the coroutine, so it is the routine's own function name.
+    explicit promise_type(NameTag = {}, const char* function = __builtin_FUNCTION()) : name(function) {}
     coro::coroutine_handle<> continuation;
+    const char* name;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -61,6 +69,11 @@ class Routine {
 
   Handle Release() { return std::exchange(h_, {}); }
   bool Valid() const { return static_cast<bool>(h_); }
+  // A name for the listing when the function's own says too little (a shared helper, a lambda).
+  Routine&& Named(const char* name) && {
+    if (h_) h_.promise().name = name;
+    return std::move(*this);
+  }
 
  private:
   Handle h_;
@@ -77,7 +90,9 @@ struct RoutineHandle {
 namespace detail {
 enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, GameTime, RealTime, Until };
 // Registers the current routine's wait; returns false when called outside a running routine.
-bool RegisterWait(coro::coroutine_handle<> leaf, WaitKind kind, double seconds, std::function<bool()>* pred);
+// leafName names the routine that waits (the started one, or a child it awaits).
+bool RegisterWait(coro::coroutine_handle<> leaf, WaitKind kind, double seconds, std::function<bool()>* pred,
+                  const char* leafName);
 }  // namespace detail
 
 struct WaitAwaiter {
@@ -85,8 +100,11 @@ struct WaitAwaiter {
   double seconds = 0.0;
   std::function<bool()> pred;
   bool await_ready() const noexcept { return false; }
-  bool await_suspend(coro::coroutine_handle<> h) {
-    return detail::RegisterWait(h, kind, seconds, kind == detail::WaitKind::Until ? &pred : nullptr);
+  template <class Promise>
+  bool await_suspend(coro::coroutine_handle<Promise> h) {
+    const char* leafName = nullptr;
+    if constexpr (std::is_same_v<Promise, Routine::promise_type>) leafName = h.promise().name;
+    return detail::RegisterWait(h, kind, seconds, kind == detail::WaitKind::Until ? &pred : nullptr, leafName);
   }
   void await_resume() const noexcept {}
 };

@@ -1,5 +1,8 @@
 #include "engine/routine/routine_scheduler.h"
 
+#include <algorithm>
+
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/scene/component.h"
@@ -17,8 +20,9 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 namespace detail {
-bool RegisterWait(coro::coroutine_handle<> leaf, WaitKind kind, double seconds, std::function<bool()>* pred) {
-  return RoutineScheduler::Instance().RegisterWait(leaf, kind, seconds, pred);
+bool RegisterWait(coro::coroutine_handle<> leaf, WaitKind kind, double seconds, std::function<bool()>* pred,
+                  const char* leafName) {
+  return RoutineScheduler::Instance().RegisterWait(leaf, kind, seconds, pred, leafName);
 }
 }  // namespace detail
 
@@ -28,7 +32,7 @@ RoutineScheduler& RoutineScheduler::Instance() {
   return *s;
 }
 
-RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, bool survivesDisable) {
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, bool survivesDisable, const char* startedBy) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
   std::uint32_t index;
@@ -43,6 +47,8 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, bool su
   s.root = h;
   s.leaf = h;
   s.owner = owner;
+  s.startedBy = startedBy;
+  s.leafName = h.promise().name;
   s.kind = detail::WaitKind::None;
   s.inUse = true;
   s.stopRequested = false;
@@ -105,13 +111,12 @@ void RoutineScheduler::Release(std::uint32_t index) {
 }
 
 bool RoutineScheduler::RegisterWait(coro::coroutine_handle<> leaf, detail::WaitKind kind, double seconds,
-                                    std::function<bool()>* pred) {
-  if (current_ < 0) {
-    Log::Error("A routine wait was awaited outside a started routine; use Component::StartRoutine");
-    return false;
-  }
+                                    std::function<bool()>* pred, const char* leafName) {
+  ENGINE_CHECK_RETURN(current_ >= 0, false,
+                      "A routine wait was awaited outside a started routine; use Component::StartRoutine");
   State& s = states_[static_cast<std::size_t>(current_)];
   s.leaf = leaf;
+  s.leafName = leafName;
   s.kind = kind;
   const std::int64_t frame = Time::FrameCount();
   s.earliestFrame = frame + 1;
@@ -160,6 +165,23 @@ void RoutineScheduler::RunPhase(bool endOfFrame) {
     if (Ready(states_[i], endOfFrame)) Resume(i);
   }
   inEndOfFrame_ = false;
+}
+
+std::vector<RoutineInfo> RoutineScheduler::Running() const {
+  std::vector<RoutineInfo> out;
+  for (const State& s : states_) {
+    if (!s.inUse || s.stopRequested) continue;
+    RoutineInfo info;
+    info.name = s.root ? s.root.promise().name : "";
+    info.startedBy = s.startedBy ? s.startedBy : "";
+    info.waitingIn = s.leafName ? s.leafName : "";
+    info.owner = s.owner;
+    info.waitsOn = s.kind;
+    if (s.kind == detail::WaitKind::GameTime) info.secondsLeft = std::max(0.0, s.until - Time::GameTime());
+    if (s.kind == detail::WaitKind::RealTime) info.secondsLeft = std::max(0.0, s.until - Time::RealTime());
+    out.push_back(std::move(info));
+  }
+  return out;
 }
 
 void RoutineScheduler::RunFramePhase() { RunPhase(false); }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/routine/routine.h"
@@ -10,12 +11,23 @@ namespace engine {
 
 class Component;
 
+// One running routine, as `dump routines` lists it.
+struct RoutineInfo {
+  std::string name;       // the started routine's function, or the name given with Named()
+  std::string startedBy;  // the function that started it
+  std::string waitingIn;  // the routine that waits: itself, or a child it awaits
+  Component* owner = nullptr;
+  detail::WaitKind waitsOn = detail::WaitKind::None;  // None while it runs
+  double secondsLeft = 0.0;                           // for the timed waits
+};
+
 // Runs every routine of the process. Its phases are called by the engine's frame loop.
 class RoutineScheduler {
  public:
   static RoutineScheduler& Instance();
 
-  RoutineHandle Start(Component* owner, Routine routine, bool survivesDisable = false);
+  RoutineHandle Start(Component* owner, Routine routine, bool survivesDisable = false,
+                      const char* startedBy = __builtin_FUNCTION());
   // Safe on a finished routine, on the running one (it stops at its next wait) and twice.
   void Stop(RoutineHandle handle);
   void StopOwned(Component* owner, bool disableOnly);
@@ -24,17 +36,21 @@ class RoutineScheduler {
   void RunFramePhase();  // next-frame, timed and condition waits
   void RunEndOfFrame();
   std::size_t RunningCount() const { return running_; }
+  // Every running routine, in the order of their slots.
+  std::vector<RoutineInfo> Running() const;
   void StopAll();
 
   // Engine internal.
   bool RegisterWait(coro::coroutine_handle<> leaf, detail::WaitKind kind, double seconds,
-                    std::function<bool()>* pred);
+                    std::function<bool()>* pred, const char* leafName);
 
  private:
   struct State {
     Routine::Handle root;
     coro::coroutine_handle<> leaf;
     Component* owner = nullptr;
+    const char* startedBy = nullptr;
+    const char* leafName = nullptr;
     std::function<bool()> pred;
     double until = 0.0;
     std::int64_t earliestFrame = 0;

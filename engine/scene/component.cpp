@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/routine/routine_scheduler.h"
 #include "engine/scene/game_object.h"
@@ -45,14 +46,12 @@ void Component::RunDisable() {
   OnDisable();
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) {
+RoutineHandle Component::StartRoutine(Routine routine, const char* startedBy) {
   if (!routine.Valid()) return {};
-  if (!IsActiveAndEnabled() || destroyed_) {
-    Log::Warning("StartRoutine on an inactive component of " + (gameObject_ ? gameObject_->Path() : std::string("?")) +
-                 "; the routine is not started");
-    return {};
-  }
-  return RoutineScheduler::Instance().Start(this, std::move(routine));
+  ENGINE_CHECK_RETURN_WARN(IsActiveAndEnabled() && !destroyed_, RoutineHandle{},
+                           "StartRoutine on an inactive component of " +
+                               (gameObject_ ? gameObject_->Path() : std::string("?")) + "; the routine is not started");
+  return RoutineScheduler::Instance().Start(this, std::move(routine), false, startedBy);
 }
 
 void Component::StopRoutine(RoutineHandle& handle) {
@@ -67,9 +66,9 @@ Routine Component::InvokeRoutine(float delay, std::function<void()> fn) {
   fn();
 }
 
-RoutineHandle Component::Invoke(float delay, std::function<void()> fn) {
+RoutineHandle Component::Invoke(float delay, std::function<void()> fn, const char* startedBy) {
   if (destroyed_ || !gameObject_) return {};
-  return RoutineScheduler::Instance().Start(this, InvokeRoutine(delay, std::move(fn)), true);
+  return RoutineScheduler::Instance().Start(this, InvokeRoutine(delay, std::move(fn)).Named("Invoke"), true, startedBy);
 }
 
 void Component::ForgetRoutine(RoutineHandle h) {

@@ -38,11 +38,12 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
 
-  RoutineHandle StartRoutine(Routine routine);
+  // startedBy is for the routine listing; the default is the calling function.
+  RoutineHandle StartRoutine(Routine routine, const char* startedBy = __builtin_FUNCTION());
   void StopRoutine(RoutineHandle& handle);
   void StopAllRoutines();
   // Calls fn after delay seconds of game time. Survives disabling (not destruction).
-  RoutineHandle Invoke(float delay, std::function<void()> fn);
+  RoutineHandle Invoke(float delay, std::function<void()> fn, const char* startedBy = __builtin_FUNCTION());
   void CancelInvoke(RoutineHandle& handle) { StopRoutine(handle); }
 
  private:
