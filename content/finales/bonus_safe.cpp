@@ -8,6 +8,8 @@
 
 #include "content/level/level_visuals.h"
 #include "content/level/track_slot.h"
+#include "content/meshes/mesh_transforms.h"
+#include "content/palette.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animation_player.h"
 #include "engine/core/log.h"
@@ -31,7 +33,6 @@ constexpr Color kSteel{0.66f, 0.7f, 0.76f, 1.f};
 constexpr Color kSteelLight{0.8f, 0.83f, 0.88f, 1.f};
 constexpr Color kSteelDark{0.34f, 0.37f, 0.42f, 1.f};
 constexpr Color kCavity{0.08f, 0.08f, 0.1f, 1.f};
-constexpr Color kGold{1.f, 0.8f, 0.2f, 1.f};
 constexpr Color kFlash{1.f, 0.97f, 0.75f, 1.f};
 
 // Door panel, hinge space.
@@ -45,7 +46,8 @@ constexpr float kSafeZ = 3.4f;
 constexpr float kBodyY = 1.9f;
 constexpr glm::vec3 kHinge{1.25f, kBodyY, -1.7f};
 
-glm::mat4 At(glm::vec3 p, glm::vec3 s = glm::vec3(1.f)) { return glm::scale(glm::translate(glm::mat4(1.f), p), s); }
+using place::Translate;
+using place::TranslateScale;
 
 struct Dent {
   glm::vec2 centre;  // hinge space
@@ -66,16 +68,16 @@ std::size_t g_frontVertices = 0;
 MeshPtr SafeBodyMesh() {
   static MeshPtr m = [] {
     auto mesh = std::make_shared<engine::Mesh>("SafeBody");
-    meshes::Append(*mesh, *meshes::RoundedBox({3.2f, 3.4f, 2.4f}, 0.18f, 2, kSteel), At({0.f, kBodyY, 0.f}));
+    meshes::Append(*mesh, *meshes::RoundedBox({3.2f, 3.4f, 2.4f}, 0.18f, 2, kSteel), Translate({0.f, kBodyY, 0.f}));
     for (float x : {-1.3f, 1.3f})
       for (float z : {-0.9f, 0.9f})
-        meshes::Append(*mesh, *meshes::Box({0.35f, 0.2f, 0.35f}, kSteelDark), At({x, 0.1f, z}));
+        meshes::Append(*mesh, *meshes::Box({0.35f, 0.2f, 0.35f}, kSteelDark), Translate({x, 0.1f, z}));
     // The jamb the door closes into, and the dark inside it shows when open.
-    meshes::Append(*mesh, *meshes::Box({0.2f, 3.1f, 0.5f}, kSteelDark), At({-1.35f, kBodyY, -1.4f}));
-    meshes::Append(*mesh, *meshes::Box({0.2f, 3.1f, 0.5f}, kSteelDark), At({1.35f, kBodyY, -1.4f}));
-    meshes::Append(*mesh, *meshes::Box({2.9f, 0.2f, 0.5f}, kSteelDark), At({0.f, kBodyY + 1.45f, -1.4f}));
-    meshes::Append(*mesh, *meshes::Box({2.9f, 0.2f, 0.5f}, kSteelDark), At({0.f, kBodyY - 1.45f, -1.4f}));
-    meshes::Append(*mesh, *meshes::Box({2.5f, 2.7f, 0.02f}, kCavity), At({0.f, kBodyY, -1.21f}));
+    meshes::Append(*mesh, *meshes::Box({0.2f, 3.1f, 0.5f}, kSteelDark), Translate({-1.35f, kBodyY, -1.4f}));
+    meshes::Append(*mesh, *meshes::Box({0.2f, 3.1f, 0.5f}, kSteelDark), Translate({1.35f, kBodyY, -1.4f}));
+    meshes::Append(*mesh, *meshes::Box({2.9f, 0.2f, 0.5f}, kSteelDark), Translate({0.f, kBodyY + 1.45f, -1.4f}));
+    meshes::Append(*mesh, *meshes::Box({2.9f, 0.2f, 0.5f}, kSteelDark), Translate({0.f, kBodyY - 1.45f, -1.4f}));
+    meshes::Append(*mesh, *meshes::Box({2.5f, 2.7f, 0.02f}, kCavity), Translate({0.f, kBodyY, -1.21f}));
     return mesh;
   }();
   return m;
@@ -87,8 +89,8 @@ MeshPtr GoldStackMesh() {
     for (int row = 0; row < 3; ++row)
       for (int i = 0; i < 4 - row; ++i) {
         const float x = (static_cast<float>(i) - (3 - row) * 0.5f) * 0.55f;
-        meshes::Append(*mesh, *meshes::RoundedBox({0.5f, 0.2f, 0.3f}, 0.04f, 1, kGold),
-                       At({x, 0.1f + 0.2f * static_cast<float>(row), 0.f}));
+        meshes::Append(*mesh, *meshes::RoundedBox({0.5f, 0.2f, 0.3f}, 0.04f, 1, palette::Gold),
+                       Translate({x, 0.1f + 0.2f * static_cast<float>(row), 0.f}));
       }
     return mesh;
   }();
@@ -99,7 +101,7 @@ MeshPtr GoldStackMesh() {
 MeshPtr HitFlashMesh() {
   static MeshPtr m = [] {
     auto mesh = std::make_shared<engine::Mesh>("SafeHitFlash");
-    meshes::Append(*mesh, *meshes::Sphere(0.35f, 10, 6, kFlash), At({0.f, 0.f, 0.f}, {1.f, 1.f, 0.3f}));
+    meshes::Append(*mesh, *meshes::Sphere(0.35f, 10, 6, kFlash), TranslateScale({0.f, 0.f, 0.f}, {1.f, 1.f, 0.3f}));
     for (int i = 0; i < 8; ++i) {
       const float a = glm::radians(45.f * static_cast<float>(i));
       glm::mat4 spike = glm::rotate(glm::mat4(1.f), a, {0.f, 0.f, 1.f});
@@ -179,27 +181,27 @@ MeshPtr SafeDoorMesh() {
   static MeshPtr m = [] {
     auto mesh = std::make_shared<engine::Mesh>("SafeDoor");
     // The front first: its vertices are the only ones the dents move.
-    const glm::mat4 front = glm::rotate(At({-kDoorWidth * 0.5f, 0.f, kDoorFront}), glm::radians(-90.f), {1.f, 0.f, 0.f});
+    const glm::mat4 front = glm::rotate(Translate({-kDoorWidth * 0.5f, 0.f, kDoorFront}), glm::radians(-90.f), {1.f, 0.f, 0.f});
     meshes::Append(*mesh, *meshes::Plane(kDoorWidth, kDoorHeight, kDoorGrid, kSteelLight), front);
     g_frontVertices = mesh->vertices.size();
-    const glm::mat4 back = glm::rotate(At({-kDoorWidth * 0.5f, 0.f, -kDoorFront}), glm::radians(90.f), {1.f, 0.f, 0.f});
+    const glm::mat4 back = glm::rotate(Translate({-kDoorWidth * 0.5f, 0.f, -kDoorFront}), glm::radians(90.f), {1.f, 0.f, 0.f});
     meshes::Append(*mesh, *meshes::Plane(kDoorWidth, kDoorHeight, 2, kSteelDark), back);
     const float depth = -2.f * kDoorFront;
-    meshes::Append(*mesh, *meshes::Box({0.08f, kDoorHeight, depth}, kSteel), At({-kDoorWidth + 0.04f, 0.f, 0.f}));
-    meshes::Append(*mesh, *meshes::Box({0.08f, kDoorHeight, depth}, kSteel), At({-0.04f, 0.f, 0.f}));
-    meshes::Append(*mesh, *meshes::Box({kDoorWidth, 0.08f, depth}, kSteel), At({-kDoorWidth * 0.5f, kDoorHeight * 0.5f - 0.04f, 0.f}));
-    meshes::Append(*mesh, *meshes::Box({kDoorWidth, 0.08f, depth}, kSteel), At({-kDoorWidth * 0.5f, -kDoorHeight * 0.5f + 0.04f, 0.f}));
+    meshes::Append(*mesh, *meshes::Box({0.08f, kDoorHeight, depth}, kSteel), Translate({-kDoorWidth + 0.04f, 0.f, 0.f}));
+    meshes::Append(*mesh, *meshes::Box({0.08f, kDoorHeight, depth}, kSteel), Translate({-0.04f, 0.f, 0.f}));
+    meshes::Append(*mesh, *meshes::Box({kDoorWidth, 0.08f, depth}, kSteel), Translate({-kDoorWidth * 0.5f, kDoorHeight * 0.5f - 0.04f, 0.f}));
+    meshes::Append(*mesh, *meshes::Box({kDoorWidth, 0.08f, depth}, kSteel), Translate({-kDoorWidth * 0.5f, -kDoorHeight * 0.5f + 0.04f, 0.f}));
     // The round dial with its spokes, and the hinges.
-    const glm::mat4 dial = glm::rotate(At({-1.25f, 0.15f, kDoorFront - 0.06f}), glm::radians(90.f), {1.f, 0.f, 0.f});
+    const glm::mat4 dial = glm::rotate(Translate({-1.25f, 0.15f, kDoorFront - 0.06f}), glm::radians(90.f), {1.f, 0.f, 0.f});
     meshes::Append(*mesh, *meshes::Cylinder(0.42f, 0.12f, 24, kSteel), dial);
     meshes::Append(*mesh, *meshes::Cylinder(0.12f, 0.2f, 12, kSteelDark), dial);
     for (int i = 0; i < 3; ++i) {
-      glm::mat4 spoke = glm::rotate(At({-1.25f, 0.15f, kDoorFront - 0.16f}), glm::radians(60.f * static_cast<float>(i)),
+      glm::mat4 spoke = glm::rotate(Translate({-1.25f, 0.15f, kDoorFront - 0.16f}), glm::radians(60.f * static_cast<float>(i)),
                                     {0.f, 0.f, 1.f});
       meshes::Append(*mesh, *meshes::Box({0.95f, 0.07f, 0.07f}, kSteelDark), spoke);
     }
     for (float y : {-0.9f, 0.9f})
-      meshes::Append(*mesh, *meshes::Cylinder(0.08f, 0.45f, 10, kSteelDark), At({0.02f, y, 0.f}));
+      meshes::Append(*mesh, *meshes::Cylinder(0.08f, 0.45f, 10, kSteelDark), Translate({0.02f, y, 0.f}));
     return mesh;
   }();
   return m;

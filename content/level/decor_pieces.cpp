@@ -8,6 +8,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/meshes/mesh_transforms.h"
+#include "content/palette.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/prefab.h"
@@ -31,7 +33,6 @@ constexpr Color kLeaves{0.3f, 0.76f, 0.36f, 1.f};
 constexpr Color kHullWhite{0.96f, 0.96f, 0.98f, 1.f};
 constexpr Color kHullRed{0.92f, 0.3f, 0.28f, 1.f};
 constexpr Color kPlank{0.74f, 0.53f, 0.33f, 1.f};
-constexpr Color kGold{1.f, 0.8f, 0.2f, 1.f};
 constexpr Color kWater{0.25f, 0.63f, 0.87f, 1.f};
 
 // How deep every base reaches: the road climbs, the water stays at one height.
@@ -52,39 +53,38 @@ class Dice {
   std::uint32_t s_;
 };
 
-glm::mat4 At(glm::vec3 p, glm::vec3 scale = glm::vec3(1.f), float yawDegrees = 0.f) {
-  glm::mat4 m = glm::translate(glm::mat4(1.f), p);
-  m = glm::rotate(m, glm::radians(yawDegrees), {0.f, 1.f, 0.f});
-  return glm::scale(m, scale);
-}
+using place::Translate;
+using place::TranslateRotate;
+using place::TranslateRotateScale;
+using place::TranslateScale;
 
 // A column whose top is at `top`, reaching down to the depth.
 void Column(engine::Mesh& dst, const MeshPtr& unit, glm::vec3 footprint, float top, glm::vec2 at, float yaw = 0.f,
             Color tint = Color(1.f)) {
   const float h = top + kDepth;
-  mesh::Append(dst, *unit, At({at.x, top - h * 0.5f, at.y}, {footprint.x, h, footprint.z}, yaw), tint);
+  mesh::Append(dst, *unit, TranslateRotateScale({at.x, top - h * 0.5f, at.y}, yaw, {0.f, 1.f, 0.f}, {footprint.x, h, footprint.z}), tint);
 }
 
 void Palm(engine::Mesh& dst, glm::vec3 base, float height, float lean) {
   static const MeshPtr trunk = mesh::Cylinder(0.22f, 1.f, 8, kTrunk);
   static const MeshPtr crown = mesh::Cone(1.6f, 0.9f, 7, kLeaves);
   static const MeshPtr nut = mesh::Sphere(0.22f, 6, 4, kTrunk);
-  mesh::Append(dst, *trunk, At(base + glm::vec3(lean * 0.5f, height * 0.5f, 0.f), {1.f, height, 1.f}));
+  mesh::Append(dst, *trunk, TranslateScale(base + glm::vec3(lean * 0.5f, height * 0.5f, 0.f), {1.f, height, 1.f}));
   const glm::vec3 top = base + glm::vec3(lean, height, 0.f);
-  mesh::Append(dst, *crown, At(top - glm::vec3(0.f, 0.2f, 0.f)));
-  mesh::Append(dst, *nut, At(top + glm::vec3(0.25f, -0.35f, 0.15f)));
+  mesh::Append(dst, *crown, Translate(top - glm::vec3(0.f, 0.2f, 0.f)));
+  mesh::Append(dst, *nut, Translate(top + glm::vec3(0.25f, -0.35f, 0.15f)));
 }
 
 void Islet(engine::Mesh& dst, Dice& d, glm::vec2 at, float radius) {
   static const MeshPtr disc = mesh::Cylinder(1.f, 1.f, 12, kSand);
   static const MeshPtr rock = mesh::Sphere(1.f, 6, 4, kRock);
   const float h = 0.4f + kDepth;
-  mesh::Append(dst, *disc, At({at.x, 0.4f - h * 0.5f, at.y}, {radius, h, radius * d.Next(0.8f, 1.1f)}));
+  mesh::Append(dst, *disc, TranslateScale({at.x, 0.4f - h * 0.5f, at.y}, {radius, h, radius * d.Next(0.8f, 1.1f)}));
   const int palms = radius > 3.5f ? 2 : 1;
   for (int i = 0; i < palms; ++i)
     Palm(dst, {at.x + d.Next(-1.f, 1.f), 0.4f, at.y + d.Next(-radius * 0.5f, radius * 0.5f)}, d.Next(3.f, 5.f),
          d.Next(-0.8f, 0.8f));
-  mesh::Append(dst, *rock, At({at.x + radius * 0.6f, 0.5f, at.y - radius * 0.4f}, glm::vec3(d.Next(0.6f, 1.1f))));
+  mesh::Append(dst, *rock, TranslateScale({at.x + radius * 0.6f, 0.5f, at.y - radius * 0.4f}, glm::vec3(d.Next(0.6f, 1.1f))));
 }
 
 void Boat(engine::Mesh& dst, Dice& d, glm::vec2 at) {
@@ -94,20 +94,20 @@ void Boat(engine::Mesh& dst, Dice& d, glm::vec2 at) {
   static const MeshPtr mast = mesh::Cylinder(0.08f, 4.f, 6, kTrunk);
   static const MeshPtr sail = mesh::Box({0.05f, 3.f, 1.8f}, {1.f, 0.97f, 0.9f, 1.f});
   const float yaw = d.Next(-25.f, 25.f);
-  const glm::mat4 base = At({at.x, 0.f, at.y}, glm::vec3(1.f), yaw);
-  mesh::Append(dst, *hull, base * At({0.f, 0.2f, 0.f}));
-  mesh::Append(dst, *stripe, base * At({0.f, 0.35f, 0.f}));
-  mesh::Append(dst, *cabin, base * At({0.f, 1.1f, -0.8f}));
-  mesh::Append(dst, *mast, base * At({0.f, 2.6f, 0.8f}));
-  mesh::Append(dst, *sail, base * At({0.f, 2.9f, 1.8f}));
+  const glm::mat4 base = TranslateRotate({at.x, 0.f, at.y}, yaw, {0.f, 1.f, 0.f});
+  mesh::Append(dst, *hull, base * Translate({0.f, 0.2f, 0.f}));
+  mesh::Append(dst, *stripe, base * Translate({0.f, 0.35f, 0.f}));
+  mesh::Append(dst, *cabin, base * Translate({0.f, 1.1f, -0.8f}));
+  mesh::Append(dst, *mast, base * Translate({0.f, 2.6f, 0.8f}));
+  mesh::Append(dst, *sail, base * Translate({0.f, 2.9f, 1.8f}));
 }
 
 void Buoy(engine::Mesh& dst, glm::vec2 at, bool red) {
   static const MeshPtr body = mesh::Cylinder(0.4f, 1.2f, 8, kHullWhite);
   static const MeshPtr band = mesh::Cylinder(0.42f, 0.4f, 8, kHullRed);
   static const MeshPtr bandGreen = mesh::Cylinder(0.42f, 0.4f, 8, kLeaves);
-  mesh::Append(dst, *body, At({at.x, 0.3f, at.y}));
-  mesh::Append(dst, *(red ? band : bandGreen), At({at.x, 0.5f, at.y}));
+  mesh::Append(dst, *body, Translate({at.x, 0.3f, at.y}));
+  mesh::Append(dst, *(red ? band : bandGreen), Translate({at.x, 0.5f, at.y}));
 }
 
 MeshPtr WaterMesh(int variant, float length, std::uint32_t seed) {
@@ -141,29 +141,29 @@ MeshPtr WaterPierMesh(float length) {
   static const MeshPtr deck = mesh::Box(glm::vec3(1.f), kPlank);
   static const MeshPtr tower = mesh::Cylinder(1.6f, 1.f, 12, kHullWhite);
   static const MeshPtr band = mesh::Cylinder(1.65f, 1.5f, 12, kHullRed);
-  static const MeshPtr lamp = mesh::Sphere(1.2f, 10, 6, kGold);
+  static const MeshPtr lamp = mesh::Sphere(1.2f, 10, 6, palette::Gold);
   static const MeshPtr flag = mesh::Box({0.05f, 1.f, 1.6f}, kHullRed);
   auto out = std::make_shared<engine::Mesh>();
   const float half = length * 0.5f;
-  mesh::Append(*out, *deck, At({-2.f, 0.6f, 0.f}, {4.f, 0.3f, length - 4.f}));
+  mesh::Append(*out, *deck, TranslateScale({-2.f, 0.6f, 0.f}, {4.f, 0.3f, length - 4.f}));
   for (float z = -half + 2.f; z <= half - 2.f; z += 4.f)
     for (float x : {-3.8f, -0.2f}) {
-      mesh::Append(*out, *post, At({x, 0.6f - kDepth * 0.5f, z}, {1.f, kDepth, 1.f}));
+      mesh::Append(*out, *post, TranslateScale({x, 0.6f - kDepth * 0.5f, z}, {1.f, kDepth, 1.f}));
       if (x > -1.f && static_cast<int>(z) % 8 == 0) {
-        mesh::Append(*out, *post, At({x, 2.f, z}, {0.5f, 3.f, 0.5f}));
-        mesh::Append(*out, *flag, At({x, 3.f, z + 0.8f}));
+        mesh::Append(*out, *post, TranslateScale({x, 2.f, z}, {0.5f, 3.f, 0.5f}));
+        mesh::Append(*out, *flag, Translate({x, 3.f, z + 0.8f}));
       }
     }
   const float towerZ = half - 6.f;
-  mesh::Append(*out, *tower, At({6.f, 7.f - (7.f + kDepth) * 0.5f, towerZ}, {1.f, 7.f + kDepth, 1.f}));
-  for (float y : {2.f, 5.f}) mesh::Append(*out, *band, At({6.f, y, towerZ}));
-  mesh::Append(*out, *lamp, At({6.f, 8.f, towerZ}));
+  mesh::Append(*out, *tower, TranslateScale({6.f, 7.f - (7.f + kDepth) * 0.5f, towerZ}, {1.f, 7.f + kDepth, 1.f}));
+  for (float y : {2.f, 5.f}) mesh::Append(*out, *band, Translate({6.f, y, towerZ}));
+  mesh::Append(*out, *lamp, Translate({6.f, 8.f, towerZ}));
   return out;
 }
 
 // The bonus area: a treasure islet with a heap of gold.
 MeshPtr WaterTreasureMesh(float length) {
-  static const MeshPtr ingot = mesh::Box({1.2f, 0.5f, 0.6f}, kGold);
+  static const MeshPtr ingot = mesh::Box({1.2f, 0.5f, 0.6f}, palette::Gold);
   static const MeshPtr chest = mesh::RoundedBox({2.f, 1.4f, 1.4f}, 0.2f, 2, kPlank);
   auto out = std::make_shared<engine::Mesh>();
   Dice d(77);
@@ -171,10 +171,9 @@ MeshPtr WaterTreasureMesh(float length) {
   Islet(*out, d, {4.f, length * 0.2f}, 6.f);
   for (int i = 0; i < 9; ++i)
     mesh::Append(*out, *ingot,
-                 At({2.5f + static_cast<float>(i % 3) * 1.3f, 0.65f + static_cast<float>(i / 3) * 0.5f,
-                     length * 0.2f + d.Next(-1.f, 1.f)},
-                    glm::vec3(1.f), d.Next(-30.f, 30.f)));
-  mesh::Append(*out, *chest, At({6.5f, 1.1f, length * 0.2f + 2.f}));
+                 TranslateRotate({2.5f + static_cast<float>(i % 3) * 1.3f, 0.65f + static_cast<float>(i / 3) * 0.5f,
+                     length * 0.2f + d.Next(-1.f, 1.f)}, d.Next(-30.f, 30.f), {0.f, 1.f, 0.f}));
+  mesh::Append(*out, *chest, Translate({6.5f, 1.1f, length * 0.2f + 2.f}));
   return out;
 }
 

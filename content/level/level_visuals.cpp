@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/meshes/mesh_transforms.h"
 #include "content/meshes/props.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
@@ -15,7 +16,7 @@ namespace {
 namespace meshes = engine::meshes;
 using engine::Color;
 
-glm::mat4 At(glm::vec3 p) { return glm::translate(glm::mat4(1.f), p); }
+using place::Translate;
 
 }  // namespace
 
@@ -39,7 +40,7 @@ engine::MeshPtr FinishBandMesh() {
         const Color color = (r + c) % 2 == 0 ? Color(0.08f, 0.08f, 0.1f, 1.f) : Color(0.97f, 0.97f, 0.97f, 1.f);
         const float x = (static_cast<float>(c) - (kColumns - 1) * 0.5f) * kSquare;
         const float z = (static_cast<float>(r) - (kRows - 1) * 0.5f) * kSquare;
-        meshes::Append(*mesh, *meshes::Box({kSquare, 0.04f, kSquare}, color), At({x, 0.03f, z}));
+        meshes::Append(*mesh, *meshes::Box({kSquare, 0.04f, kSquare}, color), Translate({x, 0.03f, z}));
       }
     }
     return mesh;

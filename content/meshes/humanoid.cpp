@@ -1,4 +1,5 @@
 #include "content/meshes/humanoid.h"
+#include "content/meshes/mesh_transforms.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,7 +11,8 @@ using engine::Mesh;
 using engine::MeshPtr;
 namespace meshes = engine::meshes;
 
-glm::mat4 At(glm::vec3 p, glm::vec3 s = glm::vec3(1.f)) { return glm::scale(glm::translate(glm::mat4(1.f), p), s); }
+using place::Translate;
+using place::TranslateScale;
 
 MeshPtr Named(const char* name) { return std::make_shared<Mesh>(name); }
 }  // namespace
@@ -20,30 +22,30 @@ HumanoidParts BuildHumanoidParts(const HumanoidLook& look) {
   HumanoidParts p;
 
   p.pelvis = Named("Pelvis");
-  meshes::Append(*p.pelvis, *meshes::RoundedBox({0.56f, 0.3f, 0.34f}, 0.1f, 2, look.shorts), At({0, 0.02f, 0}));
+  meshes::Append(*p.pelvis, *meshes::RoundedBox({0.56f, 0.3f, 0.34f}, 0.1f, 2, look.shorts), Translate({0, 0.02f, 0}));
 
   // A big barrel chest, wider at the shoulders.
   p.torso = Named("Torso");
   const Color top = look.detail == D::TankTop ? look.skin : look.shirt;
-  meshes::Append(*p.torso, *meshes::RoundedBox({0.62f, 0.4f, 0.38f}, 0.14f, 3, look.shirt), At({0, 0.2f, 0}));
-  meshes::Append(*p.torso, *meshes::RoundedBox({0.8f, 0.36f, 0.44f}, 0.16f, 3, look.shirt), At({0, 0.52f, 0}));
+  meshes::Append(*p.torso, *meshes::RoundedBox({0.62f, 0.4f, 0.38f}, 0.14f, 3, look.shirt), Translate({0, 0.2f, 0}));
+  meshes::Append(*p.torso, *meshes::RoundedBox({0.8f, 0.36f, 0.44f}, 0.16f, 3, look.shirt), Translate({0, 0.52f, 0}));
   if (look.detail == D::TankTop) {
     // Bare shoulders either side of the straps.
-    meshes::Append(*p.torso, *meshes::Sphere(0.14f, 10, 6, top), At({0.3f, 0.62f, 0}));
-    meshes::Append(*p.torso, *meshes::Sphere(0.14f, 10, 6, top), At({-0.3f, 0.62f, 0}));
+    meshes::Append(*p.torso, *meshes::Sphere(0.14f, 10, 6, top), Translate({0.3f, 0.62f, 0}));
+    meshes::Append(*p.torso, *meshes::Sphere(0.14f, 10, 6, top), Translate({-0.3f, 0.62f, 0}));
   }
   if (look.detail == D::Hoodie)
     meshes::Append(*p.torso,
                    *meshes::RoundedBox({0.5f, 0.16f, 0.3f}, 0.07f, 2, look.shirt * 0.85f + Color(0, 0, 0, 0.15f)),
-                   At({0, 0.68f, -0.16f}));
-  meshes::Append(*p.torso, *meshes::Cylinder(0.11f, 0.1f, 10, look.skin), At({0, 0.74f, 0}));
+                   Translate({0, 0.68f, -0.16f}));
+  meshes::Append(*p.torso, *meshes::Cylinder(0.11f, 0.1f, 10, look.skin), Translate({0, 0.74f, 0}));
 
   p.head = Named("Head");
-  meshes::Append(*p.head, *meshes::Sphere(0.27f, 16, 10, look.skin), At({0, 0.26f, 0}, {1.f, 1.05f, 0.95f}));
+  meshes::Append(*p.head, *meshes::Sphere(0.27f, 16, 10, look.skin), TranslateScale({0, 0.26f, 0}, {1.f, 1.05f, 0.95f}));
   // Face marks on the +Z side (the way the body faces): eyes and brows.
   for (float side : {-1.f, 1.f}) {
     meshes::Append(*p.head, *meshes::Sphere(0.04f, 8, 5, look.marks),
-                   At({0.09f * side, 0.3f, 0.245f}, {1.f, 1.3f, 0.5f}));
+                   TranslateScale({0.09f * side, 0.3f, 0.245f}, {1.f, 1.3f, 0.5f}));
     const float tilt = look.angryBrows ? 0.35f * side : 0.f;
     glm::mat4 brow = glm::translate(glm::mat4(1.f), {0.1f * side, 0.39f, 0.235f});
     brow = glm::rotate(brow, tilt, glm::vec3(0, 0, 1));
@@ -51,16 +53,16 @@ HumanoidParts BuildHumanoidParts(const HumanoidLook& look) {
   }
   switch (look.detail) {
     case D::Hair:
-      meshes::Append(*p.head, *meshes::Sphere(0.28f, 14, 8, look.hair), At({0, 0.37f, -0.03f}, {1.03f, 0.72f, 1.03f}));
+      meshes::Append(*p.head, *meshes::Sphere(0.28f, 14, 8, look.hair), TranslateScale({0, 0.37f, -0.03f}, {1.03f, 0.72f, 1.03f}));
       break;
     case D::Beard:
-      meshes::Append(*p.head, *meshes::RoundedBox({0.38f, 0.18f, 0.2f}, 0.08f, 2, look.hair), At({0, 0.1f, 0.12f}));
+      meshes::Append(*p.head, *meshes::RoundedBox({0.38f, 0.18f, 0.2f}, 0.08f, 2, look.hair), Translate({0, 0.1f, 0.12f}));
       break;
     case D::Headband:
-      meshes::Append(*p.head, *meshes::Cylinder(0.275f, 0.07f, 16, look.bands), At({0, 0.4f, 0}));
+      meshes::Append(*p.head, *meshes::Cylinder(0.275f, 0.07f, 16, look.bands), Translate({0, 0.4f, 0}));
       break;
     case D::Hoodie:
-      meshes::Append(*p.head, *meshes::Sphere(0.3f, 14, 8, look.shirt), At({0, 0.3f, -0.07f}, {1.05f, 1.f, 0.9f}));
+      meshes::Append(*p.head, *meshes::Sphere(0.3f, 14, 8, look.shirt), TranslateScale({0, 0.3f, -0.07f}, {1.05f, 1.f, 0.9f}));
       break;
     default:
       break;
@@ -68,17 +70,17 @@ HumanoidParts BuildHumanoidParts(const HumanoidLook& look) {
 
   p.upperArm = Named("UpperArm");
   meshes::Append(*p.upperArm, *meshes::Capsule(0.13f, 0.44f, 12, 3, look.detail == D::Hoodie ? look.shirt : look.skin),
-                 At({0, -0.18f, 0}));
+                 Translate({0, -0.18f, 0}));
   p.forearm = Named("Forearm");
-  meshes::Append(*p.forearm, *meshes::Capsule(0.115f, 0.4f, 12, 3, look.skin), At({0, -0.17f, 0}));
-  meshes::Append(*p.forearm, *meshes::Cylinder(0.125f, 0.08f, 12, look.bands), At({0, -0.26f, 0}));
-  meshes::Append(*p.forearm, *meshes::Sphere(0.12f, 10, 6, look.skin), At({0, -0.38f, 0}));
+  meshes::Append(*p.forearm, *meshes::Capsule(0.115f, 0.4f, 12, 3, look.skin), Translate({0, -0.17f, 0}));
+  meshes::Append(*p.forearm, *meshes::Cylinder(0.125f, 0.08f, 12, look.bands), Translate({0, -0.26f, 0}));
+  meshes::Append(*p.forearm, *meshes::Sphere(0.12f, 10, 6, look.skin), Translate({0, -0.38f, 0}));
 
   p.thigh = Named("Thigh");
-  meshes::Append(*p.thigh, *meshes::Capsule(0.15f, 0.5f, 12, 3, look.shorts), At({0, -0.2f, 0}));
+  meshes::Append(*p.thigh, *meshes::Capsule(0.15f, 0.5f, 12, 3, look.shorts), Translate({0, -0.2f, 0}));
   p.shin = Named("Shin");
-  meshes::Append(*p.shin, *meshes::Capsule(0.12f, 0.42f, 12, 3, look.skin), At({0, -0.19f, 0}));
-  meshes::Append(*p.shin, *meshes::RoundedBox({0.22f, 0.12f, 0.34f}, 0.05f, 2, look.shoes), At({0, -0.42f, 0.05f}));
+  meshes::Append(*p.shin, *meshes::Capsule(0.12f, 0.42f, 12, 3, look.skin), Translate({0, -0.19f, 0}));
+  meshes::Append(*p.shin, *meshes::RoundedBox({0.22f, 0.12f, 0.34f}, 0.05f, 2, look.shoes), Translate({0, -0.42f, 0.05f}));
   // Modelled a little large for easy numbers; the rest-pose hero stands about 2 units tall.
   constexpr float kBodyScale = 0.86f;
   for (const MeshPtr& part : {p.pelvis, p.torso, p.head, p.upperArm, p.forearm, p.thigh, p.shin}) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/characters/humanoid_rig.h"
+#include "content/meshes/mesh_transforms.h"
 #include "engine/core/log.h"
 
 namespace content {
@@ -13,7 +14,8 @@ using engine::Color;
 using engine::MeshPtr;
 namespace meshes = engine::meshes;
 
-glm::mat4 At(glm::vec3 p, glm::vec3 s = glm::vec3(1.f)) { return glm::scale(glm::translate(glm::mat4(1.f), p), s); }
+using place::Translate;
+using place::TranslateScale;
 
 
 MeshPtr Shape(const BodyPart& p, Color c) {
@@ -27,7 +29,7 @@ MeshPtr Shape(const BodyPart& p, Color c) {
       meshes::Append(*m, *meshes::Capsule(std::max(p.size.x, p.size.z) * 0.5f, p.size.y, 12, 3, c), glm::mat4(1.f));
       break;
     case BodyShape::Sphere:
-      meshes::Append(*m, *meshes::Sphere(0.5f, 16, 10, c), At({0, 0, 0}, p.size));
+      meshes::Append(*m, *meshes::Sphere(0.5f, 16, 10, c), TranslateScale({0, 0, 0}, p.size));
       break;
   }
   return m;
@@ -39,7 +41,7 @@ void Face(engine::Mesh& head, glm::vec3 size, const HumanoidLook& look) {
   const glm::vec3 r = size * 0.5f;
   for (float side : {-1.f, 1.f}) {
     meshes::Append(head, *meshes::Sphere(1.f, 8, 5, look.marks),
-                   At({0.35f * r.x * side, 0.12f * r.y, 0.9f * r.z}, glm::vec3(0.13f, 0.17f, 0.07f) * r));
+                   TranslateScale({0.35f * r.x * side, 0.12f * r.y, 0.9f * r.z}, glm::vec3(0.13f, 0.17f, 0.07f) * r));
     glm::mat4 brow = glm::translate(glm::mat4(1.f), {0.38f * r.x * side, 0.42f * r.y, 0.86f * r.z});
     if (look.angryBrows) brow = glm::rotate(brow, 0.35f * side, glm::vec3(0, 0, 1));
     meshes::Append(head, *meshes::Box(glm::vec3(0.4f, 0.09f, 0.1f) * r, look.marks), brow);
@@ -47,18 +49,18 @@ void Face(engine::Mesh& head, glm::vec3 size, const HumanoidLook& look) {
   switch (look.detail) {
     case D::Hair:
       meshes::Append(head, *meshes::Sphere(1.03f, 14, 8, look.hair),
-                     At({0, 0.35f * r.y, -0.1f * r.z}, glm::vec3(1.f, 0.7f, 1.f) * r));
+                     TranslateScale({0, 0.35f * r.y, -0.1f * r.z}, glm::vec3(1.f, 0.7f, 1.f) * r));
       break;
     case D::Beard:
       meshes::Append(head, *meshes::RoundedBox(glm::vec3(1.3f, 0.6f, 0.7f) * r, 0.25f * r.x, 2, look.hair),
-                     At({0, -0.6f * r.y, 0.45f * r.z}));
+                     Translate({0, -0.6f * r.y, 0.45f * r.z}));
       break;
     case D::Headband:
       meshes::Append(head, *meshes::Cylinder(1.02f * r.x, 0.25f * r.y, 16, look.bands),
-                     At({0, 0.45f * r.y, 0}, {1.f, 1.f, r.z / r.x}));
+                     TranslateScale({0, 0.45f * r.y, 0}, {1.f, 1.f, r.z / r.x}));
       break;
     case D::Hoodie:
-      meshes::Append(head, *meshes::Sphere(1.1f, 14, 8, look.shirt), At({0, 0.1f * r.y, -0.25f * r.z}, r));
+      meshes::Append(head, *meshes::Sphere(1.1f, 14, 8, look.shirt), TranslateScale({0, 0.1f * r.y, -0.25f * r.z}, r));
       break;
     default:
       break;

@@ -4,23 +4,10 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "content/palette.h"
 #include "engine/render/mesh.h"
 
 namespace content {
-
-namespace palette {
-inline constexpr engine::Color Brick{0.86f, 0.36f, 0.22f, 1};
-inline constexpr engine::Color Mortar{0.93f, 0.85f, 0.74f, 1};
-inline constexpr engine::Color Glass{0.65f, 0.9f, 0.98f, 0.45f};
-inline constexpr engine::Color Stone{0.58f, 0.6f, 0.63f, 1};
-inline constexpr engine::Color Wood{0.72f, 0.5f, 0.3f, 1};
-inline constexpr engine::Color Money{0.35f, 0.72f, 0.38f, 1};
-inline constexpr engine::Color Gold{1.f, 0.8f, 0.2f, 1};
-inline constexpr engine::Color Cardboard{0.85f, 0.68f, 0.45f, 1};
-inline constexpr engine::Color Road{0.82f, 0.83f, 0.86f, 1};
-inline constexpr engine::Color Iron{0.25f, 0.27f, 0.3f, 1};
-inline constexpr engine::Color Warning{1.f, 0.55f, 0.1f, 1};
-}  // namespace palette
 
 // One brick (its piece flies alone when the wall breaks).
 engine::MeshPtr Brick(glm::vec3 size = {0.9f, 0.42f, 0.5f}, engine::Color color = palette::Brick);

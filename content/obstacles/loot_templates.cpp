@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/meshes/mesh_transforms.h"
 #include "content/obstacles/loot_idle_motion.h"
 #include "content/obstacles/obstacle_looks.h"
 #include "engine/physics/collider.h"
@@ -18,11 +19,8 @@ namespace {
 using namespace looks::colors;
 using engine::meshes::Append;
 
-glm::mat4 At(glm::vec3 p, glm::vec3 euler = glm::vec3(0.f)) {
-  glm::mat4 m = glm::translate(glm::mat4(1.f), p);
-  if (euler != glm::vec3(0.f)) m = m * glm::mat4_cast(glm::quat(glm::radians(euler)));
-  return m;
-}
+using place::Translate;
+using place::TranslateEuler;
 
 void AddPickupTrigger(engine::GameObject& root, float radius) {
   auto* trigger = root.AddComponent<engine::SphereCollider>(radius);
@@ -35,20 +33,20 @@ engine::MeshPtr FoodMesh(game::PowerPackType pack, game::PowerLootType size) {
   const bool big = size == game::PowerLootType::Big;
   if (pack == game::PowerPackType::MeatFood) {
     if (big) {  // a thick steak with a bone
-      Append(*mesh, *engine::meshes::RoundedBox({1.1f, 0.35f, 0.8f}, 0.15f, 2, {0.70f, 0.25f, 0.18f, 1.f}), At({0.f, 0.f, 0.f}));
-      Append(*mesh, *engine::meshes::Cylinder(0.09f, 0.9f, 8, kWhite), At({0.f, 0.05f, 0.f}, {0.f, 0.f, 90.f}));
+      Append(*mesh, *engine::meshes::RoundedBox({1.1f, 0.35f, 0.8f}, 0.15f, 2, {0.70f, 0.25f, 0.18f, 1.f}), Translate({0.f, 0.f, 0.f}));
+      Append(*mesh, *engine::meshes::Cylinder(0.09f, 0.9f, 8, kWhite), TranslateEuler({0.f, 0.05f, 0.f}, {0.f, 0.f, 90.f}));
     } else {  // a drumstick
-      Append(*mesh, *engine::meshes::Sphere(0.3f, 10, 6, {0.72f, 0.42f, 0.20f, 1.f}), At({0.f, 0.f, 0.f}));
-      Append(*mesh, *engine::meshes::Cylinder(0.07f, 0.45f, 8, kWhite), At({0.35f, 0.f, 0.f}, {0.f, 0.f, 90.f}));
+      Append(*mesh, *engine::meshes::Sphere(0.3f, 10, 6, {0.72f, 0.42f, 0.20f, 1.f}), Translate({0.f, 0.f, 0.f}));
+      Append(*mesh, *engine::meshes::Cylinder(0.07f, 0.45f, 8, kWhite), TranslateEuler({0.35f, 0.f, 0.f}, {0.f, 0.f, 90.f}));
     }
   } else {
     if (big) {  // a protein tub with a lid and a label
-      Append(*mesh, *engine::meshes::Cylinder(0.42f, 0.8f, 14, {0.55f, 0.25f, 0.85f, 1.f}), At({0.f, 0.f, 0.f}));
-      Append(*mesh, *engine::meshes::Cylinder(0.45f, 0.12f, 14, kWhite), At({0.f, 0.45f, 0.f}));
-      Append(*mesh, *engine::meshes::Cylinder(0.43f, 0.25f, 14, kHazardYellow), At({0.f, 0.05f, 0.f}));
+      Append(*mesh, *engine::meshes::Cylinder(0.42f, 0.8f, 14, {0.55f, 0.25f, 0.85f, 1.f}), Translate({0.f, 0.f, 0.f}));
+      Append(*mesh, *engine::meshes::Cylinder(0.45f, 0.12f, 14, kWhite), Translate({0.f, 0.45f, 0.f}));
+      Append(*mesh, *engine::meshes::Cylinder(0.43f, 0.25f, 14, kHazardYellow), Translate({0.f, 0.05f, 0.f}));
     } else {  // a shake bottle
-      Append(*mesh, *engine::meshes::Cylinder(0.2f, 0.6f, 12, kWhite), At({0.f, 0.f, 0.f}));
-      Append(*mesh, *engine::meshes::Cylinder(0.14f, 0.15f, 12, kKeyBlue), At({0.f, 0.37f, 0.f}));
+      Append(*mesh, *engine::meshes::Cylinder(0.2f, 0.6f, 12, kWhite), Translate({0.f, 0.f, 0.f}));
+      Append(*mesh, *engine::meshes::Cylinder(0.14f, 0.15f, 12, kKeyBlue), Translate({0.f, 0.37f, 0.f}));
     }
   }
   return mesh;
@@ -135,10 +133,10 @@ engine::Prefab KeyTemplate() {
   return engine::Prefab("Key", [](engine::GameObject& root) {
     auto mesh = looks::SharedMesh("key", [] {
       auto m = std::make_shared<engine::Mesh>("key");
-      Append(*m, *engine::meshes::Cylinder(0.3f, 0.12f, 14, kGold), At({0.f, 0.35f, 0.f}, {90.f, 0.f, 0.f}));
-      Append(*m, *engine::meshes::Box({0.12f, 0.7f, 0.12f}, kGold), At({0.f, -0.1f, 0.f}));
-      Append(*m, *engine::meshes::Box({0.22f, 0.1f, 0.12f}, kGold), At({0.1f, -0.3f, 0.f}));
-      Append(*m, *engine::meshes::Box({0.16f, 0.1f, 0.12f}, kGold), At({0.08f, -0.45f, 0.f}));
+      Append(*m, *engine::meshes::Cylinder(0.3f, 0.12f, 14, kGold), TranslateEuler({0.f, 0.35f, 0.f}, {90.f, 0.f, 0.f}));
+      Append(*m, *engine::meshes::Box({0.12f, 0.7f, 0.12f}, kGold), Translate({0.f, -0.1f, 0.f}));
+      Append(*m, *engine::meshes::Box({0.22f, 0.1f, 0.12f}, kGold), Translate({0.1f, -0.3f, 0.f}));
+      Append(*m, *engine::meshes::Box({0.16f, 0.1f, 0.12f}, kGold), Translate({0.08f, -0.45f, 0.f}));
       return m;
     });
     looks::AddMesh(&root, "Visual", mesh, {0.f, 1.f, 0.f});

@@ -17,6 +17,17 @@ std::map<std::string, engine::MeshPtr>& Cache() {
 }
 }  // namespace
 
+engine::Color KeyColor(game::ToolType kind) {
+  using game::ToolType;
+  switch (kind) {
+    case ToolType::KeyRed:
+    case ToolType::ButtonRed: return colors::kKeyRed;
+    case ToolType::KeyGreen:
+    case ToolType::ButtonGreen: return colors::kKeyGreen;
+    default: return colors::kKeyBlue;
+  }
+}
+
 engine::MeshPtr SharedMesh(const std::string& key, const std::function<engine::MeshPtr()>& build) {
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;

@@ -5,8 +5,10 @@
 
 #include <glm/glm.hpp>
 
+#include "content/palette.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "game/obstacles/obstacle_types.h"
 
 namespace engine {
 class GameObject;
@@ -22,7 +24,7 @@ inline constexpr engine::Color kStone{0.56f, 0.58f, 0.61f, 1.f};
 inline constexpr engine::Color kWood{0.64f, 0.43f, 0.24f, 1.f};
 inline constexpr engine::Color kMoney{0.32f, 0.70f, 0.36f, 1.f};
 inline constexpr engine::Color kMoneyBand{0.88f, 0.96f, 0.86f, 1.f};
-inline constexpr engine::Color kGold{1.f, 0.80f, 0.20f, 1.f};
+inline constexpr engine::Color kGold = palette::Gold;
 inline constexpr engine::Color kCardboard{0.80f, 0.62f, 0.40f, 1.f};
 inline constexpr engine::Color kCrate{0.50f, 0.32f, 0.18f, 1.f};
 inline constexpr engine::Color kBarrelBlue{0.20f, 0.45f, 0.85f, 1.f};
@@ -43,6 +45,9 @@ inline constexpr engine::Color kKeyRed{0.95f, 0.22f, 0.22f, 1.f};
 inline constexpr engine::Color kKeyGreen{0.25f, 0.85f, 0.30f, 1.f};
 inline constexpr engine::Color kBubble{0.85f, 0.95f, 1.f, 0.30f};
 }  // namespace colors
+
+// The colour of a key, of its floor button and of the door they open.
+engine::Color KeyColor(game::ToolType kind);
 
 // Shared by every copy: built once and kept for the life of the process.
 engine::MeshPtr SharedMesh(const std::string& key, const std::function<engine::MeshPtr()>& build);

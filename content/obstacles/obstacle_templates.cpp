@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/meshes/mesh_transforms.h"
 #include "content/obstacles/loot_templates.h"
 #include "content/obstacles/obstacle_looks.h"
 #include "content/obstacles/spinner.h"
@@ -31,11 +32,8 @@ using game::ToolType;
 using namespace looks::colors;
 using engine::meshes::Append;
 
-glm::mat4 At(glm::vec3 p, glm::vec3 euler = glm::vec3(0.f)) {
-  glm::mat4 m = glm::translate(glm::mat4(1.f), p);
-  if (euler != glm::vec3(0.f)) m = m * glm::mat4_cast(glm::quat(glm::radians(euler)));
-  return m;
-}
+using place::Translate;
+using place::TranslateEuler;
 
 // A trigger area that tells the hero's listener which obstacle it belongs to.
 engine::GameObject* AddTrigger(engine::GameObject& root, game::ObstacleBase* obstacle, glm::vec3 size, glm::vec3 center,
@@ -141,7 +139,7 @@ engine::Prefab FracturedWallTemplate(ObstacleType kind, bool interactOnHit) {
         for (int col = 0; col < buildCols; ++col) {
           const float shift = buildStyle.stagger && row % 2 ? 0.25f * buildStyle.cellW : 0.f;
           const float x = (col + 0.5f) * buildStyle.cellW - buildCols * buildStyle.cellW * 0.5f + shift;
-          Append(*m, *b, At({x, (row + 0.5f) * buildStyle.cellH, 0.f}));
+          Append(*m, *b, Translate({x, (row + 0.5f) * buildStyle.cellH, 0.f}));
         }
       return m;
     });
@@ -186,15 +184,15 @@ engine::Prefab BoxPileTemplate(ObstacleType kind) {
       const engine::MeshPtr blue = looks::SharedMesh("barrel blue", [] {
         auto m = std::make_shared<engine::Mesh>("barrel");
         Append(*m, *engine::meshes::Cylinder(0.45f, 1.1f, 14, kBarrelBlue), glm::mat4(1.f));
-        Append(*m, *engine::meshes::Cylinder(0.47f, 0.08f, 14, kSteel), At({0.f, 0.3f, 0.f}));
-        Append(*m, *engine::meshes::Cylinder(0.47f, 0.08f, 14, kSteel), At({0.f, -0.3f, 0.f}));
+        Append(*m, *engine::meshes::Cylinder(0.47f, 0.08f, 14, kSteel), Translate({0.f, 0.3f, 0.f}));
+        Append(*m, *engine::meshes::Cylinder(0.47f, 0.08f, 14, kSteel), Translate({0.f, -0.3f, 0.f}));
         return m;
       });
       const engine::MeshPtr red = looks::SharedMesh("barrel red", [] {
         auto m = std::make_shared<engine::Mesh>("barrel");
         Append(*m, *engine::meshes::Cylinder(0.45f, 1.1f, 14, kBarrelRed), glm::mat4(1.f));
-        Append(*m, *engine::meshes::Cylinder(0.47f, 0.08f, 14, kSteel), At({0.f, 0.3f, 0.f}));
-        Append(*m, *engine::meshes::Cylinder(0.47f, 0.08f, 14, kSteel), At({0.f, -0.3f, 0.f}));
+        Append(*m, *engine::meshes::Cylinder(0.47f, 0.08f, 14, kSteel), Translate({0.f, 0.3f, 0.f}));
+        Append(*m, *engine::meshes::Cylinder(0.47f, 0.08f, 14, kSteel), Translate({0.f, -0.3f, 0.f}));
         return m;
       });
       const glm::vec3 spots[] = {{-1.5f, 0.55f, 0.f}, {-0.5f, 0.55f, 0.3f}, {0.5f, 0.55f, 0.f}, {1.5f, 0.55f, 0.3f}, {0.f, 1.65f, 0.15f}};
@@ -211,7 +209,7 @@ engine::Prefab BoxPileTemplate(ObstacleType kind) {
         if (crates) {
           Append(*m, *engine::meshes::Box({1.2f, 1.2f, 1.2f}, kCrate), glm::mat4(1.f));
           for (float y : {-0.3f, 0.3f})
-            Append(*m, *engine::meshes::Box({1.24f, 0.12f, 1.24f}, {0.38f, 0.24f, 0.13f, 1.f}), At({0.f, y, 0.f}));
+            Append(*m, *engine::meshes::Box({1.24f, 0.12f, 1.24f}, {0.38f, 0.24f, 0.13f, 1.f}), Translate({0.f, y, 0.f}));
         } else {
           Append(*m, *engine::meshes::Box({1.1f, 1.1f, 1.1f}, kCardboard), glm::mat4(1.f));
           Append(*m, *engine::meshes::Box({0.2f, 1.12f, 1.12f}, {0.90f, 0.80f, 0.60f, 1.f}), glm::mat4(1.f));
@@ -237,12 +235,12 @@ engine::Prefab DeathWallTemplate() {
     wall->type = ObstacleType::DeathWall;
     const engine::MeshPtr panel = looks::SharedMesh("death wall", [] {
       auto m = std::make_shared<engine::Mesh>("death wall");
-      Append(*m, *engine::meshes::Box({kFullWallWidth, 5.f, 0.4f}, kIron), At({0.f, 2.5f, 0.f}));
+      Append(*m, *engine::meshes::Box({kFullWallWidth, 5.f, 0.4f}, kIron), Translate({0.f, 2.5f, 0.f}));
       // Hazard stripes along the bottom and the top, facing the hero.
       for (float y : {0.35f, 4.65f})
         for (int i = 0; i < 10; ++i)
           Append(*m, *engine::meshes::Box({1.f, 0.5f, 0.05f}, i % 2 ? kHazardBlack : kHazardYellow),
-                 At({-4.5f + i, y, -0.23f}, {0.f, 0.f, 20.f}));
+                 TranslateEuler({-4.5f + i, y, -0.23f}, {0.f, 0.f, 20.f}));
       return m;
     });
     wall->mainWall = looks::AddMesh(&root, "MainWall", panel);
@@ -290,13 +288,13 @@ engine::Prefab LandSawTemplate() {
     looks::AddMesh(&root, "Slot", looks::SharedBox({3.f, 0.1f, 0.5f}, kIron), {0.f, 0.05f, 0.f});
     const engine::MeshPtr disc = looks::SharedMesh("saw", [] {
       auto m = std::make_shared<engine::Mesh>("saw");
-      Append(*m, *engine::meshes::Cylinder(1.1f, 0.12f, 24, kSteel), At({0.f, 0.f, 0.f}, {0.f, 0.f, 90.f}));
+      Append(*m, *engine::meshes::Cylinder(1.1f, 0.12f, 24, kSteel), TranslateEuler({0.f, 0.f, 0.f}, {0.f, 0.f, 90.f}));
       for (int i = 0; i < 16; ++i) {
         const float a = glm::radians(22.5f * i);
         Append(*m, *engine::meshes::Box({0.1f, 0.3f, 0.2f}, kSteel),
-               At({0.f, 1.15f * std::sin(a), 1.15f * std::cos(a)}, {-22.5f * i, 0.f, 0.f}));
+               TranslateEuler({0.f, 1.15f * std::sin(a), 1.15f * std::cos(a)}, {-22.5f * i, 0.f, 0.f}));
       }
-      Append(*m, *engine::meshes::Cylinder(0.25f, 0.2f, 12, kIron), At({0.f, 0.f, 0.f}, {0.f, 0.f, 90.f}));
+      Append(*m, *engine::meshes::Cylinder(0.25f, 0.2f, 12, kIron), TranslateEuler({0.f, 0.f, 0.f}, {0.f, 0.f, 90.f}));
       return m;
     });
     engine::GameObject* blade = looks::AddMesh(&root, "Blade", disc, {0.f, 0.6f, 0.f});
@@ -344,8 +342,8 @@ engine::Prefab JumperTemplate(bool bonus) {
     const engine::Color color = bonus ? kGold : kRamp;
     auto ramp = [color](float rise) {
       auto m = std::make_shared<engine::Mesh>("ramp");
-      Append(*m, *engine::meshes::Box({6.f, 0.2f, 3.2f}, color), At({0.f, rise * 0.5f, 1.5f}, {-glm::degrees(std::atan2(rise, 3.f)), 0.f, 0.f}));
-      Append(*m, *engine::meshes::Box({6.f, rise, 0.2f}, {color.r * 0.8f, color.g * 0.8f, color.b * 0.8f, 1.f}), At({0.f, rise * 0.5f, 3.f}));
+      Append(*m, *engine::meshes::Box({6.f, 0.2f, 3.2f}, color), TranslateEuler({0.f, rise * 0.5f, 1.5f}, {-glm::degrees(std::atan2(rise, 3.f)), 0.f, 0.f}));
+      Append(*m, *engine::meshes::Box({6.f, rise, 0.2f}, {color.r * 0.8f, color.g * 0.8f, color.b * 0.8f, 1.f}), Translate({0.f, rise * 0.5f, 3.f}));
       return m;
     };
     jumper->fakeJumperRoot = looks::AddMesh(&root, "IdleRamp", ramp(0.5f));
@@ -353,16 +351,16 @@ engine::Prefab JumperTemplate(bool bonus) {
     jumper->jumperRoot->SetActive(false);
     const engine::MeshPtr arrow = looks::SharedMesh("jump arrow", [] {
       auto m = std::make_shared<engine::Mesh>("arrow");
-      Append(*m, *engine::meshes::Box({0.35f, 0.05f, 1.2f}, kWhite), At({0.f, 0.f, -0.4f}));
-      Append(*m, *engine::meshes::Cone(0.5f, 0.8f, 3, kWhite), At({0.f, 0.f, 0.4f}, {90.f, 0.f, 0.f}));
+      Append(*m, *engine::meshes::Box({0.35f, 0.05f, 1.2f}, kWhite), Translate({0.f, 0.f, -0.4f}));
+      Append(*m, *engine::meshes::Cone(0.5f, 0.8f, 3, kWhite), TranslateEuler({0.f, 0.f, 0.4f}, {90.f, 0.f, 0.f}));
       return m;
     });
     jumper->jumperArrowRoot = looks::AddMesh(&root, "HintArrow", arrow, {0.f, 0.15f, -3.f});
     if (!bonus) {
       const engine::MeshPtr fence = looks::SharedMesh("jump fence", [] {
         auto m = std::make_shared<engine::Mesh>("fence");
-        for (int i = 0; i < 11; ++i) Append(*m, *engine::meshes::Box({0.15f, 1.4f, 0.15f}, kWood), At({-5.f + i, 0.7f, 0.f}));
-        for (float y : {0.5f, 1.1f}) Append(*m, *engine::meshes::Box({10.f, 0.15f, 0.1f}, kWood), At({0.f, y, 0.f}));
+        for (int i = 0; i < 11; ++i) Append(*m, *engine::meshes::Box({0.15f, 1.4f, 0.15f}, kWood), Translate({-5.f + i, 0.7f, 0.f}));
+        for (float y : {0.5f, 1.1f}) Append(*m, *engine::meshes::Box({10.f, 0.15f, 0.1f}, kWood), Translate({0.f, y, 0.f}));
         return m;
       });
       jumper->fenceRoot = looks::AddMesh(&root, "Fence", fence, {0.f, 0.f, 10.f});
@@ -392,20 +390,10 @@ std::vector<engine::GameObject*> AddSockets(engine::GameObject& root, std::initi
 engine::MeshPtr FrameMesh() {
   return looks::SharedMesh("door frame", [] {
     auto m = std::make_shared<engine::Mesh>("frame");
-    for (float x : {-3.375f, 3.375f}) Append(*m, *engine::meshes::Box({3.25f, 5.f, 0.8f}, kStone), At({x, 2.5f, 0.f}));
-    Append(*m, *engine::meshes::Box({3.5f, 1.f, 0.8f}, kStone), At({0.f, 4.5f, 0.f}));
+    for (float x : {-3.375f, 3.375f}) Append(*m, *engine::meshes::Box({3.25f, 5.f, 0.8f}, kStone), Translate({x, 2.5f, 0.f}));
+    Append(*m, *engine::meshes::Box({3.5f, 1.f, 0.8f}, kStone), Translate({0.f, 4.5f, 0.f}));
     return m;
   });
-}
-
-engine::Color DoorColor(ToolType t) {
-  switch (t) {
-    case ToolType::KeyRed:
-    case ToolType::ButtonRed: return kKeyRed;
-    case ToolType::KeyGreen:
-    case ToolType::ButtonGreen: return kKeyGreen;
-    default: return kKeyBlue;
-  }
 }
 
 }  // namespace
@@ -447,7 +435,7 @@ Door* BuildDoorWall(engine::GameObject& root, std::initializer_list<ToolType> ki
   for (ToolType kind : kinds) {
     engine::GameObject* set = engine::GameObject::Create(std::string(game::Name(kind)), &root);
     engine::GameObject* leaf = engine::GameObject::Create("Leaf", set);
-    const engine::Color c = DoorColor(kind);
+    const engine::Color c = looks::KeyColor(kind);
     if (sinking) {
       looks::AddMesh(leaf, "Gate", looks::SharedBox({3.5f, 4.f, 0.3f}, c), {0.f, 2.f, 0.f});
       for (int i = 0; i < 4; ++i)

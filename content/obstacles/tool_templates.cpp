@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/meshes/mesh_transforms.h"
 #include "content/obstacles/loot_idle_motion.h"
 #include "content/obstacles/obstacle_looks.h"
 #include "engine/physics/collider.h"
@@ -18,21 +19,8 @@ using game::ToolType;
 using namespace looks::colors;
 using engine::meshes::Append;
 
-glm::mat4 At(glm::vec3 p, glm::vec3 euler = glm::vec3(0.f)) {
-  glm::mat4 m = glm::translate(glm::mat4(1.f), p);
-  if (euler != glm::vec3(0.f)) m = m * glm::mat4_cast(glm::quat(glm::radians(euler)));
-  return m;
-}
-
-engine::Color KindColor(ToolType t) {
-  switch (t) {
-    case ToolType::KeyRed:
-    case ToolType::ButtonRed: return kKeyRed;
-    case ToolType::KeyGreen:
-    case ToolType::ButtonGreen: return kKeyGreen;
-    default: return kKeyBlue;
-  }
-}
+using place::Translate;
+using place::TranslateEuler;
 
 bool IsButton(ToolType t) { return t == ToolType::ButtonBlue || t == ToolType::ButtonRed || t == ToolType::ButtonGreen; }
 
@@ -42,21 +30,21 @@ engine::MeshPtr IconMesh(ToolType t) {
   switch (t) {
     case ToolType::Hammer:
       Append(*m, *engine::meshes::Cylinder(0.07f, 1.f, 8, kWood), glm::mat4(1.f));
-      Append(*m, *engine::meshes::Box({0.55f, 0.25f, 0.25f}, kSteel), At({0.f, 0.5f, 0.f}));
+      Append(*m, *engine::meshes::Box({0.55f, 0.25f, 0.25f}, kSteel), Translate({0.f, 0.5f, 0.f}));
       break;
     case ToolType::Umbrella:
       Append(*m, *engine::meshes::Cylinder(0.04f, 1.f, 8, kIron), glm::mat4(1.f));
-      Append(*m, *engine::meshes::Cone(0.6f, 0.35f, 10, kKeyRed), At({0.f, 0.35f, 0.f}));
+      Append(*m, *engine::meshes::Cone(0.6f, 0.35f, 10, kKeyRed), Translate({0.f, 0.35f, 0.f}));
       break;
     case ToolType::Extinguisher:
       Append(*m, *engine::meshes::Cylinder(0.2f, 0.8f, 12, kBarrelRed), glm::mat4(1.f));
-      Append(*m, *engine::meshes::Box({0.3f, 0.08f, 0.08f}, kIron), At({0.1f, 0.45f, 0.f}));
+      Append(*m, *engine::meshes::Box({0.3f, 0.08f, 0.08f}, kIron), Translate({0.1f, 0.45f, 0.f}));
       break;
     default: {  // keys in their door's colour
-      const engine::Color c = KindColor(t);
-      Append(*m, *engine::meshes::Cylinder(0.22f, 0.1f, 12, c), At({0.f, 0.3f, 0.f}, {90.f, 0.f, 0.f}));
-      Append(*m, *engine::meshes::Box({0.1f, 0.55f, 0.1f}, c), At({0.f, -0.1f, 0.f}));
-      Append(*m, *engine::meshes::Box({0.18f, 0.08f, 0.1f}, c), At({0.09f, -0.3f, 0.f}));
+      const engine::Color c = looks::KeyColor(t);
+      Append(*m, *engine::meshes::Cylinder(0.22f, 0.1f, 12, c), TranslateEuler({0.f, 0.3f, 0.f}, {90.f, 0.f, 0.f}));
+      Append(*m, *engine::meshes::Box({0.1f, 0.55f, 0.1f}, c), Translate({0.f, -0.1f, 0.f}));
+      Append(*m, *engine::meshes::Box({0.18f, 0.08f, 0.1f}, c), Translate({0.09f, -0.3f, 0.f}));
       break;
     }
   }
@@ -80,11 +68,11 @@ engine::Prefab ToolBubbleTemplate(ToolType type) {
       bubble->type = type;
       looks::AddMesh(&root, "Base", looks::SharedMesh("button base", [] { return engine::meshes::Cylinder(1.f, 0.15f, 20, kSteel); }),
                      {0.f, 0.075f, 0.f});
-      bubble->button = looks::AddMesh(&root, "Button", engine::meshes::Cylinder(0.75f, 0.3f, 20, KindColor(type)), {0.f, 0.25f, 0.f});
+      bubble->button = looks::AddMesh(&root, "Button", engine::meshes::Cylinder(0.75f, 0.3f, 20, looks::KeyColor(type)), {0.f, 0.25f, 0.f});
       bubble->hintArrow = looks::AddMesh(&root, "HintArrow", looks::SharedMesh("button arrow", [] {
                                            auto m = std::make_shared<engine::Mesh>("arrow");
-                                           Append(*m, *engine::meshes::Cone(0.4f, 0.7f, 4, kWhite), At({0.f, 0.f, 0.f}, {180.f, 0.f, 0.f}));
-                                           Append(*m, *engine::meshes::Box({0.2f, 0.6f, 0.2f}, kWhite), At({0.f, 0.3f, 0.f}));
+                                           Append(*m, *engine::meshes::Cone(0.4f, 0.7f, 4, kWhite), TranslateEuler({0.f, 0.f, 0.f}, {180.f, 0.f, 0.f}));
+                                           Append(*m, *engine::meshes::Box({0.2f, 0.6f, 0.2f}, kWhite), Translate({0.f, 0.3f, 0.f}));
                                            return m;
                                          }),
                                          {0.f, 2.2f, 0.f});
