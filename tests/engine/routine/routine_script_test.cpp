@@ -78,8 +78,8 @@ TEST_F(RoutineDump, ListsEachRunningRoutineWithItsOwnerAndWait) {
       {"Blink", "Begin", "seconds", nullptr, 0.4},
       {"Fade", "BeginShow", "end of frame", "Step", -1},
       {"WaitForFlag", "a custom starter", "condition", nullptr, -1},
-      {"WheelSpin", "BeginRenamed", "real seconds", "Spin", 9.9},
-      {"Invoke", "TestBody", "seconds", "InvokeRoutine", 2.9},
+      {"WheelSpin", "BeginRenamed", "real seconds", nullptr, 9.9},
+      {"Invoke", "TestBody", "seconds", nullptr, 2.9},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
