@@ -309,7 +309,9 @@ void PlayersCharacter::Slow(float slowSpeed, bool turnOn) {
 engine::Routine PlayersCharacter::SlowRoutine() {
   while (true) {
     RunContext* run = Run();
-    if (LevelData* d = CurrentLevel()) d->AddPower(run->obstacles ? run->obstacles->AddPowerData().treadmillPower : 0.f);
+    ObstacleManager* obstacles = run ? run->obstacles : nullptr;
+    const float feed = obstacles ? obstacles->AddPowerData().treadmillPower : 0.f;
+    if (LevelData* d = CurrentLevel()) d->AddPower(feed);
     co_await engine::Seconds(0.25f);
   }
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -193,7 +194,12 @@ class RunSceneTest : public game_testing::GameTest {
     return pc->CurrentCharacter();
   }
 
-  game::LevelData& Level() const { return *run->Level(); }
+  // The loaded level's record; a test that asks before the load ends fails here.
+  game::LevelData& Level() const {
+    game::LevelData* d = run->Level();
+    if (!d) throw std::logic_error("no level loaded yet: wait with UntilReady first");
+    return *d;
+  }
 
   static std::vector<std::string> Events() { return TraceWords(); }
   static int Count(const std::string& word) { return CountWord(word); }

@@ -1,5 +1,5 @@
 #pragma once
-// The run scene with its first level loaded and the hero waiting at the start.
+// The run scene with its first level loaded and the hero waiting at the start when a test begins.
 #include <gtest/gtest.h>
 
 #include "game/character/player_controller.h"
@@ -16,6 +16,7 @@ class HeroTest : public run_testing::RunSceneTest {
   void SetUp() override {
     RunSceneTest::SetUp();
     BuildRunScene();
+    UntilReady();
   }
   // The hero the level load spawned, once the level is ready to start.
   PlayersCharacter* Spawn() {

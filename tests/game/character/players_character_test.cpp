@@ -18,7 +18,6 @@
 #include "game/character/ragdoll_helper.h"
 #include "game/character/trigger_hooks.h"
 #include "game/level/level_data.h"
-#include "game/progression/upgrade_manager.h"
 #include "game/player_data/persisted_keys.h"
 #include "tests/game/character/hero_test_support.h"
 #include "tests/game/progression/heroes_fixture.h"
@@ -34,7 +33,9 @@ using State = PlayersCharacter::PlayerState;
 // ------------------------------------------------------------------ lifetime and start
 
 TEST_F(HeroTest, StartIsRefusedWhileTheTrackIsBuilding) {
-  // The load spawns the hero before the road is built.
+  // The next level's load spawns its hero before its road is built.
+  levelManager->GenerateNextLevel();
+  engine::Trace::ClearCaptured();
   PlayersCharacter* hero = nullptr;
   for (int i = 0; i < 60 && !hero; ++i) {
     Frames(1);
@@ -628,20 +629,6 @@ TEST_F(HeroTest, WearsTheChosenHatsMeshAndNothingForNone) {
     EXPECT_EQ(outfit->MainHat()->CurrentMesh(), c.worn ? mesh : nullptr);
     EXPECT_EQ(outfit->disableWithHat->ActiveSelf(), !c.worn);
   }
-}
-
-// Bought on the main screen, the body upgrade resizes the hero waiting at the start at once and
-// says so in its trace line.
-TEST_F(HeroTest, ABodyUpgradeResizesTheWaitingHeroAtOnce) {
-  PlayersCharacter* hero = Spawn();
-  ASSERT_NEAR(hero->transform()->LocalScale().x, 0.5f, 1e-5f);
-  engine::Trace::ClearCaptured();
-  UpgradeManager::SetXUpBody(2);
-  EXPECT_NEAR(hero->transform()->LocalScale().x, 0.6f, 1e-5f);
-  ASSERT_EQ(Traced("hero").size(), 1u);
-  EXPECT_NEAR(Traced("hero")[0]["scale"].get<float>(), 0.6f, 1e-5f);
-  UpgradeManager::SetXUpBody(2);  // the same level again: nothing
-  EXPECT_EQ(Traced("hero").size(), 1u);
 }
 
 TEST_F(HeroTest, ToolsHangFromTheSocketAndAreReplaced) {

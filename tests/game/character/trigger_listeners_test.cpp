@@ -199,6 +199,7 @@ TEST_F(TriggerTest, AFenceScattersFartherDuringARage) {
     pc->ReplaceCharacter();
     PlayersCharacter* hero = pc->CurrentCharacter();
     hero->SetCurrentPlayerState(PlayersCharacter::PlayerState::Following);
+    hero->worldRunner->follow = false;  // stays at the start of the road, beside the fence
     Frames(1);
     pc->ActivateRage(c.rage);
 
