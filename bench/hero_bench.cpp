@@ -9,7 +9,6 @@
 #include "content/characters/hero_template.h"
 #include "engine/app/engine.h"
 #include "engine/scene/game_object.h"
-#include "game/character/hero_links.h"
 #include "game/character/player_controller.h"
 #include "game/character/players_character.h"
 
@@ -17,7 +16,6 @@ namespace {
 
 game::PlayersCharacter* SpawnRunningHero() {
   engine::Engine::Instance().ResetForTests();
-  game::HeroLinks::Set(nullptr);
   auto* root = engine::GameObject::Create("Main");
   game::PlayerController* pc = content::BuildPlayerController(*root);
   pc->GenerateCharacter();

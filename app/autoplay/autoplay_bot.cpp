@@ -11,7 +11,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_script.h"
-#include "game/character/hero_links.h"
 #include "game/character/player_controller.h"
 #include "game/character/players_character.h"
 #include "game/level/level_data.h"
@@ -19,6 +18,7 @@
 #include "game/player_data/player_manager.h"
 #include "game/sdk/ad_overlay.h"
 #include "game/sdk/channel_sdk.h"
+#include "game/sdk/trevik.h"
 #include "game/ui/framework/gui_popup.h"
 #include "game/ui/framework/gui_popup_manager.h"
 #include "game/ui/framework/gui_screen.h"
@@ -140,7 +140,7 @@ void AutoplayBot::Steer(float dt) {
   }
   planAge_ = (planAge_ + 1) % kPlanEvery;
   const float heroX = std::clamp(hero->GetPlayerOffset().x + hero->RemainingDelta().x, hero->minMaxX.x, hero->minMaxX.y);
-  const auto& cfg = game::HeroLinks::Get().Config();
+  const game::TrevikGameConfig& cfg = game::Trevik::gameConfig();
   const float perPixel = pc->dragScale * cfg.MoveLeftRightValue * cfg.MoveMultiplier *
                          (cfg.MoveScaleByTime == 1 ? dt : 1.f);
   if (perPixel <= 0.f) return;

@@ -5,7 +5,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/transform.h"
-#include "game/character/hero_links.h"
+#include "game/core/run_context.h"
+#include "game/services/sound_manager.h"
 
 namespace game {
 
@@ -35,7 +36,8 @@ void AnimationEventTrigger::FootR() { Step(rightSocket, false); }
 
 void AnimationEventTrigger::Step(engine::GameObject* foot, bool sound) {
   ShowDust(foot);
-  if (sound && isPlayer) HeroLinks::Get().PlaySound("PM_Step", true, true);
+  if (!sound || !isPlayer) return;
+  if (RunContext* run = RunContext::Current(); run && run->sound) run->sound->PlaySound("PM_Step", true, true);
 }
 
 void AnimationEventTrigger::ShowDust(engine::GameObject* foot) {

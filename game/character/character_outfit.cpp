@@ -6,7 +6,8 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
-#include "game/character/hero_links.h"
+#include "game/core/run_context.h"
+#include "game/progression/upgrade_manager.h"
 
 namespace game {
 
@@ -19,8 +20,21 @@ void PlayersHat::SetHat(engine::MeshPtr mesh) {
 
 void CharacterOutfit::Awake() { mainHat = gameObject()->GetComponentInChildren<PlayersHat>(true); }
 
+namespace {
+
+// The mesh of the worn hat; none without a hat, a catalog entry or an upgrade manager.
+engine::MeshPtr WornHatMesh() {
+  const RunContext* run = RunContext::Current();
+  const UpgradeManager* m = run ? run->upgrades : nullptr;
+  if (!m || m->CurrentHat() == PlayerHatType::None) return nullptr;
+  const HatConfig* h = m->GetCurrentHatConfig();
+  return h ? h->playerHat : nullptr;
+}
+
+}  // namespace
+
 void CharacterOutfit::CheckOutfit() {
-  engine::MeshPtr hat = HeroLinks::Get().CurrentHatMesh();
+  engine::MeshPtr hat = WornHatMesh();
   if (hat && mainHat) {
     mainHat->SetHat(hat);
     EnableDefaultHair(false);

@@ -13,13 +13,26 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/transform.h"
 #include "game/character/character_outfit.h"
-#include "game/character/game_hero_links.h"
-#include "game/character/hero_links.h"
+#include "game/core/run_context.h"
 #include "game/level/level_data.h"
 #include "game/level/level_manager.h"
 #include "game/character/hero_script.h"
+#include "game/player_data/player_manager.h"
+#include "game/progression/upgrade_manager.h"
+#include "game/sdk/channel_sdk.h"
 
 namespace game {
+
+namespace {
+
+// No record between levels reads as no power at all.
+float PowerProgress() {
+  const RunContext* run = RunContext::Current();
+  const LevelData* d = run ? run->Level() : nullptr;
+  return d ? d->PowerProgress() : 0.f;
+}
+
+}  // namespace
 
 const char* Name(PerfectTextType type) {
   switch (type) {
@@ -41,11 +54,6 @@ void PlayerController::Awake() {
   SceneSingleton::Awake();
   if (Instance() != this) return;
   RegisterHeroScriptCommands();
-  // Tests install their own links before the controller wakes; the game uses its managers.
-  if (!HeroLinks::Installed()) {
-    HeroLinks::Set(&GameHeroLinks::Shared());
-    ownsLinks_ = true;
-  }
   LevelManager::Links.generateCharacter = [] { return Instance() && Instance()->GenerateCharacter(); };
   LevelManager::Links.cleanPlayer = [] {
     if (Instance()) Instance()->CleanPlayer();
@@ -77,7 +85,6 @@ void PlayerController::OnDestroy() {
     LevelData::Links.enableTrail = nullptr;
     LevelData::Links.levelFinished = nullptr;
     LevelData::Links.wrestlingSize = nullptr;
-    if (ownsLinks_) HeroLinks::Set(nullptr);
   }
   SceneSingleton::OnDestroy();
 }
@@ -87,11 +94,20 @@ void PlayerController::OnEnable() {
   reviveSub_ = ArmwrestlingReviveScreen::OnRevive.Subscribe([this] {
     if (PlayersCharacter* hero = CurrentCharacter()) hero->OnRevive();
   });
+  bodySub_ = UpgradeManager::OnUpBody.Subscribe(this, &PlayerController::OnBodyUpgraded);
 }
 
 void PlayerController::OnDisable() {
   dragSub_.Reset();
   reviveSub_.Reset();
+  bodySub_.Reset();
+}
+
+void PlayerController::OnBodyUpgraded() {
+  PlayersCharacter* hero = CurrentCharacter();
+  if (!hero) return;
+  hero->OnUpgradeBodyScale();
+  engine::Trace::Emit("hero", DumpHero());
 }
 
 void PlayerController::OnDrag(glm::vec2 delta) {
@@ -103,13 +119,24 @@ const engine::Prefab* PlayerController::SelectedTemplate() const {
     engine::Log::Error("PlayerController: no hero templates; add the hero catalog to the scene");
     return nullptr;
   }
-  const std::string wanted = HeroLinks::Get().CurrentCharName();
+  const std::string wanted = SelectedHeroName();
   if (wanted.empty()) return _heroes.front().prefab;
   for (const auto& h : _heroes)
     if (h.playerChar == wanted && h.prefab) return h.prefab;
   engine::Log::Error("PlayerController: no hero template for " + wanted + "; spawning " +
                      _heroes.front().playerChar + " (check the heroes catalog)");
   return _heroes.front().prefab;
+}
+
+// A stored hero the catalog lacks spawns the default hero: a level without one cannot be played.
+std::string PlayerController::SelectedHeroName() const {
+  const RunContext* run = RunContext::Current();
+  const UpgradeManager* m = run ? run->upgrades : nullptr;
+  if (!m) return {};
+  if (const CharConfig* c = m->GetCurrentCharConfig()) return Name(c->type);
+  engine::Log::Warning("PlayerController: stored hero " + Name(m->CurrentChar()) +
+                       " is not in the heroes catalog; spawning the default hero");
+  return Name(m->_unlockCharData.defaultChar);
 }
 
 bool PlayerController::GenerateCharacter() {
@@ -141,9 +168,9 @@ void PlayerController::CleanPlayer() {
 
 bool PlayerController::StartLevelClicked() {
   PlayersCharacter* hero = CurrentCharacter();
-  HeroLinks& links = HeroLinks::Get();
-  if (!hero || !links.IsGeneratorReady()) return false;
-  links.ReportLevelStart("L_" + std::to_string(links.StoredPlayerLevel()));
+  const RunContext* run = RunContext::Current();
+  if (!hero || !run || !run->levelManager || !run->levelManager->IsGeneratorReady()) return false;
+  TjManager::Instance().StartLevel("L_" + std::to_string(PlayerManager::PlayerLevel()));
   hero->SetCurrentPlayerState(PlayersCharacter::PlayerState::Following);
   return true;
 }
@@ -246,7 +273,7 @@ glm::vec2 PlayerController::GetPlayerOffset() const {
 }
 
 const ArmwrestlingSizeConfig* PlayerController::GetWrestlingState() const {
-  return GetWrestlingState(HeroLinks::Get().PowerProgress());
+  return GetWrestlingState(PowerProgress());
 }
 
 const ArmwrestlingSizeConfig* PlayerController::GetWrestlingState(float progress) const {
@@ -257,7 +284,7 @@ const ArmwrestlingSizeConfig* PlayerController::GetWrestlingState(float progress
 
 engine::ClipPtr PlayerController::GetWrestlingConstraintsClip() const {
   const ArmwrestlingConstraintsClip* found =
-      NearestBySize(_armwrestlingConstraints, HeroLinks::Get().PowerProgress());
+      NearestBySize(_armwrestlingConstraints, PowerProgress());
   if (!found) {
     engine::Log::Error("PlayerController: _armwrestlingConstraints is empty; add the constraint clips");
     return nullptr;

@@ -62,7 +62,7 @@ class PlayerController : public SceneSingleton<PlayerController> {
   PlayersCharacter* CurrentCharacter() const { return current_.Get(); }
 
   void Awake() override;  // registers the instance and the hero's links to the level record
-  void OnEnable() override;   // binds the drag steering
+  void OnEnable() override;   // binds the drag steering, the revive and the body upgrade
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -104,12 +104,16 @@ class PlayerController : public SceneSingleton<PlayerController> {
 
  private:
   const engine::Prefab* SelectedTemplate() const;
+  // The catalog name of the stored hero; empty when the scene has no upgrade manager.
+  std::string SelectedHeroName() const;
   void OnDrag(glm::vec2 delta);
+  // The body upgrade was bought: the hero on the road takes its new size at once.
+  void OnBodyUpgraded();
 
   engine::ObjectRef<PlayersCharacter> current_;
   engine::Subscription dragSub_;
   engine::Subscription reviveSub_;
-  bool ownsLinks_ = false;
+  engine::Subscription bodySub_;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/prefab.h"
@@ -20,19 +21,31 @@
 #include "engine/tween/tween.h"
 #include "game/character/animation_event_trigger.h"
 #include "game/character/character_outfit.h"
-#include "game/character/hero_links.h"
 #include "game/character/muscle_ik_puppet.h"
 #include "game/character/player_body_scaler.h"
 #include "game/character/player_controller.h"
 #include "game/character/ragdoll_helper.h"
 #include "game/character/trigger_hooks.h"
+#include "game/core/run_context.h"
+#include "game/level/game_camera_controller.h"
+#include "game/level/level_data.h"
+#include "game/obstacles/obstacle_manager.h"
+#include "game/obstacles/obstacle_types.h"
+#include "game/obstacles/tools_manager.h"
+#include "game/player_data/player_manager.h"
+#include "game/progression/mission_manager.h"
+#include "game/progression/upgrade_manager.h"
+#include "game/sdk/channel_sdk.h"
+#include "game/sdk/trevik.h"
+#include "game/services/sound_manager.h"
+#include "game/ui/framework/gui_screen_manager.h"
+#include "game/ui/framework/screen_id.h"
+#include "game/ui/screens/level_failed_screen.h"
 
 namespace game {
 
 using engine::GameObject;
 using State = PlayersCharacter::PlayerState;
-using Level = HeroLinks::LevelState;
-using Finale = HeroLinks::Finale;
 
 const char* Name(PlayersCharacter::PlayerState state) {
   switch (state) {
@@ -64,9 +77,59 @@ const char* Name(PlayersCharacter::PlayerState state) {
 
 namespace {
 
-std::string LevelName() { return "L_" + std::to_string(HeroLinks::Get().StoredPlayerLevel()); }
+RunContext* Run() { return RunContext::Current(); }
 
-bool FinaleMovesHero(Finale f) { return f == Finale::Bonus || f == Finale::Armwrestling || f == Finale::BossFight; }
+LevelData* CurrentLevel() {
+  RunContext* run = Run();
+  return run ? run->Level() : nullptr;
+}
+
+GameCameraController* Camera() {
+  RunContext* run = Run();
+  return run ? run->camera : nullptr;
+}
+
+SoundManager* Sound() {
+  RunContext* run = Run();
+  return run ? run->sound : nullptr;
+}
+
+// No record between levels reads as no power at all.
+float PowerProgress() {
+  const LevelData* d = CurrentLevel();
+  return d ? d->PowerProgress() : 0.f;
+}
+
+LevelDataState CurrentLevelState() {
+  const LevelData* d = CurrentLevel();
+  return d ? d->LevelState() : LevelDataState::NotStarted;
+}
+
+// A record without a finale (or none at all) ends on the walls.
+SequenceName FinishType() {
+  const LevelData* d = CurrentLevel();
+  return d && d->FinishType != SequenceName::None ? d->FinishType : SequenceName::Walls;
+}
+
+void ShowScreen(ScreenId id) {
+  RunContext* run = Run();
+  if (run && run->screens) run->screens->ShowScreenWithId(id);
+}
+
+void AddMissionStep(MissionType type) {
+  RunContext* run = Run();
+  if (run && run->missions) run->missions->IncreaseMissionValue(type, 1);
+}
+
+void FinishLevel() {
+  if (LevelData* d = CurrentLevel()) d->FinishLevel();
+}
+
+std::string LevelName() { return "L_" + std::to_string(PlayerManager::PlayerLevel()); }
+
+bool FinaleMovesHero(SequenceName f) {
+  return f == SequenceName::Bonus || f == SequenceName::Armwrestling || f == SequenceName::BossFight;
+}
 
 const std::vector<StateAndClip>* HeroTable() {
   PlayerController* pc = PlayerController::Instance();
@@ -87,7 +150,7 @@ void PlayersCharacter::Awake() {
 }
 
 void PlayersCharacter::OnEnable() {
-  powerSub_ = HeroLinks::Get().SubscribePowerProgress([this](float amount) { OnPowerProgressChanged(amount); });
+  powerSub_ = LevelData::OnPowerProgressChanged.Subscribe([this](float amount) { OnPowerProgressChanged(amount); });
   if (animator) animator->SetLayerMask(1, _actionMask);
   PlayAnimationState(AnimatorState::BeforeStart);
 }
@@ -95,11 +158,11 @@ void PlayersCharacter::OnEnable() {
 void PlayersCharacter::OnDisable() { powerSub_.Reset(); }
 
 void PlayersCharacter::OnCreateCharacter() {
-  HeroLinks& links = HeroLinks::Get();
   OnCharacterScale();
-  prevProgress = links.IsBonusLevel() ? 1.f : 0.3f;
+  const LevelData* level = CurrentLevel();
+  prevProgress = level && level->LevelType == LevelType::Bonus ? 1.f : 0.3f;
   ApplyMuscleProgress(prevProgress);
-  OnPowerProgressChanged(links.PowerProgress());
+  OnPowerProgressChanged(PowerProgress());
   if (puppet) puppet->SetEnabled(false);
   if (outfit_) outfit_->CheckOutfit();
 }
@@ -111,7 +174,7 @@ void PlayersCharacter::TranslateAB(glm::vec2 m) {
     OnFirstSwipe.Raise();
     return;
   }
-  const HeroLinks::Tuning& cfg = HeroLinks::Get().Config();
+  const TrevikGameConfig& cfg = Trevik::gameConfig();
   TranslateWorld(glm::vec3(cfg.MoveLeftRightValue * m.x, cfg.MoveLeftRightValue * m.y, 0.f));
 
   const float dt = engine::Time::DeltaTime();
@@ -128,15 +191,14 @@ void PlayersCharacter::TranslateAB(glm::vec2 m) {
 }
 
 void PlayersCharacter::TranslateWorld(glm::vec3 v) {
-  const HeroLinks::Tuning& cfg = HeroLinks::Get().Config();
+  const TrevikGameConfig& cfg = Trevik::gameConfig();
   if (cfg.MoveScaleByTime == 1) v *= engine::Time::DeltaTime();
   remainingDelta += v * cfg.MoveMultiplier;
 }
 
 void PlayersCharacter::Update() {
-  const HeroLinks& links = HeroLinks::Get();
   const float dt = engine::Time::DeltaTime();
-  const float damping = links.Config().MoveDamping;
+  const float damping = Trevik::gameConfig().MoveDamping;
   const float f = damping < 0.f ? 1.f : 1.f - std::exp(-damping * dt);
 
   if (engine::Input::TouchCount() == 0 || currentPlayerState == State::None)
@@ -144,7 +206,7 @@ void PlayersCharacter::Update() {
   if (rotateRoot)
     rotateRoot->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(nextYRotate), glm::vec3(0.f, 1.f, 0.f)));
 
-  if (currentPlayerState == State::Following || !FinaleMovesHero(links.FinishType())) {
+  if (currentPlayerState == State::Following || !FinaleMovesHero(FinishType())) {
     const glm::vec3 r = remainingDelta * (1.f - f);
     NextXVector += remainingDelta - r;
     // The clamp is not fed back: steering past the edge is lost, not stored.
@@ -171,14 +233,14 @@ float PlayersCharacter::FollowSpeed() const { return worldRunner ? worldRunner->
 
 void PlayersCharacter::SetFollowSpeed(float speed) {
   if (worldRunner) worldRunner->followSpeed = speed;
-  HeroLinks::Get().UpdateFollowerSpeed(speed);
+  if (GameCameraController* cam = Camera()) cam->UpdateFollowerSpeed(speed);
 }
 
 float PlayersCharacter::CalculateFinishWallsSpeed() const {
-  const HeroLinks& links = HeroLinks::Get();
-  const HeroLinks::Tuning& cfg = links.Config();
-  const float left = static_cast<float>(links.MaxWallLeft());
-  const int hit = links.MaxWallHit();
+  const TrevikGameConfig& cfg = Trevik::gameConfig();
+  const LevelData* level = CurrentLevel();
+  const float left = static_cast<float>(level ? level->maxWallLeft : 0);
+  const int hit = level ? level->maxWallHit : 0;
   // No reach at all (maxWallHit 0) reads the curve at its start instead of dividing by zero.
   const float ratio = hit != 0 ? left / static_cast<float>(hit) : 0.f;
   const PlayerController* pc = PlayerController::Instance();
@@ -187,13 +249,14 @@ float PlayersCharacter::CalculateFinishWallsSpeed() const {
 }
 
 float PlayersCharacter::PlayerFinishLineSpeed() const {
-  switch (HeroLinks::Get().FinishType()) {
-    case Finale::Armwrestling:
-    case Finale::Bonus:
+  switch (FinishType()) {
+    case SequenceName::Armwrestling:
+    case SequenceName::Bonus:
       return 10.f;
-    case Finale::BossFight:
+    case SequenceName::BossFight:
       return 30.f;
-    case Finale::Walls:
+    case SequenceName::Walls:
+    case SequenceName::None:
       break;
   }
   return CalculateFinishWallsSpeed();
@@ -202,11 +265,10 @@ float PlayersCharacter::PlayerFinishLineSpeed() const {
 void PlayersCharacter::UpdateFinishWallSpeed() { SetFollowSpeed(CalculateFinishWallsSpeed()); }
 
 void PlayersCharacter::OnPowerProgressChanged(float amount) {
-  HeroLinks& links = HeroLinks::Get();
-  const HeroLinks::Tuning& cfg = links.Config();
+  const TrevikGameConfig& cfg = Trevik::gameConfig();
   progress = amount;
-  const Level level = links.CurrentLevelState();
-  if (level == Level::FinishLine) {
+  const LevelDataState level = CurrentLevelState();
+  if (level == LevelDataState::FinishLine) {
     SetFollowSpeed(PlayerFinishLineSpeed());
   } else if (!isPowerProgressLocked_) {
     const float speed = isRageActive
@@ -214,13 +276,13 @@ void PlayersCharacter::OnPowerProgressChanged(float amount) {
                             : std::clamp(cfg.playerMinSpeed + (cfg.playerMaxSpeed - cfg.playerMinSpeed) * amount,
                                          cfg.playerMinSpeed, cfg.playerMaxSpeed);
     SetFollowSpeed(speed);
-  } else {
-    links.UpdateFollowerSpeed(FollowSpeed());
+  } else if (GameCameraController* cam = Camera()) {
+    cam->UpdateFollowerSpeed(FollowSpeed());
   }
 
   StopRoutine(growRoutine_);
-  const bool grows = (level != Level::FinishLine && level != Level::Finished) ||
-                     (level == Level::FinishLine && links.FinishType() == Finale::Armwrestling);
+  const bool grows = (level != LevelDataState::FinishLine && level != LevelDataState::Finished) ||
+                     (level == LevelDataState::FinishLine && FinishType() == SequenceName::Armwrestling);
   if (grows) growRoutine_ = StartRoutine(NewScales(amount));
 
   if (!isRageActive && animator) {
@@ -237,7 +299,7 @@ void PlayersCharacter::Slow(float slowSpeed, bool turnOn) {
   StopRoutine(slowRoutine_);
   isPowerProgressLocked_ = turnOn;
   if (!turnOn) {
-    OnPowerProgressChanged(HeroLinks::Get().PowerProgress());
+    OnPowerProgressChanged(PowerProgress());
     return;
   }
   slowRoutine_ = StartRoutine(SlowRoutine());
@@ -246,7 +308,10 @@ void PlayersCharacter::Slow(float slowSpeed, bool turnOn) {
 
 engine::Routine PlayersCharacter::SlowRoutine() {
   while (true) {
-    HeroLinks::Get().AddPower(HeroLinks::Get().TreadmillPower());
+    RunContext* run = Run();
+    ObstacleManager* obstacles = run ? run->obstacles : nullptr;
+    const float feed = obstacles ? obstacles->AddPowerData().treadmillPower : 0.f;
+    if (LevelData* d = CurrentLevel()) d->AddPower(feed);
     co_await engine::Seconds(0.25f);
   }
 }
@@ -258,13 +323,12 @@ void PlayersCharacter::Jump(engine::Curve jumpCurve, float jumpTime, float jumpS
 }
 
 engine::Routine PlayersCharacter::JumpRoutine(engine::Curve jumpCurve, float jumpTime, float jumpSpeed) {
-  HeroLinks& links = HeroLinks::Get();
   float t = 0.f;
   isPowerProgressLocked_ = true;
   SetFollowSpeed(jumpSpeed);
   PlayAnimationState(AnimatorState::Jump);
-  links.PlaySound("PM_Jumper", true, false);
-  links.TransitCamera(HeroLinks::CameraView::Jumping);
+  if (SoundManager* sound = Sound()) sound->PlaySound("PM_Jumper", true, false);
+  if (GameCameraController* cam = Camera()) cam->TransitCamera(CameraPosTypes::Jumping);
   bool pastHalf = false;
   while (t < jumpTime) {
     t += engine::Time::DeltaTime();
@@ -273,13 +337,13 @@ engine::Routine PlayersCharacter::JumpRoutine(engine::Curve jumpCurve, float jum
     if (worldRunner) worldRunner->motion.offset.y = jumpCurve.Evaluate(k);
     if (!pastHalf && k > 0.5f) {
       pastHalf = true;
-      HeroLinks::Get().TransitCamera(HeroLinks::CameraView::StartPos);
+      if (GameCameraController* cam = Camera()) cam->TransitCamera(CameraPosTypes::StartPos);
     }
   }
   co_await engine::NextFrame();
   isPowerProgressLocked_ = false;
-  OnPowerProgressChanged(HeroLinks::Get().PowerProgress());
-  HeroLinks::Get().PlaySound("PM_Landing", true, false);
+  OnPowerProgressChanged(PowerProgress());
+  if (SoundManager* sound = Sound()) sound->PlaySound("PM_Landing", true, false);
   PlayAnimationState(AnimatorState::JumpLand, [this]() { PlayAnimationState(AnimatorState::Run); });
   if (worldRunner) worldRunner->motion.offset.y = 0.f;
   if (rotateRoot) {
@@ -303,7 +367,9 @@ void PlayersCharacter::SetIsGravityOn(bool on) {
 // ---------------------------------------------------------------- growth
 
 void PlayersCharacter::OnCharacterScale() {
-  const float s = static_cast<float>(HeroLinks::Get().XUpBody() - 1) * 0.1f + 0.5f;
+  // A damaged stored level must not shrink the hero to nothing.
+  const int body = std::max(1, UpgradeManager::XUpBody());
+  const float s = static_cast<float>(body - 1) * 0.1f + 0.5f;
   transform()->SetLocalScale(glm::vec3(s));
 }
 
@@ -311,17 +377,17 @@ engine::Routine PlayersCharacter::NewScales(float toValue) {
   float t = 0.f;
   const float start = prevProgress;
   const float step = toValue - start;
-  while (t < HeroLinks::Get().Config().playerScaleTimer) {
+  while (t < Trevik::gameConfig().playerScaleTimer) {
     t += engine::Time::DeltaTime();
     co_await engine::NextFrame();
-    const float timer = HeroLinks::Get().Config().playerScaleTimer;
+    const float timer = Trevik::gameConfig().playerScaleTimer;
     prevProgress = start + step * (timer > 0.f ? t / timer : 1.f);
     ApplyMuscleProgress(prevProgress);
   }
 }
 
 void PlayersCharacter::ApplyMuscleProgress(float p) {
-  const HeroLinks::Tuning& cfg = HeroLinks::Get().Config();
+  const TrevikGameConfig& cfg = Trevik::gameConfig();
   if (scaleRoot)
     scaleRoot->GetTransform().SetLocalScale(
         glm::vec3(cfg.playerScaleMin + (cfg.playerScaleMax - cfg.playerScaleMin) * p));
@@ -361,7 +427,8 @@ void PlayersCharacter::PlayFinishPush(engine::Component* wall) {
 
 void PlayersCharacter::GenerateToolByType(int toolType) {
   CleanTool();
-  const engine::Prefab* tpl = HeroLinks::Get().GetToolByType(toolType);
+  RunContext* run = Run();
+  const engine::Prefab* tpl = run && run->tools ? run->tools->GetToolByType(static_cast<ToolType>(toolType)) : nullptr;
   // Floor buttons are pressed, not carried: their catalog entry has nothing to put in the hand.
   if (!tpl || !tpl->Valid()) return;
   generatedTool_ = engine::Instantiate(*tpl, toolSocket ? toolSocket : gameObject());
@@ -384,34 +451,34 @@ void PlayersCharacter::EnableTrail(bool enable) {
 
 void PlayersCharacter::SetIsRageActive(bool v) {
   if (isRageActive == v) return;
-  HeroLinks& links = HeroLinks::Get();
   isRageActive = v;
   if (rageFxRoot) rageFxRoot->SetActive(v);
   if (mainCollider) mainCollider->SetRadius(v ? 1.f : 0.5f);
   StopRoutine(rageRoutine_);
-  links.StartRush(v);
+  if (SoundManager* sound = Sound()) sound->StartRush(v);
   engine::Trace::Emit("hero_rage", {{"on", v}});
   if (v) {
-    links.UpdateSpeedFX(true);
-    links.AddMissionProgress(HeroLinks::Mission::FillRush, 1);
+    if (GameCameraController* cam = Camera()) cam->UpdateSpeedFX(true);
+    AddMissionStep(MissionType::FillRush);
     PlayAnimationState(AnimatorState::RageCyclone);
     rageRoutine_ = StartRoutine(RageRoutine());
     if (PlayerController* pc = PlayerController::Instance()) pc->ShowPerfectText(PerfectTextType::RushOn);
   } else {
-    links.UpdateSpeedFX(false);
+    if (GameCameraController* cam = Camera()) cam->UpdateSpeedFX(false);
     PlayAnimationState(AnimatorState::Run);
   }
-  OnPowerProgressChanged(links.PowerProgress());
+  OnPowerProgressChanged(PowerProgress());
   OnRageActivated.Raise(v);
 }
 
 engine::Routine PlayersCharacter::RageRoutine() {
-  const float total = HeroLinks::Get().RageTimer();
+  const LevelData* level = CurrentLevel();
+  const float total = level ? level->RageTimer() : Trevik::gameConfig().rushTime;
   float t = 0.f;
   do {
     t += engine::Time::DeltaTime();
     co_await engine::NextFrame();
-    HeroLinks::Get().SetRageValue(std::max(0.f, total > 0.f ? 1.f - t / total : 0.f));
+    if (LevelData* d = CurrentLevel()) d->SetRageValue(std::max(0.f, total > 0.f ? 1.f - t / total : 0.f));
   } while (t < total);
   co_await engine::NextFrame();
   SetIsRageActive(false);
@@ -427,28 +494,28 @@ void PlayersCharacter::SetCurrentPlayerState(PlayerState next) {
 }
 
 void PlayersCharacter::LevelFailed(bool instantRagdoll, bool withRagdollForce) {
-  HeroLinks::Get().ReportLevelFinish(LevelName(), "");
+  TjManager::Instance().FinishLevel(LevelName(), "");
   instantRagdollDeath = instantRagdoll;
   ragdollForceForward = withRagdollForce;
-  engine::Trace::Emit("hero_failed", {{"reason", HeroLinks::Get().FailReason()},
+  engine::Trace::Emit("hero_failed", {{"reason", Name(LevelFailedScreen::CurrentFailState())},
                                       {"instantRagdoll", instantRagdoll},
                                       {"ragdollForce", withRagdollForce}});
   SetCurrentPlayerState(State::Death);
 }
 
 void PlayersCharacter::LevelFinished() {
-  HeroLinks& links = HeroLinks::Get();
-  links.ReportLevelFinish(LevelName(), "");
-  switch (links.FinishType()) {
-    case Finale::Walls:
+  TjManager::Instance().FinishLevel(LevelName(), "");
+  switch (FinishType()) {
+    case SequenceName::Walls:
+    case SequenceName::None:
       SetCurrentPlayerState(State::FinalDance);
       break;
-    case Finale::Armwrestling:
-      links.AddMissionProgress(HeroLinks::Mission::WinArmwrestling, 1);
+    case SequenceName::Armwrestling:
+      AddMissionStep(MissionType::WinArmwrestling);
       SetCurrentPlayerState(State::FinalFlex);
       break;
-    case Finale::Bonus:
-    case Finale::BossFight:
+    case SequenceName::Bonus:
+    case SequenceName::BossFight:
       SetCurrentPlayerState(State::FinalFlex);
       break;
   }
@@ -457,8 +524,10 @@ void PlayersCharacter::LevelFinished() {
 }
 
 void PlayersCharacter::FaceMainCamera() {
-  glm::vec3 cam;
-  if (!HeroLinks::Get().MainCameraPosition(cam)) return;
+  const GameCameraController* rig = Camera();
+  const engine::Camera* main = rig ? rig->MainCamera() : nullptr;
+  if (!main) return;
+  const glm::vec3 cam = main->transform()->Position();
   engine::Transform* t = transform();
   glm::vec3 to = cam - t->Position();
   to.y = 0.f;
@@ -479,176 +548,202 @@ void PlayersCharacter::DeathRagdoll() {
 }
 
 void PlayersCharacter::EnterState(PlayerState state) {
-  HeroLinks& links = HeroLinks::Get();
-  engine::ObjectRef<PlayersCharacter> self(this);
   switch (state) {
     case State::None:
-      links.StopFollower();
-      if (worldRunner) worldRunner->follow = false;
-      PlayAnimationState(AnimatorState::Idle);
+      EnterIdle();
       break;
-
     case State::Following:
-      links.ChangeLevelState(Level::Started);
-      links.TransitCamera(HeroLinks::CameraView::StartPos);
-      links.UpdateFollower(FollowSpeed(), transform());
-      if (worldRunner) worldRunner->follow = true;
-      nextYRotate = 0.f;
-      links.TrackLevelStarted(links.StoredPlayerLevel());
-      PlayAnimationState(AnimatorState::Run);
+      EnterFollowing();
       break;
-
     case State::HitObstacle:
       break;
-
     case State::Death:
-      if (instantRagdollDeath) {
-        DeathRagdoll();
-      } else {
-        deathInvoke_ = Invoke(0.15f, [self]() {
-          PlayersCharacter* hero = self.Get();
-          if (!hero) return;
-          engine::Tween::KillTweens(hero);
-          engine::Tween::KillTweens(hero->transform());
-          hero->DeathRagdoll();
-        });
-      }
-      if (worldRunner) worldRunner->follow = false;
-      links.StopFollower();
-      CleanTool();
-      OnPlayerDead.Raise();
-      links.ShowScreen(HeroLinks::Screen::Failed);
+      EnterDeath();
       break;
-
-    case State::FinishLine: {
-      if (isRageActive) SetIsRageActive(false);
-      const Finale finale = links.FinishType();
-      auto offsetGetter = [self]() { return self ? self->GetPlayerOffset() : glm::vec2(0.f); };
-      auto offsetSetter = [self](glm::vec2 v) {
-        if (self && self->worldRunner) self->worldRunner->motion.offset = v;
-      };
-      switch (finale) {
-        case Finale::Walls:
-          if (PlayerController* pc = PlayerController::Instance()) pc->EnableTrail(true);
-          break;
-        case Finale::Armwrestling:
-          links.StartWrestling(true);
-          PlayAnimationState(AnimatorState::Walk);
-          engine::Tween::Vector2(offsetGetter, offsetSetter, glm::vec2(0.f, GetPlayerOffset().y), 2.f).SetTarget(this);
-          engine::Tween::Scale(transform(), 1.f, 2.f);
-          break;
-        case Finale::Bonus:
-          PlayAnimationState(AnimatorState::Walk);
-          engine::Tween::Vector2(offsetGetter, offsetSetter, glm::vec2(0.f, GetPlayerOffset().y), 2.f).SetTarget(this);
-          break;
-        case Finale::BossFight:
-          PlayAnimationState(AnimatorState::JumpOneLayer);
-          engine::Tween::Vector2(offsetGetter, offsetSetter, glm::vec2(0.f, 2.f), 2.f).SetTarget(this);
-          break;
-      }
-      OnPowerProgressChanged(links.PowerProgress());
-      links.UpdateFollowerSpeed(FollowSpeed());
+    case State::FinishLine:
+      EnterFinishLine();
       break;
-    }
-
-    case State::ArmWrestlingTable: {
-      PlayerController* pc = PlayerController::Instance();
-      const ArmwrestlingSizeConfig* step = pc ? pc->GetWrestlingState() : nullptr;
-      const auto* table = HeroTable();
-      const StateAndClip* row = step && table ? FindStateRow(*table, step->animState) : nullptr;
-      if (step && !row) engine::Log::Error("No data for state - " + Name(step->animState));
-      if (row && animator) {
-        if (engine::AnimationState* s =
-                animator->CrossFadeWholeBody(row->_clip, row->fadeDuration, engine::FadeMode::FixedSpeed)) {
-          s->SetNormalizedTime(0.5f);
-          s->SetSpeed(row->speedMin);
-        }
-      }
-      if (pc && constraintsAnimator) {
-        if (engine::ClipPtr clip = pc->GetWrestlingConstraintsClip()) {
-          ikState_ = constraintsAnimator->Play(clip, 0);
-          if (ikState_) {
-            // Paused: the contest moves the hands through normalized time, not the clock.
-            constraintsAnimator->SetSpeed(0.f);
-            ikState_->SetNormalizedTime(0.5f);
-            ikState_->SetSpeed(1.f);
-          }
-        }
-      }
+    case State::ArmWrestlingTable:
+      EnterWrestlingTable();
       break;
-    }
-
-    case State::ArmWrestlingLoose: {
-      if (worldRunner) worldRunner->follow = false;
-      links.StopFollower();
-      if (puppet) puppet->SetEnabled(false);
-      if (animator) animator->SetEnabled(false);
-      const glm::vec3 push = -transform()->Forward() * 10.f;
-      for (RagdollHelper* bone : ragdolls_) {
-        bone->SetLimp(true);
-        if (engine::Rigidbody* body = bone->CachedBody()) body->AddForce(push, engine::ForceMode::Impulse);
-      }
-      links.TransitCamera(HeroLinks::CameraView::ArmwrestlingLooser);
-      links.ShowScreen(HeroLinks::Screen::ArmwrestlingRevive);
+    case State::ArmWrestlingLoose:
+      EnterWrestlingLoss();
       break;
-    }
-
     case State::BonusStart:
       PlayAnimationState(AnimatorState::BattleStance);
       break;
-
     case State::BossStart:
       PlayAnimationState(AnimatorState::BattleStanceOneLayer);
       break;
-
-    case State::FinalDance: {
-      links.PlaySound("PM_Music", true, true);
-      links.StopFollower();
-      if (worldRunner) {
-        worldRunner->follow = false;
-        worldRunner->followSpeed = 0.f;
-      }
-      OnPowerProgressChanged(links.PowerProgress());
-      EnableTrail(false);
-      if (PlayerController* pc = PlayerController::Instance(); pc && !pc->_playerFinishDances.empty()) {
-        const int i = engine::Random::Range(0, static_cast<int>(pc->_playerFinishDances.size()));
-        PlayAnimationState(pc->_playerFinishDances[static_cast<std::size_t>(i)]);
-      }
-      const auto view = links.FinishType() == Finale::Armwrestling ? HeroLinks::CameraView::FinishArmwrestling
-                                                                   : HeroLinks::CameraView::FinishWalls;
-      links.TransitCamera(view, [self]() {
-        if (self) self->FaceMainCamera();
-      });
+    case State::FinalDance:
+      EnterFinalDance();
       break;
-    }
-
-    case State::FinalFlex: {
-      links.PlaySound("PM_Music", true, true);
-      links.StopFollower();
-      if (worldRunner) worldRunner->follow = false;
-      EnableTrail(false);
-      PlayAnimationState(AnimatorState::FinalFlex);
-      HeroLinks::CameraView view = HeroLinks::CameraView::FinishWalls;
-      switch (links.FinishType()) {
-        case Finale::Walls:
-          view = HeroLinks::CameraView::FinishWalls;
-          break;
-        case Finale::Armwrestling:
-          view = HeroLinks::CameraView::FinishArmwrestling;
-          break;
-        case Finale::Bonus:
-          view = HeroLinks::CameraView::FinishBonus;
-          break;
-        case Finale::BossFight:
-          view = HeroLinks::CameraView::FinishBoss;
-          break;
-      }
-      links.TransitCamera(view, [self]() {
-        if (self) self->FaceMainCamera();
-      });
+    case State::FinalFlex:
+      EnterFinalFlex();
       break;
+  }
+}
+
+void PlayersCharacter::EnterIdle() {
+  if (GameCameraController* cam = Camera()) cam->StopFollower();
+  if (worldRunner) worldRunner->follow = false;
+  PlayAnimationState(AnimatorState::Idle);
+}
+
+void PlayersCharacter::EnterFollowing() {
+  if (LevelData* d = CurrentLevel()) d->ChangeLevelState(LevelDataState::Started);
+  if (GameCameraController* cam = Camera()) {
+    cam->TransitCamera(CameraPosTypes::StartPos);
+    cam->UpdateFollower(FollowSpeed(), transform()->Position());
+  }
+  if (worldRunner) worldRunner->follow = true;
+  nextYRotate = 0.f;
+  Trevik::trackLevelStarted(PlayerManager::PlayerLevel());
+  PlayAnimationState(AnimatorState::Run);
+}
+
+void PlayersCharacter::EnterDeath() {
+  if (instantRagdollDeath) {
+    DeathRagdoll();
+  } else {
+    engine::ObjectRef<PlayersCharacter> self(this);
+    deathInvoke_ = Invoke(0.15f, [self]() {
+      PlayersCharacter* hero = self.Get();
+      if (!hero) return;
+      engine::Tween::KillTweens(hero);
+      engine::Tween::KillTweens(hero->transform());
+      hero->DeathRagdoll();
+    });
+  }
+  if (worldRunner) worldRunner->follow = false;
+  if (GameCameraController* cam = Camera()) cam->StopFollower();
+  CleanTool();
+  OnPlayerDead.Raise();
+  ShowScreen(ScreenId::Failed);
+}
+
+void PlayersCharacter::EnterFinishLine() {
+  if (isRageActive) SetIsRageActive(false);
+  engine::ObjectRef<PlayersCharacter> self(this);
+  auto offsetGetter = [self]() { return self ? self->GetPlayerOffset() : glm::vec2(0.f); };
+  auto offsetSetter = [self](glm::vec2 v) {
+    if (self && self->worldRunner) self->worldRunner->motion.offset = v;
+  };
+  switch (FinishType()) {
+    case SequenceName::Walls:
+    case SequenceName::None:
+      if (PlayerController* pc = PlayerController::Instance()) pc->EnableTrail(true);
+      break;
+    case SequenceName::Armwrestling:
+      if (SoundManager* sound = Sound()) sound->StartWrestling(true);
+      PlayAnimationState(AnimatorState::Walk);
+      engine::Tween::Vector2(offsetGetter, offsetSetter, glm::vec2(0.f, GetPlayerOffset().y), 2.f).SetTarget(this);
+      engine::Tween::Scale(transform(), 1.f, 2.f);
+      break;
+    case SequenceName::Bonus:
+      PlayAnimationState(AnimatorState::Walk);
+      engine::Tween::Vector2(offsetGetter, offsetSetter, glm::vec2(0.f, GetPlayerOffset().y), 2.f).SetTarget(this);
+      break;
+    case SequenceName::BossFight:
+      PlayAnimationState(AnimatorState::JumpOneLayer);
+      engine::Tween::Vector2(offsetGetter, offsetSetter, glm::vec2(0.f, 2.f), 2.f).SetTarget(this);
+      break;
+  }
+  OnPowerProgressChanged(PowerProgress());
+  if (GameCameraController* cam = Camera()) cam->UpdateFollowerSpeed(FollowSpeed());
+}
+
+void PlayersCharacter::EnterWrestlingTable() {
+  PlayerController* pc = PlayerController::Instance();
+  const ArmwrestlingSizeConfig* step = pc ? pc->GetWrestlingState() : nullptr;
+  const auto* table = HeroTable();
+  const StateAndClip* row = step && table ? FindStateRow(*table, step->animState) : nullptr;
+  if (step && !row) engine::Log::Error("No data for state - " + Name(step->animState));
+  if (row && animator) {
+    if (engine::AnimationState* s =
+            animator->CrossFadeWholeBody(row->_clip, row->fadeDuration, engine::FadeMode::FixedSpeed)) {
+      s->SetNormalizedTime(0.5f);
+      s->SetSpeed(row->speedMin);
     }
   }
+  if (pc && constraintsAnimator) {
+    if (engine::ClipPtr clip = pc->GetWrestlingConstraintsClip()) {
+      ikState_ = constraintsAnimator->Play(clip, 0);
+      if (ikState_) {
+        // Paused: the contest moves the hands through normalized time, not the clock.
+        constraintsAnimator->SetSpeed(0.f);
+        ikState_->SetNormalizedTime(0.5f);
+        ikState_->SetSpeed(1.f);
+      }
+    }
+  }
+}
+
+void PlayersCharacter::EnterWrestlingLoss() {
+  if (worldRunner) worldRunner->follow = false;
+  GameCameraController* cam = Camera();
+  if (cam) cam->StopFollower();
+  if (puppet) puppet->SetEnabled(false);
+  if (animator) animator->SetEnabled(false);
+  const glm::vec3 push = -transform()->Forward() * 10.f;
+  for (RagdollHelper* bone : ragdolls_) {
+    bone->SetLimp(true);
+    if (engine::Rigidbody* body = bone->CachedBody()) body->AddForce(push, engine::ForceMode::Impulse);
+  }
+  if (cam) cam->TransitCamera(CameraPosTypes::ArmwrestlingLooser);
+  ShowScreen(ScreenId::ArmwrestlingRevive);  // after the screen's own delay
+}
+
+void PlayersCharacter::EnterFinalDance() {
+  if (SoundManager* sound = Sound()) sound->PlaySound("PM_Music", true, true);
+  if (GameCameraController* cam = Camera()) cam->StopFollower();
+  if (worldRunner) {
+    worldRunner->follow = false;
+    worldRunner->followSpeed = 0.f;
+  }
+  OnPowerProgressChanged(PowerProgress());
+  EnableTrail(false);
+  if (PlayerController* pc = PlayerController::Instance(); pc && !pc->_playerFinishDances.empty()) {
+    const int i = engine::Random::Range(0, static_cast<int>(pc->_playerFinishDances.size()));
+    PlayAnimationState(pc->_playerFinishDances[static_cast<std::size_t>(i)]);
+  }
+  TransitCameraFacingIt(FinishType() == SequenceName::Armwrestling ? CameraPosTypes::FinishArmwrestling
+                                                                   : CameraPosTypes::FinishWalls);
+}
+
+void PlayersCharacter::EnterFinalFlex() {
+  if (SoundManager* sound = Sound()) sound->PlaySound("PM_Music", true, true);
+  if (GameCameraController* cam = Camera()) cam->StopFollower();
+  if (worldRunner) worldRunner->follow = false;
+  EnableTrail(false);
+  PlayAnimationState(AnimatorState::FinalFlex);
+  CameraPosTypes view = CameraPosTypes::FinishWalls;
+  switch (FinishType()) {
+    case SequenceName::Walls:
+    case SequenceName::None:
+      view = CameraPosTypes::FinishWalls;
+      break;
+    case SequenceName::Armwrestling:
+      view = CameraPosTypes::FinishArmwrestling;
+      break;
+    case SequenceName::Bonus:
+      view = CameraPosTypes::FinishBonus;
+      break;
+    case SequenceName::BossFight:
+      view = CameraPosTypes::FinishBoss;
+      break;
+  }
+  TransitCameraFacingIt(view);
+}
+
+// The hero keeps turning to the camera as it swings round for the ending.
+void PlayersCharacter::TransitCameraFacingIt(CameraPosTypes view) {
+  GameCameraController* cam = Camera();
+  if (!cam) return;
+  engine::ObjectRef<PlayersCharacter> self(this);
+  cam->TransitCamera(view, [self]() {
+    if (self) self->FaceMainCamera();
+  });
 }
 
 // ---------------------------------------------------------------- finale reactions
@@ -659,7 +754,7 @@ void PlayersCharacter::OnWrestlingStarted() {
 
 void PlayersCharacter::OnWrestlingWinner() {
   if (puppet) puppet->SetEnabled(false);
-  HeroLinks::Get().FinishLevel();
+  FinishLevel();
 }
 
 void PlayersCharacter::OnWrestlingLooser() {
@@ -677,8 +772,7 @@ void PlayersCharacter::OnWrestlingProgress(float amount) {
 }
 
 void PlayersCharacter::OnRevive() {
-  HeroLinks& links = HeroLinks::Get();
-  links.ShowScreen(HeroLinks::Screen::Armwrestling);
+  ShowScreen(ScreenId::Armwrestling);
   engine::Transform* t = transform();
   t->SetPosition(savedPos_);
   t->SetRotation(savedRot_);
@@ -687,10 +781,10 @@ void PlayersCharacter::OnRevive() {
   if (animator) animator->SetEnabled(true);
   for (RagdollHelper* bone : ragdolls_) bone->SetLimp(false);
   SetCurrentPlayerState(State::ArmWrestlingTable);
-  links.TransitCamera(HeroLinks::CameraView::FinishLineArmwrestling);
+  if (GameCameraController* cam = Camera()) cam->TransitCamera(CameraPosTypes::FinishLineArmwrestling);
 }
 
-void PlayersCharacter::OnBonusComplete() { HeroLinks::Get().FinishLevel(); }
+void PlayersCharacter::OnBonusComplete() { FinishLevel(); }
 
 void PlayersCharacter::OnBossComplete() {
   auto getter = [this]() { return GetPlayerOffset(); };
@@ -700,7 +794,7 @@ void PlayersCharacter::OnBossComplete() {
   };
   engine::Tween::Vector2(getter, setter, glm::vec2(GetPlayerOffset().x, 0.f), 0.15f)
       .SetTarget(this)
-      .OnComplete([]() { HeroLinks::Get().FinishLevel(); });
+      .OnComplete([]() { FinishLevel(); });
 }
 
 }  // namespace game

@@ -23,6 +23,7 @@ class TrackFollower;
 }  // namespace engine
 
 namespace game {
+enum class CameraPosTypes;
 class AnimationEventTrigger;
 class CharacterOutfit;
 class FinishWallHook;
@@ -154,7 +155,17 @@ class PlayersCharacter : public BaseBehaviour {
   void SetFollowSpeed(float speed);
   void DeathRagdoll();
   void FaceMainCamera();
+  // One entry action per state; EnterState picks it.
   void EnterState(PlayerState state);
+  void EnterIdle();
+  void EnterFollowing();
+  void EnterDeath();
+  void EnterFinishLine();
+  void EnterWrestlingTable();
+  void EnterWrestlingLoss();
+  void EnterFinalDance();
+  void EnterFinalFlex();
+  void TransitCameraFacingIt(CameraPosTypes view);
   StatePlayRules HeroRules() const;
 
   PlayerState currentPlayerState = PlayerState::None;

@@ -5,8 +5,12 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
-#include "game/character/hero_links.h"
 #include "game/character/player_controller.h"
+#include "game/core/run_context.h"
+#include "game/level/level_data.h"
+#include "game/level/level_manager.h"
+#include "game/services/sound_manager.h"
+#include "game/ui/screens/level_failed_screen.h"
 
 namespace game {
 
@@ -17,6 +21,11 @@ namespace {
 template <class Hook>
 Hook* Find(const Collider* other) {
   return other ? other->gameObject()->GetComponent<Hook>() : nullptr;
+}
+
+LevelData* CurrentLevel() {
+  RunContext* run = RunContext::Current();
+  return run ? run->Level() : nullptr;
 }
 
 }  // namespace
@@ -69,42 +78,50 @@ void TriggerListenerEnemy::TriggerEnter(Collider* other) {
   target->InteractWithEnemyBody(transform()->Position(), own->MaxVelocity());
 }
 
-void TriggerListenerLevelFinish::Start() { HeroLinks::Get().ChangeGeneratorSequence(HeroLinks::Get().FinishType()); }
+// The road lays the level's own finale past the finish line; a record without one lays the walls.
+void TriggerListenerLevelFinish::Start() {
+  RunContext* run = RunContext::Current();
+  if (!run || !run->levelManager) return;
+  const LevelData* d = run->Level();
+  const SequenceName finale = d && d->FinishType != SequenceName::None ? d->FinishType : SequenceName::Walls;
+  run->levelManager->ChangeGeneratorSequence(finale);
+}
 
 void TriggerListenerLevelFinish::TriggerEnter(Collider* other) {
   if (isFinished || !IsHero(other)) return;
   isFinished = true;
-  HeroLinks& links = HeroLinks::Get();
   // The walls read their reach when they see FinishLine, so it is computed first.
-  links.UpdateMaxWallHit();
-  links.ChangeLevelState(HeroLinks::LevelState::FinishLine);
+  if (LevelData* d = CurrentLevel()) {
+    d->UpdateMaxWallHit();
+    d->ChangeLevelState(LevelDataState::FinishLine);
+  }
   if (PlayerController* pc = PlayerController::Instance()) pc->FinishLineReached();
 }
 
 namespace {
 
-void StartFinale(bool& flag, const Collider* other, bool isHero, HeroLinks::LevelState level,
+void StartFinale(bool& flag, const Collider* other, bool isHero, LevelDataState level,
                  PlayersCharacter::PlayerState hero) {
   if (flag || !other || !isHero) return;
   flag = true;
-  HeroLinks::Get().ChangeLevelState(level);
+  if (LevelData* d = CurrentLevel()) d->ChangeLevelState(level);
   if (PlayerController* pc = PlayerController::Instance()) pc->ChangePlayerState(hero);
 }
 
 }  // namespace
 
 void TriggerListenerWrestlingTable::TriggerEnter(Collider* other) {
-  StartFinale(isFinished, other, IsHero(other), HeroLinks::LevelState::ArmwrestlingTable,
+  StartFinale(isFinished, other, IsHero(other), LevelDataState::ArmwrestlingTable,
               PlayersCharacter::PlayerState::ArmWrestlingTable);
 }
 
 void TriggerListenerBonusSafe::TriggerEnter(Collider* other) {
-  StartFinale(isFinished, other, IsHero(other), HeroLinks::LevelState::BonusStart,
+  StartFinale(isFinished, other, IsHero(other), LevelDataState::BonusStart,
               PlayersCharacter::PlayerState::BonusStart);
 }
 
 void TriggerListenerBoss::TriggerEnter(Collider* other) {
-  StartFinale(isFinished, other, IsHero(other), HeroLinks::LevelState::BossStart,
+  StartFinale(isFinished, other, IsHero(other), LevelDataState::BossStart,
               PlayersCharacter::PlayerState::BossStart);
 }
 
@@ -117,7 +134,7 @@ void TriggerListenerPlayerGravity::TriggerEnter(Collider* other) {
 void TriggerListenerPlayerGravityDeath::TriggerEnter(Collider* other) {
   if (entered || !IsHero(other)) return;
   entered = true;
-  HeroLinks::Get().SetFailStateFall();
+  LevelFailedScreen::SetCurrentFailState(FailState::Fall);
   if (PlayerController* pc = PlayerController::Instance()) pc->LevelFailed(true, false);
 }
 
@@ -134,7 +151,7 @@ void TriggerListenerPlayerTouch::TriggerEnter(Collider* /*other*/) {
   if (interacted) return;
   interacted = true;
   SetIsWallActivated(true);
-  HeroLinks::Get().PlaySound("PM_WallFence", true, false);
+  if (RunContext* run = RunContext::Current(); run && run->sound) run->sound->PlaySound("PM_WallFence", true, false);
   PlayerController* pc = PlayerController::Instance();
   const glm::vec3 heroPos = pc ? pc->PlayerPos() : transform()->Position();
   const glm::vec3 heroForward = pc ? pc->PlayerForward() : glm::vec3(0.f, 0.f, 1.f);

@@ -6,7 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/tween/tween.h"
-#include "game/character/hero_links.h"
+#include "game/core/run_context.h"
 #include "game/character/ragdoll_helper.h"
 #include "game/level/level_data.h"
 #include "game/ui/screens/armwrestling_revive_screen.h"
@@ -25,7 +25,11 @@ void ArmWrestlingTable::OnDisable() {
   reviveSub_.Reset();
 }
 
-void ArmWrestlingTable::Start() { OnPowerProgressChanged(HeroLinks::Get().PowerProgress()); }
+void ArmWrestlingTable::Start() {
+  const RunContext* run = RunContext::Current();
+  const LevelData* d = run ? run->Level() : nullptr;
+  OnPowerProgressChanged(d ? d->PowerProgress() : 0.f);
+}
 
 void ArmWrestlingTable::OnPowerProgressChanged(float amount) {
   const PowerTransformConfigs* config = NearestBySize(_transformConfigs, amount);

@@ -15,7 +15,8 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/character/hero_links.h"
+#include "game/core/run_context.h"
+#include "game/level/level_data.h"
 #include "game/character/player_controller.h"
 #include "game/character/players_character.h"
 #include "game/sdk/trevik.h"
@@ -117,7 +118,9 @@ const std::vector<WrestlingGame::DifficultyConfigs>& WrestlingGame::DifficultyCo
 }
 
 WrestlingGame::PullOptions WrestlingGame::GetConfig() {
-  const DifficultyConfigs* difficulty = NearestBySize(DifficultyConfig(), HeroLinks::Get().PowerProgress());
+  const RunContext* run = RunContext::Current();
+  const LevelData* level = run ? run->Level() : nullptr;
+  const DifficultyConfigs* difficulty = NearestBySize(DifficultyConfig(), level ? level->PowerProgress() : 0.f);
   if (!difficulty) {
     engine::Log::Error("WrestlingGame: the difficulty table is empty; fill difConfig in the scene. Using default pulls");
     return {};

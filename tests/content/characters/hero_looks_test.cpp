@@ -9,7 +9,9 @@
 
 #include "content/characters/humanoid_rig.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/progression/hero_catalog.h"
 #include "tests/game/character/hero_test_support.h"
+#include "tests/game/progression/heroes_fixture.h"
 
 namespace content {
 namespace {
@@ -56,14 +58,18 @@ using HeroLooksSpawnTest = hero_testing::HeroTest;
 // Every hero spawns through the controller by its type and wears its own colours and head details.
 TEST_F(HeroLooksSpawnTest, ControllerSpawnsEachHeroByType) {
   ASSERT_EQ(pc->_heroes.size(), 16u);
+  UntilReady();
+  upgrades->_unlockCharData = game_testing::TestHeroCatalog();
   std::set<GameObject*> seen;
   for (int i = 0; i < 16; ++i) {
     const HeroLook& look = HeroLooks()[static_cast<std::size_t>(i)];
     SCOPED_TRACE(look.playerChar);
-    links.charName = look.playerChar;
-    pc->CleanPlayer();
+    const auto type = static_cast<game::PlayerCharType>(i + 1);
+    ASSERT_EQ(game::Name(type), look.playerChar);
+    upgrades->SetCurrentChar(type);
+    pc->ReplaceCharacter();
     Frames(1);
-    game::PlayersCharacter* hero = Spawn();
+    game::PlayersCharacter* hero = pc->CurrentCharacter();
     ASSERT_NE(hero, nullptr);
     GameObject& root = *hero->gameObject();
     EXPECT_TRUE(seen.insert(&root).second);
@@ -80,8 +86,12 @@ TEST_F(HeroLooksSpawnTest, ControllerSpawnsEachHeroByType) {
 }
 
 TEST_F(HeroLooksSpawnTest, UnknownTypeFallsBackToTheFirstHero) {
-  links.charName = "Player_3_1";
-  game::PlayersCharacter* hero = Spawn();
+  UntilReady();
+  upgrades->_unlockCharData = game_testing::TestHeroCatalog();
+  upgrades->SetCurrentChar(game::PlayerCharType::Player_2_8);
+  std::erase_if(pc->_heroes, [](const game::PlayerController::HeroTemplate& h) { return h.playerChar == "Player_2_8"; });
+  pc->ReplaceCharacter();
+  game::PlayersCharacter* hero = pc->CurrentCharacter();
   ASSERT_NE(hero, nullptr);
   EXPECT_EQ(PartColour(*hero->gameObject(), bones::kChest), HeroLooks().front().shirt);
   EXPECT_TRUE(Logged(engine::LogType::Error, "check the heroes catalog"));

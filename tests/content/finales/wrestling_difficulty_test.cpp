@@ -4,8 +4,9 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
-#include "game/character/hero_links.h"
+#include "game/level/level_data.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/run_scene_fixture.h"
 
 namespace content {
 namespace {
@@ -13,28 +14,20 @@ namespace {
 using game::WrestlingGame;
 using State = game::WrestlingGameState;
 
-struct PowerLinks : game::HeroLinks {
-  float power = 0.5f;
-  float PowerProgress() const override { return power; }
-};
-
 // Bouts played against the scene's table by a player tapping at a steady rate.
 class WrestlingDifficultyTest : public game_testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::HeroLinks::Set(&links);
+    level = run_testing::BuildLevelOnly(0.5f);
+    ASSERT_NE(level, nullptr);
     game::Trevik::LoadRemoteConfigText(R"({"armWrestlingCDTimer": 0.05})");  // a short countdown
     bout = engine::GameObject::Create("Wrestling")->AddComponent<WrestlingGame>();
     bout->difConfig = WrestlingDifficulty();
   }
-  void TearDown() override {
-    game::HeroLinks::Set(nullptr);
-    GameTest::TearDown();
-  }
   // Wins out of `bouts`, each given up to 40 s.
   int Wins(float power, int tapsPerSecond, int bouts) {
-    links.power = power;
+    level->CurrentPower = power * level->PowerValueMax;
     int wins = 0;
     for (int b = 0; b < bouts; ++b) {
       bout->SetGameState(State::NotStarted);
@@ -49,7 +42,7 @@ class WrestlingDifficultyTest : public game_testing::GameTest {
     }
     return wins;
   }
-  PowerLinks links;
+  game::LevelData* level = nullptr;
   WrestlingGame* bout = nullptr;
 };
 

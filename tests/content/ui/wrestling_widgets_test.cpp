@@ -6,10 +6,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/character/hero_links.h"
 #include "game/finales/wrestling_game.h"
 #include "game/ui/screens/armwrestling_screen.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/run_scene_fixture.h"
 
 namespace content {
 namespace {
@@ -20,7 +20,7 @@ class WrestlingWidgetsTest : public game_testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::HeroLinks::Set(&links);
+    ASSERT_NE(run_testing::BuildLevelOnly(0.3f), nullptr);  // a fresh level's power
     engine::GameObject* obj = engine::GameObject::Create("ArmwrestlingScreen");
     obj->AddComponent<engine::ui::RectTransform>();
     screen = obj->AddComponent<game::ArmwrestlingScreen>();
@@ -28,11 +28,6 @@ class WrestlingWidgetsTest : public game_testing::GameTest {
     root->AddComponent<engine::ui::RectTransform>()->Stretch();
     screen->wrestlingRoot = root;
   }
-  void TearDown() override {
-    game::HeroLinks::Set(nullptr);
-    GameTest::TearDown();
-  }
-  game::HeroLinks links;
   game::ArmwrestlingScreen* screen = nullptr;
 };
 

@@ -9,7 +9,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/track/track_follower.h"
-#include "game/character/hero_links.h"
+#include "game/core/run_context.h"
 #include "game/level/level_manager.h"
 #include "tests/game/game_fixture.h"
 
@@ -17,18 +17,15 @@ namespace {
 
 using namespace game;  // NOLINT
 
-class HeroLevelTest : public game_testing::GameTest {
- protected:
-  void TearDown() override {
-    GameTest::TearDown();
-    HeroLinks::Set(nullptr);
-  }
-};
+using HeroLevelTest = game_testing::GameTest;
 
 TEST_F(HeroLevelTest, ALoadedLevelStartsOnTheTapAndTheHeroRunsAndSteers) {
+  engine::World::Instance().BeginBuild();
   engine::GameObject* root = engine::GameObject::Create("Main");
+  root->AddComponent<RunContext>();
   content::BuildLevelFlow(*root);
   PlayerController* pc = content::BuildPlayerController(*root);
+  engine::World::Instance().EndBuild();
   LevelManager* lm = LevelManager::Instance();
   ASSERT_NE(lm, nullptr);
   // The level load spawns the hero through the controller and reports ready once the track is.

@@ -17,33 +17,10 @@ using namespace game;  // NOLINT: the hero's names read as the game uses them
 using engine::GameObject;
 using hero_testing::HeroTest;
 
-engine::TrackTemplate StraightRoad() {
-  engine::TrackSequence road;
-  road.name = "Road";
-  for (int i = 0; i < 20; ++i) {
-    engine::TrackSegmentTemplate t;
-    t.piece = {30.f, 0.f, 0.f};
-    t.prefab = engine::Prefab("segment", [](GameObject&) {});
-    road.segments.push_back(t);
-  }
-  engine::TrackTemplate tpl;
-  tpl.name = "Straight";
-  tpl.layouts.push_back({"Layout", {road}});
-  return tpl;
-}
-
 TEST_F(HeroTest, OnATrackTheHeroRunsAtItsPowerSpeedAndFollowsADrag) {
-  engine::Trace::CaptureToMemory(true);
-  engine::Trace::ClearCaptured();
-  auto* generator = GameObject::Create("Generator")->AddComponent<engine::TrackGenerator>(StraightRoad());
-  generator->StartGeneration();
+  // The level's own road, built by the level load.
   PlayersCharacter* hero = Spawn();
   ASSERT_NE(hero, nullptr);
-
-  links.generatorReady = generator->Ready();
-  EXPECT_FALSE(pc->StartLevelClicked());
-  for (int i = 0; i < 200 && !generator->Ready(); ++i) Frames(1);
-  links.generatorReady = generator->Ready();
   ASSERT_TRUE(pc->StartLevelClicked());
 
   const float start = hero->worldRunner->Distance();
@@ -84,7 +61,6 @@ TEST_F(HeroTest, OnATrackTheHeroRunsAtItsPowerSpeedAndFollowsADrag) {
   EXPECT_EQ((*last)["state"], "Following");
   EXPECT_NEAR((*last)["offset"][0].get<float>(), expected, 0.05f);
   EXPECT_NEAR((*last)["speed"].get<float>(), speed, 1e-4f);
-  engine::Trace::CaptureToMemory(false);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/transform.h"
 #include "engine/track/track_follower.h"
@@ -16,38 +17,54 @@
 #include "game/character/muscle_ik_puppet.h"
 #include "game/character/ragdoll_helper.h"
 #include "game/character/trigger_hooks.h"
+#include "game/level/level_data.h"
+#include "game/player_data/persisted_keys.h"
 #include "tests/game/character/hero_test_support.h"
+#include "tests/game/progression/heroes_fixture.h"
 
 namespace {
 
 using namespace game;  // NOLINT: the hero's names read as the game uses them
 
 using hero_testing::HeroTest;
-using Level = HeroLinks::LevelState;
-using Finale = HeroLinks::Finale;
+using Finale = SequenceName;
 using State = PlayersCharacter::PlayerState;
 
 // ------------------------------------------------------------------ lifetime and start
 
 TEST_F(HeroTest, StartIsRefusedWhileTheTrackIsBuilding) {
-  PlayersCharacter* hero = Spawn();
+  // The next level's load spawns its hero before its road is built.
+  levelManager->GenerateNextLevel();
+  engine::Trace::ClearCaptured();
+  PlayersCharacter* hero = nullptr;
+  for (int i = 0; i < 60 && !hero; ++i) {
+    Frames(1);
+    hero = pc->CurrentCharacter();
+  }
   ASSERT_NE(hero, nullptr);
-  links.generatorReady = false;
+  ASSERT_FALSE(levelManager->IsGeneratorReady());
   EXPECT_FALSE(pc->StartLevelClicked());
-  Frames(2);
+  Frames(1);
   EXPECT_EQ(hero->CurrentPlayerState(), State::None);
   EXPECT_FALSE(hero->worldRunner->follow);
-  EXPECT_EQ(links.Count("LevelStart:L_7"), 0);
+  EXPECT_EQ(Count("stats:StartLevel:L_7"), 0);
 
-  links.generatorReady = true;
+  UntilReady();
   EXPECT_TRUE(pc->StartLevelClicked());
   EXPECT_EQ(hero->CurrentPlayerState(), State::Following);
   EXPECT_TRUE(hero->worldRunner->follow);
-  EXPECT_EQ(links.level, Level::Started);
-  EXPECT_LT(links.IndexOf("LevelStart:L_7"), links.IndexOf("TrackLevelStarted:7"));
+  EXPECT_EQ(Level().LevelState(), LevelDataState::Started);
+  EXPECT_LT(IndexOf("stats:StartLevel:L_7"), IndexOf("analytics:trackLevelStarted"));
+  ASSERT_EQ(AnalyticsCalls("trackLevelStarted").size(), 1u);
+  EXPECT_EQ(AnalyticsCalls("trackLevelStarted")[0][0], kStoredLevel);
 }
 
 TEST_F(HeroTest, WithoutAHeroRequestsAreIgnoredAndQueriesAnswerZero) {
+  UntilReady();
+  pc->CleanPlayer();
+  Frames(1);
+  engine::Trace::ClearCaptured();
+  screensAsked.clear();
   EXPECT_FALSE(pc->StartLevelClicked());
   pc->LevelFailed(true, true);
   pc->ActivateRage(true);
@@ -56,15 +73,46 @@ TEST_F(HeroTest, WithoutAHeroRequestsAreIgnoredAndQueriesAnswerZero) {
   EXPECT_EQ(pc->PlayerPos(), glm::vec3(0.f));
   EXPECT_EQ(pc->InteractPosition(), glm::vec3(0.f));
   EXPECT_EQ(pc->GetPlayerOffset(), glm::vec2(0.f));
-  EXPECT_TRUE(links.calls.empty());
+  EXPECT_TRUE(Events().empty());
+  EXPECT_TRUE(screensAsked.empty());
 }
 
 TEST_F(HeroTest, AnUnknownSelectedHeroFallsBackToTheFirstTemplateAndSaysSo) {
-  links.charName = "Player_9_9";
-  PlayersCharacter* hero = Spawn();
+  UntilReady();
+  upgrades->_unlockCharData = game_testing::TestHeroCatalog();
+  upgrades->SetCurrentChar(PlayerCharType::Player_2_6);
+  std::erase_if(pc->_heroes, [](const PlayerController::HeroTemplate& h) { return h.playerChar == "Player_2_6"; });
+  pc->ReplaceCharacter();
+  PlayersCharacter* hero = pc->CurrentCharacter();
   ASSERT_NE(hero, nullptr);
   EXPECT_EQ(hero->gameObject()->Name(), pc->_heroes.front().playerChar);
-  EXPECT_TRUE(Logged(engine::LogType::Error, "no hero template for Player_9_9"));
+  EXPECT_TRUE(Logged(engine::LogType::Error, "no hero template for Player_2_6"));
+}
+
+// The stored choice of the heroes catalog picks the template; a choice the catalog lacks plays
+// the catalog's default hero, and a scene without the catalog's owner the first template.
+TEST_F(HeroTest, SpawnsTheChosenHeroAndFallsBackToTheDefault) {
+  UntilReady();
+  upgrades->_unlockCharData = game_testing::TestHeroCatalog();
+  const struct {
+    int stored;
+    bool withUpgrades;
+    const char* hero;
+    bool warned;
+  } kCases[] = {{static_cast<int>(PlayerCharType::Player_2_6), true, "Player_2_6", false},
+                {static_cast<int>(PlayerCharType::Player_1_3), true, "Player_1_3", false},
+                {77, true, "Player_1_1", true},
+                {static_cast<int>(PlayerCharType::Player_2_6), false, nullptr, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.stored);
+    logs.clear();
+    Set(Keys::CurrentChar, c.stored);
+    run->upgrades = c.withUpgrades ? upgrades : nullptr;
+    pc->ReplaceCharacter();
+    ASSERT_NE(pc->CurrentCharacter(), nullptr);
+    EXPECT_EQ(pc->CurrentCharacter()->gameObject()->Name(), c.hero ? c.hero : pc->_heroes.front().playerChar);
+    EXPECT_EQ(Logged(engine::LogType::Warning, "is not in the heroes catalog"), c.warned);
+  }
 }
 
 TEST_F(HeroTest, CreationAppliesBodyUpgradeAndStartingMuscle) {
@@ -73,12 +121,13 @@ TEST_F(HeroTest, CreationAppliesBodyUpgradeAndStartingMuscle) {
     bool bonus;
     float rootScale;
     float muscle;
-  } kCases[] = {{1, false, 0.5f, 0.3f}, {2, false, 0.6f, 0.3f}, {11, true, 1.5f, 1.f}};
+  } kCases[] = {{1, false, 0.5f, 0.3f}, {2, false, 0.6f, 0.3f}, {11, true, 1.5f, 1.f}, {0, false, 0.5f, 0.3f}};
+  UntilReady();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.xUpBody);
-    links.xUpBody = c.xUpBody;
-    links.bonusLevel = c.bonus;
-    links.power = c.bonus ? 1.f : 0.3f;
+    Set(Keys::XUpBody, c.xUpBody);
+    Level().LevelType = c.bonus ? LevelType::Bonus : LevelType::Regular;
+    Level().CurrentPower = c.bonus ? 100.f : 30.f;
     pc->ReplaceCharacter();
     PlayersCharacter* hero = pc->CurrentCharacter();
     ASSERT_NE(hero, nullptr);
@@ -91,14 +140,16 @@ TEST_F(HeroTest, CreationAppliesBodyUpgradeAndStartingMuscle) {
 
 TEST_F(HeroTest, ReplacingDuringARageStopsTheRageRoutineBeforeTheHeroGoes) {
   PlayersCharacter* first = SpawnRunning();
+  int rageWrites = 0;
+  auto sub = LevelData::OnRageProgressChanged.Subscribe([&](float) { ++rageWrites; });
   pc->ActivateRage(true);
   Frames(5);
-  ASSERT_GT(links.rageWrites, 0);
+  ASSERT_GT(rageWrites, 0);
   engine::ObjectRef<PlayersCharacter> old(first);
   pc->ReplaceCharacter();
-  const int writes = links.rageWrites;
+  const int writes = rageWrites;
   Frames(3);
-  EXPECT_EQ(links.rageWrites, writes);  // the old routine never wrote the bar again
+  EXPECT_EQ(rageWrites, writes);  // the old routine never wrote the bar again
   EXPECT_FALSE(old.Get());
   ASSERT_NE(pc->CurrentCharacter(), nullptr);
   EXPECT_FALSE(pc->CurrentCharacter()->IsRageActive());
@@ -183,7 +234,7 @@ TEST_F(HeroTest, TapFinalesStopLateralSteeringOnceTheHeroLeavesFollowing) {
       {Finale::Walls, true}, {Finale::Armwrestling, false}, {Finale::Bonus, false}, {Finale::BossFight, false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(Name(c.finale));
-    links.finale = c.finale;
+    Level().FinishType = c.finale;
     pc->ReplaceCharacter();
     PlayersCharacter* hero = pc->CurrentCharacter();
     hero->SetCurrentPlayerState(State::Following);
@@ -210,9 +261,9 @@ TEST_F(HeroTest, PowerSetsTheForwardSpeedAndTheCameraHearsIt) {
     SCOPED_TRACE(c.power);
     hero->OnPowerProgressChanged(c.power);
     EXPECT_FLOAT_EQ(hero->FollowSpeed(), c.speed);
-    EXPECT_FLOAT_EQ(links.lastFollowerSpeed, c.speed);
+    EXPECT_FLOAT_EQ(CameraSpeed(), c.speed);
   }
-  links.tuning.playerMaxSpeed = 35.f;  // read at each use
+  Config(R"({"playerMaxSpeed":35})");  // read at each use
   hero->OnPowerProgressChanged(1.f);
   EXPECT_FLOAT_EQ(hero->FollowSpeed(), 35.f);
   pc->ActivateRage(true);
@@ -234,12 +285,12 @@ TEST_F(HeroTest, FinishLineSpeedFollowsTheFinaleAndTheWallsLeft) {
       {Finale::Walls, 3, 10, 19.5f},    // 18 raised to 30, x curve(0.3) = 0.65
       {Finale::Walls, 3, 0, 15.f},      // no reach: the curve is read at 0
   };
-  links.level = Level::FinishLine;
+  Level().levelState = LevelDataState::FinishLine;
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(Name(c.finale)) + " " + std::to_string(c.left) + "/" + std::to_string(c.hit));
-    links.finale = c.finale;
-    links.maxWallLeft = c.left;
-    links.maxWallHit = c.hit;
+    Level().FinishType = c.finale;
+    Level().maxWallLeft = c.left;
+    Level().maxWallHit = c.hit;
     hero->Slow(1.f, true);  // the lock does not hold at the finish line
     hero->OnPowerProgressChanged(0.5f);
     EXPECT_NEAR(hero->FollowSpeed(), c.speed, 1e-4f);
@@ -252,8 +303,7 @@ TEST_F(HeroTest, JumpAndTreadmillLockTheSpeedWhileTheBodyStillGrows) {
   Frames(10);
   hero->Jump(engine::Curve::Linear(0.f, 0.f, 1.f, 0.f), 0.5f, 12.f);
   EXPECT_FLOAT_EQ(hero->FollowSpeed(), 12.f);
-  links.power = 1.f;
-  links.powerChanged.Raise(1.f);  // a power pickup mid-air
+  Level().SetPower(1.f);  // a power pickup mid-air
   Frames(12);
   EXPECT_FLOAT_EQ(hero->FollowSpeed(), 12.f);
   EXPECT_NEAR(hero->PrevProgress(), 1.f, 0.1f);
@@ -262,8 +312,7 @@ TEST_F(HeroTest, JumpAndTreadmillLockTheSpeedWhileTheBodyStillGrows) {
 
   hero->Slow(5.f, true);
   EXPECT_FLOAT_EQ(hero->FollowSpeed(), 5.f);
-  links.power = 0.f;
-  links.powerChanged.Raise(0.f);
+  Level().SetPower(0.f);
   Frames(12);
   EXPECT_FLOAT_EQ(hero->FollowSpeed(), 5.f);
   EXPECT_NEAR(hero->PrevProgress(), 0.f, 0.1f);
@@ -273,13 +322,15 @@ TEST_F(HeroTest, JumpAndTreadmillLockTheSpeedWhileTheBodyStillGrows) {
 
 TEST_F(HeroTest, TreadmillFeedsPowerAtOnceAndEveryQuarterSecond) {
   PlayersCharacter* hero = SpawnRunning();
+  int feeds = 0;
+  auto sub = LevelData::OnPowerProgressChanged.Subscribe([&](float) { ++feeds; });
   hero->Slow(5.f, true);
-  EXPECT_EQ(links.addPowerCalls, 1);
+  EXPECT_EQ(feeds, 1);
   Frames(36);  // 0.6 s
-  EXPECT_EQ(links.addPowerCalls, 3);
+  EXPECT_EQ(feeds, 3);
   hero->Slow(5.f, false);
   Frames(60);
-  EXPECT_EQ(links.addPowerCalls, 3);
+  EXPECT_EQ(feeds, 3);
 }
 
 TEST_F(HeroTest, ASecondJumpRestartsAndTheFirstNeverLands) {
@@ -290,12 +341,12 @@ TEST_F(HeroTest, ASecondJumpRestartsAndTheFirstNeverLands) {
   EXPECT_FLOAT_EQ(hero->GetPlayerOffset().y, 2.f);
   hero->Jump(engine::Curve::Linear(0.f, 3.f, 1.f, 3.f), 0.5f, 14.f);
   Frames(20);  // the first jump would have landed by now
-  EXPECT_EQ(links.Count("Sound:PM_Landing"), 0);
+  EXPECT_EQ(Count("sound:PM_Landing"), 0);
   EXPECT_FLOAT_EQ(hero->GetPlayerOffset().y, 3.f);
   EXPECT_FLOAT_EQ(hero->FollowSpeed(), 14.f);
   Frames(20);
-  EXPECT_EQ(links.Count("Sound:PM_Landing"), 1);
-  EXPECT_EQ(links.Count("Sound:PM_Jumper"), 2);
+  EXPECT_EQ(Count("sound:PM_Landing"), 1);
+  EXPECT_EQ(Count("sound:PM_Jumper"), 2);
   EXPECT_FLOAT_EQ(hero->GetPlayerOffset().y, 0.f);
   EXPECT_FALSE(hero->IsPowerProgressLocked());
 }
@@ -355,20 +406,20 @@ TEST_F(HeroTest, ASecondPowerChangeGrowsFromWhereTheFirstGot) {
 
 TEST_F(HeroTest, BodyStopsGrowingAfterTheFinishLineExceptAtTheWrestlingTable) {
   const struct {
-    Level level;
+    LevelDataState level;
     Finale finale;
     bool grows;
   } kCases[] = {
-      {Level::Started, Finale::Walls, true},
-      {Level::FinishLine, Finale::Walls, false},
-      {Level::FinishLine, Finale::Armwrestling, true},
-      {Level::Finished, Finale::Armwrestling, false},
+      {LevelDataState::Started, Finale::Walls, true},
+      {LevelDataState::FinishLine, Finale::Walls, false},
+      {LevelDataState::FinishLine, Finale::Armwrestling, true},
+      {LevelDataState::Finished, Finale::Armwrestling, false},
   };
   PlayersCharacter* hero = SpawnRunning();
   for (const auto& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.level));
-    links.level = c.level;
-    links.finale = c.finale;
+    Level().levelState = c.level;
+    Level().FinishType = c.finale;
     hero->SetPrevProgress(0.f);
     hero->OnPowerProgressChanged(1.f);
     Frames(20);
@@ -379,9 +430,8 @@ TEST_F(HeroTest, BodyStopsGrowingAfterTheFinishLineExceptAtTheWrestlingTable) {
 // ------------------------------------------------------------------ rage
 
 TEST_F(HeroTest, RageRaisesSpeedColliderAndEffectThenDrainsAndEnds) {
-  links.rageTimer = 1.f;
+  Config(R"({"rushTime":1})");
   PlayersCharacter* hero = SpawnRunning();
-  engine::Trace::CaptureToMemory(true);
   engine::Trace::ClearCaptured();
   std::vector<bool> raised;
   auto sub = PlayersCharacter::OnRageActivated.Subscribe([&](bool v) { raised.push_back(v); });
@@ -393,14 +443,14 @@ TEST_F(HeroTest, RageRaisesSpeedColliderAndEffectThenDrainsAndEnds) {
   EXPECT_FLOAT_EQ(hero->mainCollider->Radius(), 1.f);
   EXPECT_TRUE(hero->rageFxRoot->ActiveSelf());
   EXPECT_FLOAT_EQ(hero->FollowSpeed(), 30.f);
-  EXPECT_EQ(links.Count("Mission:FillRush"), 1);
+  EXPECT_EQ(Count("mission:FillRush"), 1);
   ASSERT_EQ(captions.size(), 1u);
   EXPECT_EQ(captions[0], PerfectTextType::RushOn);
   Frames(30);
-  EXPECT_NEAR(links.rageValue, 0.5f, 0.03f);
+  EXPECT_NEAR(Level().RageProgress(), 0.5f, 0.03f);
   Frames(40);
   EXPECT_FALSE(pc->IsRageActive());
-  EXPECT_EQ(links.rageValue, 0.f);
+  EXPECT_EQ(Level().RageProgress(), 0.f);
   EXPECT_FLOAT_EQ(hero->mainCollider->Radius(), 0.5f);
   EXPECT_FALSE(hero->rageFxRoot->ActiveSelf());
   EXPECT_NEAR(hero->FollowSpeed(), 17.f + 8.f * 0.3f, 1e-4f);
@@ -408,20 +458,19 @@ TEST_F(HeroTest, RageRaisesSpeedColliderAndEffectThenDrainsAndEnds) {
   int rageLines = 0;
   for (const auto& line : engine::Trace::Captured()) rageLines += line.value("event", "") == "hero_rage";
   EXPECT_EQ(rageLines, 2);
-  engine::Trace::CaptureToMemory(false);
 }
 
 TEST_F(HeroTest, TheFinishLineEndsARageAndTheBarStaysWhereItWas) {
   PlayersCharacter* hero = SpawnRunning();
   pc->ActivateRage(true);
   Frames(30);
-  const float bar = links.rageValue;
-  links.level = Level::FinishLine;
+  const float bar = Level().RageProgress();
+  Level().levelState = LevelDataState::FinishLine;
   pc->FinishLineReached();
   EXPECT_FALSE(hero->IsRageActive());
   EXPECT_EQ(hero->CurrentPlayerState(), State::FinishLine);
   Frames(30);
-  EXPECT_EQ(links.rageValue, bar);
+  EXPECT_EQ(Level().RageProgress(), bar);
   EXPECT_TRUE(hero->trailRoot->ActiveSelf());  // a Walls level shows the trail
 }
 
@@ -467,13 +516,14 @@ TEST_F(HeroTest, DeathWaitsAMomentBeforeGoingLimpUnlessInstant) {
     Frames(2);
     int dead = 0;
     auto sub = PlayersCharacter::OnPlayerDead.Subscribe([&] { ++dead; });
-    links.calls.clear();
+    engine::Trace::ClearCaptured();
+    screensAsked.clear();
     pc->LevelFailed(instant, false);
     pc->LevelFailed(instant, false);  // reported again, entered once
     EXPECT_EQ(hero->CurrentPlayerState(), State::Death);
     EXPECT_EQ(dead, 1);
-    EXPECT_EQ(links.Count("LevelFinish:L_7"), 2);
-    EXPECT_EQ(links.Count("Screen:0"), 1);
+    EXPECT_EQ(Count("stats:FinishLevel:L_7"), 2);
+    EXPECT_EQ(ScreensAsked(ScreenId::Failed), 1);
     EXPECT_FALSE(hero->worldRunner->follow);
     EXPECT_EQ(hero->animator->Enabled(), !instant);
     Frames(6);  // 0.1 s
@@ -496,30 +546,34 @@ TEST_F(HeroTest, LevelFinishedPicksTheEndingByFinaleAndTellsTheLastWall) {
     Finale finale;
     State state;
     int wrestlingWins;
-  } kCases[] = {{Finale::Walls, State::FinalDance, 0},
-                {Finale::Armwrestling, State::FinalFlex, 1},
-                {Finale::Bonus, State::FinalFlex, 0},
-                {Finale::BossFight, State::FinalFlex, 0}};
+    const char* view;
+  } kCases[] = {{Finale::Walls, State::FinalDance, 0, "camera:FinishWalls"},
+                {Finale::Armwrestling, State::FinalFlex, 1, "camera:FinishArmwrestling"},
+                {Finale::Bonus, State::FinalFlex, 0, "camera:FinishBonus"},
+                {Finale::BossFight, State::FinalFlex, 0, "camera:FinishBoss"},
+                {Finale::None, State::FinalDance, 0, "camera:FinishWalls"}};
+  UntilReady();
   for (const auto& c : kCases) {
     SCOPED_TRACE(Name(c.finale));
-    links.finale = c.finale;
-    links.calls.clear();
+    Level().FinishType = c.finale;
+    engine::Trace::ClearCaptured();
     pc->ReplaceCharacter();
     PlayersCharacter* hero = pc->CurrentCharacter();
     auto* wall = engine::GameObject::Create("Wall")->AddComponent<SpyFinishWall>();
     pc->PlayFinishPush(wall);
     pc->LevelFinished();
     EXPECT_EQ(hero->CurrentPlayerState(), c.state);
-    EXPECT_EQ(links.Count("Mission:WinArmwrestling"), c.wrestlingWins);
+    EXPECT_EQ(Count("mission:WinArmwrestling"), c.wrestlingWins);
     EXPECT_EQ(wall->lastHits, 1);
-    EXPECT_EQ(links.Count("Sound:PM_Music"), 1);
+    EXPECT_EQ(Count("sound:PM_Music"), 1);
+    EXPECT_EQ(Count(c.view), 1);
   }
 }
 
 TEST_F(HeroTest, ALostWrestleAndAReviveRestoreTheSavedPose) {
-  links.finale = Finale::Armwrestling;
-  links.power = 0.625f;
   PlayersCharacter* hero = SpawnRunning();
+  Level().FinishType = Finale::Armwrestling;
+  Level().CurrentPower = 62.5f;
   hero->SetCurrentPlayerState(State::ArmWrestlingTable);
   Frames(2);
   EXPECT_EQ(hero->animator->CurrentState(0)->Name(), "Armwrestling50");
@@ -554,9 +608,32 @@ TEST_F(HeroTest, NoHatShowsTheDefaultHairAndHidesHatAndVariant) {
   EXPECT_TRUE(outfit->MainHat()->gameObject()->ActiveSelf());
 }
 
+// The worn hat of the hats catalog goes on the hero; no hat, or one the catalog lacks, shows the hair.
+TEST_F(HeroTest, WearsTheChosenHatsMeshAndNothingForNone) {
+  PlayersCharacter* hero = Spawn();
+  upgrades->_unlockHatData = game_testing::TestHatCatalog();
+  auto mesh = std::make_shared<engine::Mesh>();
+  for (auto& page : upgrades->_unlockHatData.playerHatPages)
+    for (auto& h : page.playerHats) h.playerHat = mesh;
+  CharacterOutfit* outfit = hero->Outfit();
+  ASSERT_NE(outfit, nullptr);
+  const struct {
+    int stored;
+    bool worn;
+  } kCases[] = {{static_cast<int>(PlayerHatType::Hat_3_3), true}, {0, false}, {99, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.stored);
+    outfit->MainHat()->SetHat(nullptr);
+    Set(Keys::CurrentHat, c.stored);
+    outfit->CheckOutfit();
+    EXPECT_EQ(outfit->MainHat()->CurrentMesh(), c.worn ? mesh : nullptr);
+    EXPECT_EQ(outfit->disableWithHat->ActiveSelf(), !c.worn);
+  }
+}
+
 TEST_F(HeroTest, ToolsHangFromTheSocketAndAreReplaced) {
-  engine::Prefab hammer("Hammer", [](engine::GameObject&) {});
-  links.tool = &hammer;
+  for (ToolType type : {ToolType::Hammer, ToolType::Umbrella})
+    tools->_allTools.push_back({type, engine::Prefab("Tool", [](engine::GameObject&) {}), {}});
   PlayersCharacter* hero = Spawn();
   pc->GenerateToolByType(1);
   engine::GameObject* first = hero->GeneratedTool();
@@ -580,26 +657,27 @@ using hero_testing::HeroTest;
 
 TEST_F(HeroTest, FinishLineMovesTheHeroToTheMiddleForTheTapFinales) {
   const struct {
-    HeroLinks::Finale finale;
+    SequenceName finale;
     glm::vec2 offset;
     float rootScale;
     const char* clip;
   } kCases[] = {
-      {HeroLinks::Finale::Armwrestling, {0.f, 0.f}, 1.f, "Walk"},
-      {HeroLinks::Finale::Bonus, {0.f, 0.f}, 0.5f, "Walk"},
-      {HeroLinks::Finale::BossFight, {0.f, 2.f}, 0.5f, "Run"},  // JumpOneLayer plays on the upper body
+      {SequenceName::Armwrestling, {0.f, 0.f}, 1.f, "Walk"},
+      {SequenceName::Bonus, {0.f, 0.f}, 0.5f, "Walk"},
+      {SequenceName::BossFight, {0.f, 2.f}, 0.5f, "Run"},  // JumpOneLayer plays on the upper body
   };
+  UntilReady();
   for (const auto& c : kCases) {
     SCOPED_TRACE(Name(c.finale));
-    links.finale = c.finale;
-    links.level = HeroLinks::LevelState::NotStarted;
+    Level().FinishType = c.finale;
+    Level().levelState = LevelDataState::NotStarted;
     pc->ReplaceCharacter();
     PlayersCharacter* hero = pc->CurrentCharacter();
     hero->SetCurrentPlayerState(PlayersCharacter::PlayerState::Following);
     hero->TranslateAB({9.f, 0.f});
     Frames(60);
     ASSERT_GT(hero->GetPlayerOffset().x, 2.f);
-    links.level = HeroLinks::LevelState::FinishLine;
+    Level().levelState = LevelDataState::FinishLine;
     pc->FinishLineReached();
     Frames(20);
     EXPECT_EQ(hero->animator->CurrentState(0)->Name(), c.clip);
@@ -607,14 +685,14 @@ TEST_F(HeroTest, FinishLineMovesTheHeroToTheMiddleForTheTapFinales) {
     EXPECT_NEAR(hero->GetPlayerOffset().x, c.offset.x, 1e-4f);
     EXPECT_NEAR(hero->GetPlayerOffset().y, c.offset.y, 1e-4f);
     EXPECT_NEAR(hero->transform()->LocalScale().x, c.rootScale, 1e-4f);
-    EXPECT_FLOAT_EQ(hero->FollowSpeed(), c.finale == HeroLinks::Finale::BossFight ? 30.f : 10.f);
+    EXPECT_FLOAT_EQ(hero->FollowSpeed(), c.finale == SequenceName::BossFight ? 30.f : 10.f);
   }
 }
 
 TEST_F(HeroTest, FinaleGamesDriveTheHandsAndFinishTheLevel) {
-  links.power = 1.f;
-  links.finale = HeroLinks::Finale::Armwrestling;
   PlayersCharacter* hero = SpawnRunning();
+  Level().CurrentPower = 100.f;
+  Level().FinishType = SequenceName::Armwrestling;
   hero->SetCurrentPlayerState(PlayersCharacter::PlayerState::ArmWrestlingTable);
   engine::AnimationState* hands = hero->constraintsAnimator->CurrentState(0);
   ASSERT_NE(hands, nullptr);
@@ -627,18 +705,20 @@ TEST_F(HeroTest, FinaleGamesDriveTheHandsAndFinishTheLevel) {
   EXPECT_NEAR(hands->NormalizedTime(), 0.2f, 1e-4f);  // paused where the contest put it
   hero->OnWrestlingWinner();
   EXPECT_FALSE(hero->puppet->Enabled());
-  EXPECT_EQ(links.Count("FinishLevel"), 1);
+  EXPECT_EQ(Count("level:Finished"), 1);
 
-  links.finale = HeroLinks::Finale::BossFight;
+  Level().FinishType = SequenceName::BossFight;
+  Level().levelState = LevelDataState::BossStart;
   hero->worldRunner->motion.offset = {1.f, 2.f};
   hero->OnBossComplete();
   Frames(3);
-  EXPECT_EQ(links.Count("FinishLevel"), 1);  // only once the hero is down
+  EXPECT_EQ(Count("level:Finished"), 1);  // only once the hero is down
   Frames(12);
-  EXPECT_EQ(links.Count("FinishLevel"), 2);
+  EXPECT_EQ(Count("level:Finished"), 2);
   EXPECT_EQ(hero->GetPlayerOffset(), glm::vec2(1.f, 0.f));
+  Level().levelState = LevelDataState::BonusStart;
   hero->OnBonusComplete();
-  EXPECT_EQ(links.Count("FinishLevel"), 3);
+  EXPECT_EQ(Count("level:Finished"), 3);
 }
 
 }  // namespace
@@ -652,7 +732,7 @@ TEST_F(HeroTest, FootDustIsReusedOnceItSettlesAndOnlyTheHeroIsHeard) {
   PlayersCharacter* hero = Spawn();
   auto* feet = hero->gameObject()->GetComponentInChildren<AnimationEventTrigger>();
   ASSERT_NE(feet, nullptr);
-  links.calls.clear();
+  engine::Trace::ClearCaptured();
   feet->Event_Foot(0);
   feet->Event_Foot(1);  // the first puff is still in the air: a second one is made
   EXPECT_EQ(feet->IdleDustCount(), 0);
@@ -660,10 +740,10 @@ TEST_F(HeroTest, FootDustIsReusedOnceItSettlesAndOnlyTheHeroIsHeard) {
   EXPECT_EQ(feet->IdleDustCount(), 2);
   feet->Event_Foot(1);
   EXPECT_EQ(feet->IdleDustCount(), 1);
-  EXPECT_EQ(links.Count("Sound:PM_Step"), 3);
+  EXPECT_EQ(Count("sound:PM_Step"), 3);
   feet->isPlayer = false;
   feet->Event_Foot(0);
-  EXPECT_EQ(links.Count("Sound:PM_Step"), 3);
+  EXPECT_EQ(Count("sound:PM_Step"), 3);
   EXPECT_EQ(feet->DustShown(), 4);
 }
 

@@ -7,6 +7,10 @@
 
 #include "engine/physics/physics.h"
 #include "engine/scene/transform.h"
+#include "engine/track/track_follower.h"
+#include "game/level/level_data.h"
+#include "game/obstacles/tools_manager.h"
+#include "game/ui/screens/level_failed_screen.h"
 #include "tests/game/character/hero_test_support.h"
 
 namespace {
@@ -66,8 +70,7 @@ class TriggerTest : public HeroTest {
 };
 
 TEST_F(TriggerTest, OneColliderRoutesGemKeyPowerObstacleThenToolBubble) {
-  engine::Prefab hammer("Hammer", [](GameObject&) {});
-  links.tool = &hammer;
+  tools->_allTools.push_back({ToolType::Extinguisher, engine::Prefab("Tool", [](GameObject&) {}), {}});
   PlayersCharacter* hero = SpawnRunning();
   auto* obstacle = GameObject::Create("Wall")->AddComponent<SpyObstacle>();
   GameObject* thing = GameObject::Create("Everything");
@@ -117,32 +120,37 @@ TEST_F(TriggerTest, AThrownEnemyBreaksOtherObstaclesButNeverItsOwn) {
 
 // The hero's capsule really passes through the zones: the physics step finds the entries.
 TEST_F(TriggerTest, FinishLineFiresOnceAndComputesTheReachBeforeTheStateChange) {
+  // Power 0.3 of ten power levels reaches three walls.
+  Set(Keys::FitUpLevel0, 10);
+  Set(Keys::FitUpLevel2, 10);
   PlayersCharacter* hero = SpawnRunning();
+  hero->worldRunner->follow = false;  // placed by hand below
+  engine::Trace::ClearCaptured();
+  int reachSeen = -1;
+  auto sub = LevelData::OnLevelStateChanged.Subscribe([&](LevelDataState s) {
+    if (s == LevelDataState::FinishLine) reachSeen = Level().maxWallHit;
+  });
   GameObject* line = GameObject::Create("FinishLine");
   line->GetTransform().SetPosition({0.f, 1.f, 20.f});
   auto* box = line->AddComponent<engine::BoxCollider>(glm::vec3(10.f, 2.f, 1.f));
   box->SetIsTrigger(true);
   auto* finish = line->AddComponent<TriggerListenerLevelFinish>();
   Frames(2);
-  EXPECT_EQ(links.Count("Sequence:Walls"), 1);  // the generator goes on with the finale
+  EXPECT_EQ(Count("sequence:Walls"), 1);  // the generator goes on with the finale
 
   for (float z : {20.f, 40.f, 20.f, 40.f, 20.f}) {
     hero->transform()->SetPosition({0.f, 0.f, z});
     Frames(3);
   }
   EXPECT_TRUE(finish->IsFinished());
-  EXPECT_EQ(links.Count("UpdateMaxWallHit"), 1);
-  const int reach = links.IndexOf("UpdateMaxWallHit");
-  const int state =
-      links.IndexOf("ChangeLevelState:" + std::to_string(static_cast<int>(HeroLinks::LevelState::FinishLine)));
-  ASSERT_GE(reach, 0);
-  EXPECT_LT(reach, state);
+  EXPECT_EQ(Count("level:FinishLine"), 1);
+  EXPECT_EQ(reachSeen, 3);
   EXPECT_EQ(hero->CurrentPlayerState(), PlayersCharacter::PlayerState::FinishLine);
 }
 
 TEST_F(TriggerTest, FinaleAndGravityZonesAnswerOnlyTheHeroAndOnlyOnce) {
   using S = PlayersCharacter::PlayerState;
-  using L = HeroLinks::LevelState;
+  using L = LevelDataState;
   PlayersCharacter* hero = SpawnRunning();
   GameObject* stranger = GameObject::Create("Stranger");
   auto* strangerBox = stranger->AddComponent<engine::BoxCollider>();
@@ -152,7 +160,7 @@ TEST_F(TriggerTest, FinaleAndGravityZonesAnswerOnlyTheHeroAndOnlyOnce) {
   EXPECT_EQ(hero->CurrentPlayerState(), S::Following);
   table->OnTriggerEnter(hero->mainCollider);
   EXPECT_EQ(hero->CurrentPlayerState(), S::ArmWrestlingTable);
-  EXPECT_EQ(links.level, L::ArmwrestlingTable);
+  EXPECT_EQ(Level().LevelState(), L::ArmwrestlingTable);
 
   auto* bonus = GameObject::Create("Safe")->AddComponent<TriggerListenerBonusSafe>();
   bonus->OnTriggerEnter(hero->mainCollider);
@@ -160,7 +168,7 @@ TEST_F(TriggerTest, FinaleAndGravityZonesAnswerOnlyTheHeroAndOnlyOnce) {
   auto* boss = GameObject::Create("Boss")->AddComponent<TriggerListenerBoss>();
   boss->OnTriggerEnter(hero->mainCollider);
   EXPECT_EQ(hero->CurrentPlayerState(), S::BossStart);
-  EXPECT_EQ(links.level, L::BossStart);
+  EXPECT_EQ(Level().LevelState(), L::BossStart);
   table->OnTriggerEnter(hero->mainCollider);  // spent
   EXPECT_EQ(hero->CurrentPlayerState(), S::BossStart);
 
@@ -168,13 +176,15 @@ TEST_F(TriggerTest, FinaleAndGravityZonesAnswerOnlyTheHeroAndOnlyOnce) {
   fall->OnTriggerEnter(hero->mainCollider);
   EXPECT_TRUE(hero->IsGravityOn());
 
-  links.calls.clear();
+  LevelFailedScreen::SetCurrentFailState(FailState::None);
+  engine::Trace::ClearCaptured();
   auto* death = GameObject::Create("Below")->AddComponent<TriggerListenerPlayerGravityDeath>();
   death->OnTriggerEnter(hero->mainCollider);
   death->OnTriggerEnter(hero->mainCollider);
   EXPECT_EQ(hero->CurrentPlayerState(), S::Death);
-  EXPECT_EQ(links.Count("SetFailStateFall"), 1);
-  EXPECT_LT(links.IndexOf("SetFailStateFall"), links.IndexOf("LevelFinish:L_7"));
+  EXPECT_EQ(LevelFailedScreen::CurrentFailState(), FailState::Fall);
+  EXPECT_EQ(Count("failed:Fall"), 1);  // the reason was set before the hero fell
+  EXPECT_EQ(Count("stats:FinishLevel:L_7"), 1);
   EXPECT_FALSE(hero->animator->Enabled());  // instant ragdoll
 }
 
@@ -189,6 +199,7 @@ TEST_F(TriggerTest, AFenceScattersFartherDuringARage) {
     pc->ReplaceCharacter();
     PlayersCharacter* hero = pc->CurrentCharacter();
     hero->SetCurrentPlayerState(PlayersCharacter::PlayerState::Following);
+    hero->worldRunner->follow = false;  // stays at the start of the road, beside the fence
     Frames(1);
     pc->ActivateRage(c.rage);
 
@@ -218,7 +229,7 @@ TEST_F(TriggerTest, AFenceScattersFartherDuringARage) {
     touch->OnTriggerEnter(hero->mainCollider);
     EXPECT_FALSE(full->ActiveSelf());
     EXPECT_TRUE(broken->ActiveSelf());
-    EXPECT_EQ(links.Count("Sound:PM_WallFence"), c.rage ? 2 : 1);  // once per fence
+    EXPECT_EQ(Count("sound:PM_WallFence"), c.rage ? 2 : 1);  // once per fence
     EXPECT_FALSE(pieces[0]->IsKinematic());
     EXPECT_EQ(!pieces[1]->IsKinematic(), c.farPieceFlies);
     Frames(3);

@@ -5,38 +5,28 @@
 #include "content/finales/wrestling_arena.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
-#include "game/character/hero_links.h"
 #include "game/character/ragdoll_helper.h"
 #include "game/character/trigger_listeners.h"
 #include "game/level/level_data.h"
 #include "game/ui/screens/armwrestling_revive_screen.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/run_scene_fixture.h"
 
 namespace game {
 namespace {
 
 using State = WrestlingGameState;
 
-struct PowerLinks : HeroLinks {
-  float power = 0.5f;
-  float PowerProgress() const override { return power; }
-};
-
 class ArmWrestlingTableTest : public game_testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    HeroLinks::Set(&links);
+    ASSERT_NE(run_testing::BuildLevelOnly(0.5f), nullptr);
     slot = engine::GameObject::Create("SlotWrestlingTable");
     content::BuildWrestlingTable(*slot);
     table = slot->GetComponentInChildren<ArmWrestlingTable>();
     Frames(1);
   }
-  void TearDown() override {
-    HeroLinks::Set(nullptr);
-    GameTest::TearDown();
-  }
-  PowerLinks links;
   engine::GameObject* slot = nullptr;
   ArmWrestlingTable* table = nullptr;
 };

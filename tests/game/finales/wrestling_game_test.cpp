@@ -9,20 +9,16 @@
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
-#include "game/character/hero_links.h"
+#include "game/level/level_data.h"
 #include "game/ui/screens/armwrestling_revive_screen.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/run_scene_fixture.h"
 
 namespace {
 
 using game::WrestlingGame;
 using game::WrestlingGameState;
 using State = WrestlingGameState;
-
-struct PowerLinks : game::HeroLinks {
-  float power = 0.5f;
-  float PowerProgress() const override { return power; }
-};
 
 WrestlingGame::PullOptions Fixed(float player, float delay, float enemy) {
   WrestlingGame::PullOptions o;
@@ -36,12 +32,12 @@ class WrestlingGameTest : public game_testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game::HeroLinks::Set(&links);
+    level = run_testing::BuildLevelOnly(0.5f);
+    ASSERT_NE(level, nullptr);
     stateSub = WrestlingGame::OnWrestlingStateChanged.Subscribe([this](State s) { states.push_back(s); });
   }
   void TearDown() override {
     stateSub.Reset();
-    game::HeroLinks::Set(nullptr);
     GameTest::TearDown();
   }
   // A bout whose only difficulty plays `options`.
@@ -56,7 +52,7 @@ class WrestlingGameTest : public game_testing::GameTest {
     return static_cast<int>(std::count(list.begin(), list.end(), s));
   }
 
-  PowerLinks links;
+  game::LevelData* level = nullptr;
   std::vector<State> states;
   engine::Subscription stateSub;
 };
@@ -181,7 +177,7 @@ TEST_F(WrestlingGameTest, DifficultyIsPickedByTheNearestSize) {
   const Case kCases[] = {{0.5f, 1.f}, {0.51f, 2.f}, {0.f, 1.f}, {1.f, 2.f}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.power);
-    links.power = c.power;
+    level->CurrentPower = c.power * level->PowerValueMax;
     WrestlingGame* g = MakeGame({});
     g->difConfig = {{0.25f, {Fixed(0.1f, 1.f, 0.1f)}}, {0.75f, {Fixed(0.1f, 2.f, 0.1f)}}};
     EXPECT_FLOAT_EQ(g->GetConfig().enemyDelayHit, c.expectedDelay);

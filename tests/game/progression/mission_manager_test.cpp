@@ -9,7 +9,6 @@
 #include "engine/json/json_writer.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/game_object.h"
-#include "game/character/game_hero_links.h"
 #include "game/obstacles/obstacle_world.h"
 #include "game/obstacles/obstacle_world_binding.h"
 #include "game/level/level_data.h"
@@ -272,15 +271,15 @@ TEST_F(MissionManagerTest, ReportsArriveByNameFromTheLevelRecord) {
   MissionManager::Report("CompleteLevels", 1);  // no manager: nothing, no crash
 }
 
-TEST_F(MissionManagerTest, ObstaclesAndTheHeroReportThroughTheirLinks) {
+// The hero's own reports (a rage, a won bout) are covered with the hero's tests.
+TEST_F(MissionManagerTest, ObstaclesReportThroughTheirLinks) {
   Store({{M::KickBoxes, D::Easy, 0, 2}, {M::WinArmwrestling, D::Medium, 0, 4}, {M::FillRush, D::Hard, 0, 6}});
   MissionManager* m = Make();
   BindObstacleWorld();
   ObstacleWorld::IncreaseMission("KickBoxes", 1);
-  GameHeroLinks::Shared().AddMissionProgress(HeroLinks::Mission::WinArmwrestling, 1);
-  GameHeroLinks::Shared().AddMissionProgress(HeroLinks::Mission::FillRush, 1);
   UnbindObstacleWorld();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(m->CurrentMissions()[static_cast<std::size_t>(i)].CurrentValue, 1) << i;
+  EXPECT_EQ(m->CurrentMissions()[0].CurrentValue, 1);
+  EXPECT_EQ(m->CurrentMissions()[1].CurrentValue, 0);
 }
 
 TEST_F(MissionManagerTest, HintsInsertTheValueIntoTheTypeText) {

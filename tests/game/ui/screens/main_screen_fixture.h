@@ -11,7 +11,8 @@
 #include "game/player_data/persisted_keys.h"
 #include "game/player_data/player_manager.h"
 #include "game/ui/screens/main_screen.h"
-#include "tests/game/character/hero_test_support.h"
+#include "game/core/run_context.h"
+#include "tests/game/run_scene_fixture.h"
 #include "tests/game/ui/framework/framework_fixture.h"
 
 namespace game::main_screen_testing {
@@ -24,38 +25,41 @@ class MainScreenFixture : public testing::FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     engine::Prefs::UseMemory();
-    HeroLinks::Set(&links);
   }
   void TearDown() override {
     FrameworkTest::TearDown();
-    HeroLinks::Set(nullptr);
     engine::Prefs::UseMemory();
   }
 
   // Runs inside the build, after the interface and the main screen exist.
   virtual void AddToScene(engine::GameObject& /*managers*/) {}
 
-  // The interface at a player level; `settle` seconds later the first face is up.
+  // The interface at a player level and a level on the road; `settle` seconds after the level
+  // loaded the first face is up.
   void BuildScene(int playerLevel, double settle) {
     Set(Keys::CurrentPlayerLevel, playerLevel);
     engine::World::Instance().BeginBuild();
-    engine::GameObject* managers = engine::GameObject::Create("Managers");
+    engine::GameObject* main = engine::GameObject::Create("Main");
+    main->AddComponent<RunContext>();
+    engine::GameObject* managers = engine::GameObject::Create("Managers", main);
     engine::GameObject::Create("PlayerManager", managers)->AddComponent<PlayerManager>();
     ui = content::BuildUiFramework(*canvasObj);
     parts = content::BuildMainScreen(ui);
     screen = parts.screen;
     AddToScene(*managers);
-    pc = engine::GameObject::Create("PlayerController")->AddComponent<PlayerController>();
+    levelManager = run_testing::AddRoadLevels(*managers);
+    pc = engine::GameObject::Create("PlayerController", managers)->AddComponent<PlayerController>();
     content::FillHeroAnimationTables(*pc);
     pc->_heroes = content::HeroCatalog();
     engine::World::Instance().EndBuild();
-    Frames(1);
-    ASSERT_TRUE(pc->GenerateCharacter());
-    LevelManager::OnLevelLoaded.Raise();
+    ASSERT_TRUE(run_testing::UntilLevelReady(*levelManager));
     Advance(settle);
   }
 
-  hero_testing::SpyLinks links;
+  // Level starts the run reported to the channel statistics.
+  static int LevelStarts() { return run_testing::CountWord("stats:StartLevel:L_" + std::to_string(PlayerManager::PlayerLevel())); }
+
+  LevelManager* levelManager = nullptr;
   content::UiFramework ui;
   content::MainScreenParts parts;
   MainScreen* screen = nullptr;

@@ -20,7 +20,8 @@
 #include "game/player_data/player_manager.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
-#include "tests/game/character/hero_test_support.h"
+#include "game/core/run_context.h"
+#include "tests/game/run_scene_fixture.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/offscreen_gl.h"
 
@@ -41,13 +42,11 @@ class MainScreenRenderTest : public testing_support::EngineTest {
     engine::Prefs::UseMemory();
     Trevik::ResetForTests();
     ChannelSdk::ResetForTests();
-    HeroLinks::Set(&links);
     engine::UiRenderer::Install();
   }
   void TearDown() override {
     engine::UiRenderer::Uninstall();
     EngineTest::TearDown();
-    HeroLinks::Set(nullptr);
     engine::Prefs::UseMemory();
   }
   void Build(int level) {
@@ -57,18 +56,19 @@ class MainScreenRenderTest : public testing_support::EngineTest {
     auto* camObj = engine::GameObject::Create("Main Camera");
     camObj->GetTransform().SetPosition({0.f, 4.f, -8.f});
     camObj->AddComponent<engine::Camera>();
-    engine::GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+    engine::GameObject* main = engine::GameObject::Create("Main");
+    main->AddComponent<RunContext>();
+    engine::GameObject::Create("PlayerManager", main)->AddComponent<PlayerManager>();
+    LevelManager* levels = run_testing::AddRoadLevels(*main);
     auto* canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::ui::Canvas>();
     ui = content::BuildUiFramework(*canvas);
     screen = content::BuildMainScreen(ui).screen;
-    auto* pc = engine::GameObject::Create("PlayerController")->AddComponent<PlayerController>();
+    auto* pc = engine::GameObject::Create("PlayerController", main)->AddComponent<PlayerController>();
     content::FillHeroAnimationTables(*pc);
     pc->_heroes = content::HeroCatalog();
     engine::World::Instance().EndBuild();
-    Frames(1);
-    ASSERT_TRUE(pc->GenerateCharacter());
-    LevelManager::OnLevelLoaded.Raise();
+    ASSERT_TRUE(run_testing::UntilLevelReady(*levels));
     Advance(1.5);
   }
   void Capture(const char* name) {
@@ -87,7 +87,6 @@ class MainScreenRenderTest : public testing_support::EngineTest {
   glm::ivec2 size_{0};
   std::vector<unsigned char> pixels_;
   int w_ = 0, h_ = 0;
-  hero_testing::SpyLinks links;
   content::UiFramework ui;
   MainScreen* screen = nullptr;
 };

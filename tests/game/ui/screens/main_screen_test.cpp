@@ -18,7 +18,7 @@
 #include "game/sdk/channel_sdk.h"
 #include "game/ui/framework/gui_popup_manager.h"
 #include "game/ui/screens/main_screen_script.h"
-#include "tests/game/character/hero_test_support.h"
+#include "game/character/player_controller.h"
 #include "tests/game/ui/framework/framework_fixture.h"
 #include "tests/game/ui/screens/main_screen_fixture.h"
 
@@ -88,7 +88,7 @@ TEST_P(MainScreenLevelTest, WidgetsOfTheFirstFaceAndTheRunDependOnThePlayerLevel
   EXPECT_FALSE(Active(screen->rageRoot.Get()));
 
   Swipe();
-  EXPECT_EQ(links.Count("LevelStart:L_7"), 1);
+  EXPECT_EQ(LevelStarts(), 1);
   EXPECT_EQ(Active(screen->rageRoot.Get()), c.level > 1);
   if (c.level > 1) {
     EXPECT_EQ(screen->rageRoot->AnchoredPosition(), glm::vec2(0.f));
@@ -125,16 +125,16 @@ TEST_F(MainScreenTest, SwipeWhileAPopupIsUpDoesNotStartTheRun) {
   Advance(1.0);
   ASSERT_TRUE(ui.popupManager->IsAnyPopupActive());
   Swipe();
-  EXPECT_EQ(links.Count("LevelStart:L_7"), 0);
+  EXPECT_EQ(LevelStarts(), 0);
   EXPECT_EQ(screen->Face(), "pregame");
 
   ui.popupManager->CloseCurrentPopup();
   Advance(1.0);
   Swipe();
-  EXPECT_EQ(links.Count("LevelStart:L_7"), 1);
+  EXPECT_EQ(LevelStarts(), 1);
   EXPECT_EQ(screen->Face(), "run");
   Swipe();  // only the first accepted swipe starts anything
-  EXPECT_EQ(links.Count("LevelStart:L_7"), 1);
+  EXPECT_EQ(LevelStarts(), 1);
 }
 
 TEST_F(MainScreenTest, SwipeAcrossTheOfflineRewardPanelDoesNotStartTheRun) {
@@ -142,18 +142,18 @@ TEST_F(MainScreenTest, SwipeAcrossTheOfflineRewardPanelDoesNotStartTheRun) {
   auto* panel = GameObject::Create("OfflineReward");
   screen->offlineRewardPanel = panel;
   Swipe();
-  EXPECT_EQ(links.Count("LevelStart:L_7"), 0);
+  EXPECT_EQ(LevelStarts(), 0);
   EXPECT_EQ(screen->Face(), "pregame");
 
   panel->SetActive(false);  // taken or closed
   Swipe();
-  EXPECT_EQ(links.Count("LevelStart:L_7"), 1);
+  EXPECT_EQ(LevelStarts(), 1);
 }
 
 TEST_F(MainScreenTest, StartHintWaitsForTheLaterOfFadeAndLevelLoad) {
   Build(2);
   // A face whose level is not loaded yet: the fade alone does not bring the hint.
-  links.generatorReady = false;
+  levelManager->CurrentLevelData()->levelState = LevelDataState::Started;
   screen->Hide(true, {});
   Frames(1);
   screen->Show(true, {});
@@ -429,8 +429,26 @@ TEST_F(MainScreenTest, ADragOnTheGameAreaStartsTheRun) {
   }
   engine::Input::FingerUp(0);
   Advance(0.5);
-  EXPECT_EQ(links.Count("LevelStart:L_7"), 1);
+  EXPECT_EQ(LevelStarts(), 1);
   EXPECT_EQ(screen->Face(), "run");
+}
+
+// Paid on the main screen, the body upgrade shows on the hero waiting at the start in the same
+// moment, and its trace line says the new size.
+TEST_F(MainScreenTest, BuyingTheBodyResizesTheWaitingHeroAtOnce) {
+  Build(3);
+  PlayersCharacter* hero = pc->CurrentCharacter();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NEAR(hero->transform()->LocalScale().x, 0.5f, 1e-5f);
+  PlayerManager::Instance()->SetCoins(5000);
+  engine::Trace::ClearCaptured();
+  screen->OnUpgradeBody();
+  EXPECT_NEAR(hero->transform()->LocalScale().x, 0.6f, 1e-5f);
+  const auto lines = TraceEvents("hero");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0]["scale"].get<float>(), 0.6f, 1e-5f);
+  Advance(1.0);
+  EXPECT_NEAR(hero->transform()->LocalScale().x, 0.6f, 1e-5f) << "nothing puts the old size back";
 }
 
 }  // namespace
