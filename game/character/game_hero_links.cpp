@@ -12,7 +12,6 @@
 #include "game/level/level_manager.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_types.h"
-#include "game/obstacles/obstacle_world.h"
 #include "game/obstacles/tools_manager.h"
 #include "game/player_data/player_manager.h"
 #include "game/progression/mission_manager.h"
@@ -208,9 +207,14 @@ void GameHeroLinks::FinishLevel() {
   if (LevelData* d = Data()) d->FinishLevel();
 }
 
-void GameHeroLinks::SetFailStateFall() { ObstacleWorld::LastFailState = FailState::Fall; }
+void GameHeroLinks::SetFailStateFall() {
+  if (LevelData* level = Data()) level->failState = FailState::Fall;
+}
 
-std::string GameHeroLinks::FailReason() const { return std::string(Name(ObstacleWorld::LastFailState)); }
+std::string GameHeroLinks::FailReason() const {
+  const LevelData* level = Data();
+  return std::string(Name(level ? level->failState : FailState::None));
+}
 
 float GameHeroLinks::TreadmillPower() const {
   ObstacleManager* om = ObstacleManager::Instance();
