@@ -10,8 +10,8 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/game_object.h"
 #include "game/character/game_hero_links.h"
-#include "game/obstacles/obstacle_world.h"
-#include "game/obstacles/obstacle_world_binding.h"
+#include "game/core/run_context.h"
+#include "game/obstacles/obstacle_cardboard_boxes.h"
 #include "game/level/level_data.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/sdk/trevik.h"
@@ -272,14 +272,16 @@ TEST_F(MissionManagerTest, ReportsArriveByNameFromTheLevelRecord) {
   MissionManager::Report("CompleteLevels", 1);  // no manager: nothing, no crash
 }
 
-TEST_F(MissionManagerTest, ObstaclesAndTheHeroReportThroughTheirLinks) {
+TEST_F(MissionManagerTest, ObstaclesAndTheHeroReportToTheRunsManager) {
   Store({{M::KickBoxes, D::Easy, 0, 2}, {M::WinArmwrestling, D::Medium, 0, 4}, {M::FillRush, D::Hard, 0, 6}});
   MissionManager* m = Make();
-  BindObstacleWorld();
-  ObstacleWorld::IncreaseMission("KickBoxes", 1);
+  RunContext* run = engine::GameObject::Create("Main")->AddComponent<RunContext>();
+  run->missions = m;
+  auto* boxes = engine::GameObject::Create("Boxes")->AddComponent<ObstacleCardboardBoxes>();
+  boxes->type = ObstacleType::CardboardBoxes;
+  boxes->InteractWithObstacle();
   GameHeroLinks::Shared().AddMissionProgress(HeroLinks::Mission::WinArmwrestling, 1);
   GameHeroLinks::Shared().AddMissionProgress(HeroLinks::Mission::FillRush, 1);
-  UnbindObstacleWorld();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(m->CurrentMissions()[static_cast<std::size_t>(i)].CurrentValue, 1) << i;
 }
 
