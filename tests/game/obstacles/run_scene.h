@@ -45,6 +45,7 @@ class RunSceneTest : public level_testing::LevelTest {
     level_testing::LevelTest::SetUp();
     engine::Audio::Init(false);
     engine::Audio::StopAll();
+    logs.clear();  // the silent audio device's notice
   }
   void TearDown() override {
     engine::Audio::StopAll();

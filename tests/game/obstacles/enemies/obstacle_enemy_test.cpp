@@ -46,6 +46,8 @@ TEST_F(RoadEnemyTest, PowerDecidesWhoWinsTheMeeting) {
     ObstacleBase* enemy = c.kind == ObstacleType::EnemyThug ? static_cast<ObstacleBase*>(Place<ObstacleEnemyBase>(c.kind, {0.f, 0.f, 10.f}))
                                                             : Place<ObstacleEnemyCrab>(c.kind, {0.f, 0.f, 10.f});
     ASSERT_NE(enemy, nullptr);
+    // In rage the bar shows the rage time left; a meeting adds nothing to it.
+    const float rageBefore = Level().CurrentRage;
     enemy->InteractWithObstacle();
 
     EXPECT_FLOAT_EQ(Level().CurrentPower, c.powerAfter);
@@ -58,7 +60,7 @@ TEST_F(RoadEnemyTest, PowerDecidesWhoWinsTheMeeting) {
     if (c.beaten) {
       EXPECT_TRUE(Failures().empty());
       EXPECT_EQ(Kills(), 1);
-      EXPECT_FLOAT_EQ(Level().CurrentRage, c.rage ? 0.f : 15.f);
+      EXPECT_FLOAT_EQ(Level().CurrentRage, c.rage ? rageBefore : 15.f);
       EXPECT_EQ(PerfectTexts(), std::vector<std::string>{"EnemyHit"});
       EXPECT_FALSE(animator->Enabled());
       EXPECT_EQ(traced[0]["outcome"], "knocked");
@@ -68,7 +70,9 @@ TEST_F(RoadEnemyTest, PowerDecidesWhoWinsTheMeeting) {
       EXPECT_EQ(Failures(), std::vector<std::string>{"NoPower"});
       EXPECT_EQ(Kills(), 0);
       EXPECT_TRUE(animator->Enabled());
-      EXPECT_TRUE(Plays(animator, AnimatorState::AttackRH1));
+      // The hero goes down at once; a thug follows the hero's death and stands idle, a crab
+      // keeps punching.
+      EXPECT_TRUE(Plays(animator, c.kind == ObstacleType::EnemyThug ? AnimatorState::Idle : AnimatorState::AttackRH1));
       EXPECT_EQ(traced[0]["outcome"], "beat hero");
     }
     // Met once: a second entry changes nothing.
@@ -229,7 +233,8 @@ TEST_F(RoadEnemyTest, ACrabKeepsItsPlaceOnTheRoadAndStopsShufflingNearTheHero) {
   auto* crab = Place<ObstacleEnemyCrab>(ObstacleType::EnemyThugCrab, {2.f, 0.f, 60.f});
   EXPECT_NEAR(crab->transform()->Parent()->LocalPosition().x, 0.f, 1e-5f);
   EXPECT_NEAR(crab->moveRoot->GetTransform().Position().x, 2.f, 0.1f);
-  MoveHero(crab->moveRoot->GetTransform().Position());
+  // Near, but under the road, clear of the crab's trigger: the meeting is not what stops it.
+  MoveHero(crab->moveRoot->GetTransform().Position() + glm::vec3(0.f, -2.9f, 0.f));
   Frames(1);
   EXPECT_EQ(crab->CurrentState(), CrabState::Stoped);
   Advance(crab->maxMoveTime + 0.1f);
