@@ -13,7 +13,6 @@
 #include "game/obstacles/loot_power.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_placer.h"
-#include "game/obstacles/obstacle_world_binding.h"
 #include "game/obstacles/tools_manager.h"
 
 namespace content {
@@ -59,7 +58,6 @@ void FillToolsCatalog(game::ToolsManager& tools) {
 void CreateObstacleManagers(engine::GameObject* parent) {
   FillObstacleCatalog(*engine::GameObject::Create("ObstacleManager", parent)->AddComponent<game::ObstacleManager>());
   FillToolsCatalog(*engine::GameObject::Create("ToolsManager", parent)->AddComponent<game::ToolsManager>());
-  game::BindObstacleWorld();
 }
 
 game::ObstaclePlacer* AddObstaclePlacer(engine::GameObject* segmentRoot, glm::vec3 localPos, ObstacleType type, float spawnChance,

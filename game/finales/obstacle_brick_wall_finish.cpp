@@ -6,29 +6,31 @@
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/tween/tween.h"
 #include "game/character/player_controller.h"
+#include "game/core/run_context.h"
 #include "game/level/game_camera_controller.h"
-#include "game/level/level_manager.h"
 #include "game/obstacles/brick.h"
-#include "game/obstacles/obstacle_world.h"
 #include "game/progression/upgrade_manager.h"
+#include "game/services/sound_manager.h"
+#include "game/services/vibro_controller.h"
 
 namespace game {
 namespace {
 
 constexpr float kBoardFadeSeconds = 0.3f;
 constexpr float kBoardFlyHeight = 11.f;
-constexpr float kBrickPush = 10.f;
 constexpr float kLastWallPush = 5.f;
 
 float XUpValue(int index) {
-  UpgradeManager* upgrades = UpgradeManager::Instance();
+  RunContext* run = RunContext::Current();
+  UpgradeManager* upgrades = run ? run->upgrades : nullptr;
   if (!upgrades) {
     engine::Log::Warning("ObstacleBrickWallFinish: no UpgradeManager in the scene; the board shows X1.0");
     return 1.f;
@@ -42,16 +44,16 @@ glm::vec3 SafeNormalize(const glm::vec3& v) {
 }
 
 PlayerController* Hero() {
-  PlayerController* pc = PlayerController::Instance();
+  RunContext* run = RunContext::Current();
+  PlayerController* pc = run ? run->player : nullptr;
   return pc && pc->CurrentCharacter() ? pc : nullptr;
 }
 
 }  // namespace
 
 LevelData* ObstacleBrickWallFinish::CurrentLevel() {
-  if (CurrentLevelSource) return CurrentLevelSource();
-  LevelManager* manager = LevelManager::Instance();
-  return manager ? manager->CurrentLevelData() : nullptr;
+  RunContext* run = RunContext::Current();
+  return run ? run->Level() : nullptr;
 }
 
 std::string ObstacleBrickWallFinish::BoardText(float multiplier) {
@@ -84,7 +86,8 @@ void ObstacleBrickWallFinish::OnCreateObstacle() {
     return;
   }
   if (engine::TextMesh* text = planeText.Get()) {
-    GameCameraController* camera = GameCameraController::Instance();
+    RunContext* run = RunContext::Current();
+    GameCameraController* camera = run ? run->camera : nullptr;
     engine::Color c = camera ? camera->GetTabloColor(level->finishWallSpawned) : text->GetColor();
     // Boards appear together when the hero crosses the finish line; later ones show at once.
     c.a = level->LevelState() == LevelDataState::FinishLine ? c.a : 0.f;
@@ -170,8 +173,8 @@ void ObstacleBrickWallFinish::InteractWithObstacle() {
   if (level->LevelState() == LevelDataState::Finished) return;
   interacted = true;
   SetIsWallActivated(true);
-  ObstacleWorld::PlayVibro("soft");
-  ObstacleWorld::PlaySound("PM_WallFinal", true, true);
+  VibroController::PlayVibro(engine::HapticPattern::SoftImpact);
+  if (RunContext* run = RunContext::Current(); run && run->sound) run->sound->PlaySound("PM_WallFinal", true, true);
 
   level->maxWallLeft -= 1;
   engine::Trace::Emit("finish_wall_hit", {{"index", thisWallIndex}, {"xUp", xUp}, {"left", level->maxWallLeft}});
@@ -186,7 +189,11 @@ void ObstacleBrickWallFinish::InteractWithObstacle() {
 
   const glm::vec3 from = hero ? hero->InteractPosition() : transform()->Position() + glm::vec3(0.f, 2.5f, -kBurstAhead);
   const glm::vec3 p = from + kBurstAhead * transform()->Forward();
-  Burst(p);
+  BurstBricks({.centre = p,
+               .radius = kBurstRadius,
+               .from = p,
+               .forward = hero ? hero->PlayerForward() : transform()->Forward(),
+               .keepVelocity = true});
   DropOtherBricks();
   if (_fxLink.Valid()) engine::Instantiate(_fxLink, p, glm::quat(1.f, 0.f, 0.f, 0.f), gameObject()->Parent());
 
@@ -195,28 +202,6 @@ void ObstacleBrickWallFinish::InteractWithObstacle() {
     engine::Tween::KillTweens(textObject);
     engine::Tween::LocalMoveY(textObject->transform(), kBoardFlyHeight, kBoardFadeSeconds).SetEase(engine::Ease::InCubic);
     TweenBoardAlpha(0.f);
-  }
-}
-
-void ObstacleBrickWallFinish::Burst(const glm::vec3& p) {
-  PlayerController* hero = Hero();
-  const glm::vec3 heroForward = hero ? hero->PlayerForward() : transform()->Forward();
-  static const unsigned kLevelStuff = engine::Layers::Mask({"LevelStuff"});
-  std::vector<engine::Collider*> hits;
-  engine::Physics::OverlapSphere(p, kBurstRadius, hits, kLevelStuff, false);
-  for (engine::Collider* c : hits) {
-    Brick* brick = c->gameObject()->GetComponent<Brick>();
-    engine::Rigidbody* body = brick ? brick->BrickBody() : nullptr;
-    if (!body) continue;
-    brick->DisableColliderStart();
-    body->SetUseGravity(true);
-    body->SetIsKinematic(false);
-    // Unlike road walls the brick keeps its velocity: the push adds to what the last burst gave.
-    glm::vec3 d = (SafeNormalize(body->transform()->Position() - p) + heroForward) * kBrickPush;
-    d.y = std::abs(d.y);
-    body->AddForce(d, engine::ForceMode::Impulse);
-    body->AddTorque(d, engine::ForceMode::Impulse);
-    brick->SetIsDroped(true);
   }
 }
 

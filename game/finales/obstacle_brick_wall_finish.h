@@ -1,7 +1,6 @@
 #pragma once
 // One wall of the finish row: a board with the coin multiplier the hero earns by getting this far,
 // bricks that burst as it pushes through, or a closed door beyond the bought x-up level.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,9 +24,6 @@ class Brick;
 
 class ObstacleBrickWallFinish : public ObstacleBase, public FinishWallHook {
  public:
-  // The level the walls count in; empty: LevelManager's current one.
-  static inline std::function<LevelData*()> CurrentLevelSource;
-
   // Template data.
   std::vector<engine::ObjectRef<Brick>> _allBricks;
   engine::ObjectRef<engine::GameObject> wallPlane;  // the board behind the text
@@ -61,6 +57,7 @@ class ObstacleBrickWallFinish : public ObstacleBase, public FinishWallHook {
 
   // "X" and the multiplier with one decimal, halves rounded away from zero: X2.0, X1.5.
   static std::string BoardText(float multiplier);
+  // The run's current level record; none outside the Main scene or between levels.
   static LevelData* CurrentLevel();
 
   static constexpr float kActivateDistance = 30.f;
@@ -70,7 +67,6 @@ class ObstacleBrickWallFinish : public ObstacleBase, public FinishWallHook {
  private:
   void Block();
   void ShowMultiplier(int index);
-  void Burst(const glm::vec3& p);
   void TweenBoardAlpha(float to);
 
   bool isWallActivated = true;

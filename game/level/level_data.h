@@ -10,6 +10,7 @@
 
 #include "engine/core/event.h"
 #include "engine/json/json_enum.h"
+#include "game/obstacles/obstacle_types.h"
 
 namespace game {
 
@@ -96,6 +97,8 @@ class LevelData {
   int maxWallHit = 0;
   int MaxWallsSpawn = 15;
   int addToStartIndex = 0;
+  // Why this level failed, for the failure screen and the trace; None while nothing failed it.
+  FailState failState = FailState::None;
 
   float PowerProgress() const { return CurrentPower / PowerValueMax; }
   float RageProgress() const { return CurrentRage / RageValueMax; }

@@ -1,6 +1,10 @@
 #include "game/obstacles/brick.h"
 
+#include <cmath>
+#include <vector>
+
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 
@@ -42,6 +46,29 @@ void Brick::Release() {
 
 void Brick::Update() {
   if (isDroped_ && transform()->Position().y < kFloorHeight) gameObject()->SetActive(false);
+}
+
+void BurstBricks(const BrickBurst& burst) {
+  static const unsigned kLevelStuff = engine::Layers::Mask({"LevelStuff"});
+  static std::vector<engine::Collider*> hits;  // reused: bursts never nest
+  engine::Physics::OverlapSphere(burst.centre, burst.radius, hits, kLevelStuff);
+  for (engine::Collider* c : hits) {
+    Brick* brick = c->gameObject()->GetComponent<Brick>();
+    if (!brick) continue;
+    brick->DisableColliderStart();
+    if (engine::Rigidbody* body = brick->BrickBody()) {
+      body->SetUseGravity(true);
+      body->SetIsKinematic(false);
+      if (!burst.keepVelocity) body->SetVelocity(glm::vec3(0.f));
+      glm::vec3 away = brick->transform()->Position() - burst.from;
+      away = glm::length(away) > 1e-5f ? glm::normalize(away) : glm::vec3(0.f, 1.f, 0.f);
+      glm::vec3 d = (away + burst.forward) * burst.push;
+      d.y = std::fabs(d.y);
+      body->AddForce(d, engine::ForceMode::Impulse);
+      body->AddTorque(d, engine::ForceMode::Impulse);
+    }
+    brick->SetIsDroped(true);
+  }
 }
 
 }  // namespace game

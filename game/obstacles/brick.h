@@ -1,5 +1,7 @@
 #pragma once
 // One loose brick of a brick-built wall.
+#include <glm/glm.hpp>
+
 #include "engine/routine/routine.h"
 #include "game/core/base_behaviour.h"
 
@@ -35,5 +37,18 @@ class Brick : public BaseBehaviour {
   bool isDroped_ = false;
   engine::RoutineHandle colliderRoutine_;
 };
+
+// A punch through a brick wall: the loose bricks on the "LevelStuff" layer within `radius` of
+// `centre` fall free and fly away from `from` and along `forward`, never downwards.
+struct BrickBurst {
+  glm::vec3 centre{0.f};
+  float radius = 2.f;
+  glm::vec3 from{0.f};
+  glm::vec3 forward{0.f};
+  float push = 10.f;
+  // Road walls start their bricks at rest; the finish row adds to what an earlier burst gave.
+  bool keepVelocity = false;
+};
+void BurstBricks(const BrickBurst& burst);
 
 }  // namespace game

@@ -4,8 +4,13 @@
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
 #include "engine/scene/game_object.h"
+#include "game/core/run_context.h"
+#include "game/level/level_data.h"
 #include "game/obstacles/obstacle_manager.h"
-#include "game/obstacles/obstacle_world.h"
+#include "game/player_data/player_manager.h"
+#include "game/sdk/trevik.h"
+#include "game/services/sound_manager.h"
+#include "game/services/vibro_controller.h"
 
 namespace game {
 
@@ -25,9 +30,11 @@ void LootGem::OnLootGem() {
   if (_fxLink.Valid()) engine::Instantiate(_fxLink, gameObject()->Parent());
   gameObject()->SetActive(false);
   engine::Trace::Emit("gem", {{"amount", 1}});
-  ObstacleWorld::AddGems(1);
-  ObstacleWorld::PlaySound("PM_Money", true, true);
-  ObstacleWorld::PlayVibro("light");
+  if (RunContext* run = RunContext::Current()) {
+    if (LevelData* level = run->Level()) level->AddGems(1);
+    if (run->sound) run->sound->PlaySound("PM_Money", true, true);
+    VibroController::PlayVibro(engine::HapticPattern::LightImpact);
+  }
 }
 
 void LootKey::OnLootKey() {
@@ -36,9 +43,11 @@ void LootKey::OnLootKey() {
   if (_fxLink.Valid()) engine::Instantiate(_fxLink, gameObject()->Parent());
   gameObject()->SetActive(false);
   engine::Trace::Emit("key", {{"amount", 1}});
-  ObstacleWorld::AddKeys(1);
-  ObstacleWorld::PlaySound("PM_Key", true, true);
-  ObstacleWorld::PlayVibro("light");
+  if (RunContext* run = RunContext::Current()) {
+    if (LevelData* level = run->Level()) level->AddKeys(1);
+    if (run->sound) run->sound->PlaySound("PM_Key", true, true);
+    VibroController::PlayVibro(engine::HapticPattern::LightImpact);
+  }
 }
 
 void LootGemPlacer::Start() {
@@ -51,14 +60,17 @@ void LootGemPlacer::Start() {
     engine::Log::Error("LootGemPlacer '" + gameObject()->Name() + "': no ObstacleManager in the scene; no gem is placed");
     return;
   }
-  const int level = ObstacleWorld::PlayerLevel();
-  const bool considerKey = !ObstacleWorld::KeyGenerated() && ObstacleWorld::LevelStarted() &&
-                           level > ObstacleWorld::ConfigInt("firstKeyAfterLevel", 2) && ObstacleWorld::TotalKeys() <= 2;
+  RunContext* run = RunContext::Current();
+  LevelData* record = run ? run->Level() : nullptr;
+  const int totalKeys = run && run->playerData ? run->playerData->TotalKeys() : 0;
+  const int level = PlayerManager::PlayerLevel();
+  const bool considerKey = record && !record->KeyGenerated && record->LevelState() == LevelDataState::Started &&
+                           level > Trevik::gameConfig().firstKeyAfterLevel && totalKeys <= 2;
   if (considerKey) {
     const std::vector<float>& chances = manager->KeyChance();
     const float chance = (level % 2 != 0) ? chances[1] : chances[0];
     if (engine::Random::Range(0.f, 100.f) < chance) {
-      ObstacleWorld::SetKeyGenerated();
+      record->KeyGenerated = true;
       if (engine::GameObject* copy = CopyOnto(manager->GetLooktKeyLink(), gameObject()))
         _currentKey = copy->GetComponent<LootKey>();
       return;

@@ -5,8 +5,13 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/scene/game_object.h"
+#include "game/core/run_context.h"
+#include "game/level/level_data.h"
 #include "game/obstacles/obstacle_manager.h"
-#include "game/obstacles/obstacle_world.h"
+#include "game/obstacles/obstacle_trace.h"
+#include "game/progression/mission_manager.h"
+#include "game/services/sound_manager.h"
+#include "game/services/vibro_controller.h"
 
 namespace game {
 
@@ -21,10 +26,12 @@ void LootPower::OnLootPower() {
   const bool big = currentType == PowerLootType::Big;
   const float amount = big ? amounts.bigPowerLoot : amounts.smallPowerLoot;
   engine::Trace::Emit("food", {{"size", Name(currentType)}, {"amount", amount}});
-  ObstacleWorld::PlaySound(big ? "PM_FoodBig" : "PM_FoodSmall", true, true);
-  ObstacleWorld::IncreaseMission("CollectPower", 1);
-  ObstacleWorld::PlayVibro(big ? "selection" : "light");
-  ObstacleWorld::AddPower(amount);
+  if (RunContext* run = RunContext::Current()) {
+    if (run->sound) run->sound->PlaySound(big ? "PM_FoodBig" : "PM_FoodSmall", true, true);
+    if (run->missions) run->missions->IncreaseMissionValue(MissionType::CollectPower, 1);
+    VibroController::PlayVibro(big ? engine::HapticPattern::Selection : engine::HapticPattern::LightImpact);
+    if (LevelData* level = run->Level()) AddPowerTraced(*level, amount);
+  }
   gameObject()->SetActive(false);
 }
 

@@ -46,6 +46,10 @@ class ObstacleBase : public BaseBehaviour, public ObstacleHook {
 
   void OnDestroy() override { OnDestroyObstacle(); }
 
+  // The level fails for `reason`: its record keeps the reason for the failure screen, then the
+  // hero goes down. Outside the Main scene nothing happens.
+  static void FailLevel(FailState reason, bool instantRagdoll, bool withRagdollForce);
+
  protected:
   // Destroys the bubbles this obstacle made, last first, and forgets them.
   void DestroyGeneratedTools();

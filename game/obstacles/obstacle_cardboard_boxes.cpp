@@ -2,8 +2,14 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
+#include "game/character/player_controller.h"
+#include "game/core/run_context.h"
+#include "game/level/level_data.h"
 #include "game/obstacles/obstacle_manager.h"
-#include "game/obstacles/obstacle_world.h"
+#include "game/obstacles/obstacle_trace.h"
+#include "game/progression/mission_manager.h"
+#include "game/services/sound_manager.h"
+#include "game/services/vibro_controller.h"
 
 namespace game {
 
@@ -29,22 +35,31 @@ void ObstacleCardboardBoxes::OnCreateObstacle() {
 }
 
 void ObstacleCardboardBoxes::Update() {
-  if (isBoxesActivated || !ObstacleWorld::HasPlayer()) return;
-  if (glm::distance(ObstacleWorld::PlayerPos(), transform()->Position()) < kActivateDistance) SetIsBoxesActivated(true);
+  if (isBoxesActivated) return;
+  RunContext* run = RunContext::Current();
+  PlayerController* hero = run ? run->player : nullptr;
+  if (!hero || !hero->CurrentCharacter()) return;
+  if (glm::distance(hero->PlayerPos(), transform()->Position()) < kActivateDistance) SetIsBoxesActivated(true);
 }
 
 void ObstacleCardboardBoxes::PlaySounds() {
+  RunContext* run = RunContext::Current();
+  SoundManager* sound = run ? run->sound : nullptr;
+  if (!sound) return;
   if (type == ObstacleType::CardboardBoxes || type == ObstacleType::WoodenBoxes)
-    ObstacleWorld::PlaySound("PM_Boxes", true, false);
+    sound->PlaySound("PM_Boxes", true, false);
   else if (type == ObstacleType::Barrels)
-    ObstacleWorld::PlaySound("PM_Trash", true, false);
+    sound->PlaySound("PM_Trash", true, false);
 }
 
 void ObstacleCardboardBoxes::CheckMissions() {
+  RunContext* run = RunContext::Current();
+  MissionManager* missions = run ? run->missions : nullptr;
+  if (!missions) return;
   if (type == ObstacleType::CardboardBoxes || type == ObstacleType::WoodenBoxes)
-    ObstacleWorld::IncreaseMission("KickBoxes", 1);
+    missions->IncreaseMissionValue(MissionType::KickBoxes, 1);
   else if (type == ObstacleType::Barrels)
-    ObstacleWorld::IncreaseMission("KickTrash", 1);
+    missions->IncreaseMissionValue(MissionType::KickTrash, 1);
 }
 
 void ObstacleCardboardBoxes::InteractWithObstacle() {
@@ -52,10 +67,14 @@ void ObstacleCardboardBoxes::InteractWithObstacle() {
   interacted = true;
   SetIsBoxesActivated(true);
   const PowerAddData& amounts = CurrentPowerAddData();
-  ObstacleWorld::TraceObstacle(type, "scatter");
-  ObstacleWorld::AddPower(amounts.powerHitSmallObstacle);
-  ObstacleWorld::AddRage(amounts.rageBox);
-  ObstacleWorld::PlayVibro("light");
+  TraceObstacle(type, "scatter");
+  if (RunContext* run = RunContext::Current()) {
+    if (LevelData* level = run->Level()) {
+      AddPowerTraced(*level, amounts.powerHitSmallObstacle);
+      AddRageTraced(*level, amounts.rageBox);
+    }
+    VibroController::PlayVibro(engine::HapticPattern::LightImpact);
+  }
   PlaySounds();
   CheckMissions();
 }
@@ -65,7 +84,7 @@ void ObstacleCardboardBoxes::InteractWithEnemyBody(const glm::vec3& /*pos*/, flo
   interacted = true;
   SetIsBoxesActivated(true);
   PlaySounds();
-  ObstacleWorld::TraceObstacle(type, "scatter_by_body");
+  TraceObstacle(type, "scatter_by_body");
 }
 
 }  // namespace game

@@ -13,15 +13,23 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/prefab.h"
 #include "engine/tween/tween.h"
+#include "game/character/player_controller.h"
+#include "game/core/run_context.h"
+#include "game/level/level_data.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_manager.h"
-#include "game/obstacles/obstacle_world.h"
+#include "game/obstacles/obstacle_trace.h"
 #include "game/obstacles/tool_bubble.h"
 #include "game/obstacles/tools_manager.h"
+#include "game/services/sound_manager.h"
 
 namespace game {
 
 namespace {
+
+void PlaySound(std::string_view key) {
+  if (RunContext* run = RunContext::Current(); run && run->sound) run->sound->PlaySound(key, true, false);
+}
 
 template <class T>
 T TakeRandom(std::vector<T>& list) {
@@ -84,7 +92,8 @@ void TakeBubble(const std::vector<engine::ObjectRef<ToolBubbleBase>>& bubbles, T
         const engine::Prefab& fx = right ? tools->FxPickLink() : tools->FxPickUpWrongLink();
         if (fx.Valid()) engine::Instantiate(fx, b->gameObject()->Parent());
       }
-      if (right) ObstacleWorld::AddPower(ChooseObstaclePower());
+      if (RunContext* run = RunContext::Current(); right && run)
+        if (LevelData* level = run->Level()) AddPowerTraced(*level, ChooseObstaclePower());
     } else {
       engine::Tween::LocalMoveY(b->transform(), 10.f, 0.5f).SetEase(engine::Ease::OutCubic);
     }
@@ -135,13 +144,20 @@ void ObstacleBrickWall::ToolLooted(ToolType t) {
 
 void ObstacleBrickWall::InteractWithObstacle() {
   if (!IsRightToolLooted()) {
-    ObstacleWorld::PlaySound("PM_Punch", true, false);
-    ObstacleWorld::TraceObstacle(type, "fail", FailState::WrongChoose);
-    ObstacleWorld::LevelFailed(FailState::WrongChoose, true, true);
+    PlaySound("PM_Punch");
+    TraceObstacle(type, "fail", FailState::WrongChoose);
+    FailLevel(FailState::WrongChoose, true, true);
     return;
   }
-  ObstacleWorld::PlayAnimationState("TwoHandHit", [] { ObstacleWorld::CleanTool(); });
-  const glm::vec3 p = ObstacleWorld::InteractPosition() + 4.f * transform()->Forward();
+  RunContext* run = RunContext::Current();
+  PlayerController* hero = run ? run->player : nullptr;
+  if (hero) {
+    engine::ObjectRef<PlayerController> heroRef(hero);
+    hero->PlayAnimationState(AnimatorState::TwoHandHit, [heroRef] {
+      if (PlayerController* h = heroRef.Get()) h->CleanTool();
+    });
+  }
+  const glm::vec3 p = (hero ? hero->InteractPosition() : glm::vec3(0.f)) + 4.f * transform()->Forward();
   static std::vector<engine::Collider*> hits;  // reused: bursts never nest
   engine::Physics::OverlapSphere(p, 2.f, hits, engine::Layers::Mask({"DropToFloor"}));
   for (engine::Collider* c : hits) {
@@ -160,7 +176,7 @@ void ObstacleBrickWall::InteractWithObstacle() {
     }
     brick->SetIsDroped(true);
   }
-  ObstacleWorld::TraceObstacle(type, "burst");
+  TraceObstacle(type, "burst");
 }
 
 const ObstacleOneDoorBase::DoorSet* ObstacleOneDoorBase::SelectedDoor() const {
@@ -216,9 +232,9 @@ void ObstacleOneDoorBase::ToolLooted(ToolType t) {
 }
 
 void ObstacleOneDoorBase::InteractWithObstacle() {
-  ObstacleWorld::PlaySound("PM_Punch", true, false);
-  ObstacleWorld::TraceObstacle(type, "fail", FailState::WrongChoose);
-  ObstacleWorld::LevelFailed(FailState::WrongChoose, true, true);
+  PlaySound("PM_Punch");
+  TraceObstacle(type, "fail", FailState::WrongChoose);
+  FailLevel(FailState::WrongChoose, true, true);
 }
 
 void ObstacleOneDoorWall::OnCreateObstacle() {
@@ -257,8 +273,8 @@ void ObstacleOneDoorWallSingle::ToolLooted(ToolType t) {
     if (ToolBubbleBase* b = ref.Get()) b->OnInteractWithBubble(b->Type() == t);
   if (!IsRightTool(t)) return;
   if (doorTriggerRoot) doorTriggerRoot->SetActive(false);
-  ObstacleWorld::PlaySound("PM_Button", true, false);
-  ObstacleWorld::PlaySound("PM_Gate", true, false);
+  PlaySound("PM_Button");
+  PlaySound("PM_Gate");
   if (const DoorSet* door = SelectedDoor(); door && door->rotateRoot)
     engine::Tween::LocalMoveY(door->rotateRoot->transform(), -3.f, 0.3f).SetEase(engine::Ease::OutCubic);
 }

@@ -5,8 +5,14 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
+#include "game/character/player_controller.h"
+#include "game/core/run_context.h"
+#include "game/level/level_data.h"
 #include "game/obstacles/obstacle_manager.h"
-#include "game/obstacles/obstacle_world.h"
+#include "game/obstacles/obstacle_trace.h"
+#include "game/progression/mission_manager.h"
+#include "game/services/sound_manager.h"
+#include "game/services/vibro_controller.h"
 
 namespace game {
 
@@ -26,29 +32,34 @@ void ObstacleDeathWall::InteractWithObstacle() {
   interacted = true;
   const PowerAddData& amounts = CurrentPowerAddData();
   const float cost = amounts.hitDeathWall;
-  const float power = ObstacleWorld::CurrentPower();
-  ObstacleWorld::PlayVibro("medium");
-  if (!PassesPowerCheck(power, cost, ObstacleWorld::IsRageActive())) {
-    ObstacleWorld::PlayAnimationState("AttackRH3");
-    ObstacleWorld::PlaySound("PM_Punch", true, false);
-    ObstacleWorld::TraceObstacle(type, "fail", FailState::NoPower);
-    ObstacleWorld::LevelFailed(FailState::NoPower, false, true);
+  RunContext* run = RunContext::Current();
+  LevelData* level = run ? run->Level() : nullptr;
+  PlayerController* hero = run ? run->player : nullptr;
+  SoundManager* sound = run ? run->sound : nullptr;
+  const float power = level ? level->CurrentPower : 0.f;
+  if (run) VibroController::PlayVibro(engine::HapticPattern::MediumImpact);
+  if (!PassesPowerCheck(power, cost, hero && hero->IsRageActive())) {
+    if (hero) hero->PlayAnimationState(AnimatorState::AttackRH3);
+    if (sound) sound->PlaySound("PM_Punch", true, false);
+    TraceObstacle(type, "fail", FailState::NoPower);
+    FailLevel(FailState::NoPower, false, true);
     Shock();
-    ObstacleWorld::PlaySound("PM_WallDeathElectro", true, false);
+    if (sound) sound->PlaySound("PM_WallDeathElectro", true, false);
   } else {
-    ObstacleWorld::TraceObstacle(type, "burst");
-    ObstacleWorld::IncreaseMission("KickIronDoor", 1);
-    ObstacleWorld::PlaySound("PM_WallDeath", true, false);
+    TraceObstacle(type, "burst");
+    if (run && run->missions) run->missions->IncreaseMissionValue(MissionType::KickIronDoor, 1);
+    if (sound) sound->PlaySound("PM_WallDeath", true, false);
     isBrocken = true;
     if (mainWall) mainWall->SetActive(false);
     if (brokenWall) brokenWall->gameObject()->SetActive(true);
-    const float x = ObstacleWorld::PlayerOffset().x;
+    const float x = hero ? hero->GetPlayerOffset().x : 0.f;
     const engine::GameObject* placer = gameObject()->Parent();
     const float placerX = placer ? placer->GetTransform().LocalPosition().x : 0.f;
-    ObstacleWorld::PlayAnimationState(placerX < x ? "AttackLH2" : "AttackRH3");
+    if (hero) hero->PlayAnimationState(placerX < x ? AnimatorState::AttackLH2 : AnimatorState::AttackRH3);
     if (brokenWall) {
       const float s = x < 0.f ? -0.1f : 0.1f;
-      const glm::vec3 dir = ObstacleWorld::PlayerForward() + 0.1f * glm::vec3(0.f, 1.f, 0.f) + s * transform()->Right();
+      const glm::vec3 forward = hero ? hero->PlayerForward() : glm::vec3(0.f, 0.f, 1.f);
+      const glm::vec3 dir = forward + 0.1f * glm::vec3(0.f, 1.f, 0.f) + s * transform()->Right();
       const glm::vec3 v = glm::normalize(dir) * 40.f;
       const glm::vec3 push(v.x, std::fabs(v.y), v.z);
       brokenWall->SetUseGravity(true);
@@ -57,16 +68,18 @@ void ObstacleDeathWall::InteractWithObstacle() {
       brokenWall->AddTorque(push, engine::ForceMode::Impulse);
     }
   }
-  ObstacleWorld::AddPower(cost);
-  ObstacleWorld::AddRage(amounts.rageWall);
-  ObstacleWorld::ShowPerfectText("MetalWallHit");
+  if (level) {
+    AddPowerTraced(*level, cost);
+    AddRageTraced(*level, amounts.rageWall);
+  }
+  if (hero) hero->ShowPerfectText(PerfectTextType::MetalWallHit);
 }
 
 void ObstacleDeathWall::InteractWithEnemyBody(const glm::vec3& /*pos*/, float /*maxVelocity*/) {
   if (isBrocken) return;
   Shock();
-  ObstacleWorld::PlaySound("PM_WallDeathElectro", true, false);
-  ObstacleWorld::TraceObstacle(type, "shock_by_body");
+  if (RunContext* run = RunContext::Current(); run && run->sound) run->sound->PlaySound("PM_WallDeathElectro", true, false);
+  TraceObstacle(type, "shock_by_body");
 }
 
 }  // namespace game

@@ -1,14 +1,14 @@
 #include "game/obstacles/obstacle_fractured_wall.h"
 
-#include <cmath>
-
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
+#include "game/character/player_controller.h"
+#include "game/core/run_context.h"
+#include "game/level/level_data.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_manager.h"
-#include "game/obstacles/obstacle_world.h"
+#include "game/obstacles/obstacle_trace.h"
+#include "game/services/sound_manager.h"
+#include "game/services/vibro_controller.h"
 
 namespace game {
 
@@ -29,16 +29,16 @@ std::string_view FracturedWallSound(ObstacleType type) {
   }
 }
 
-std::string_view FracturedWallMission(ObstacleType type) {
+MissionType FracturedWallMission(ObstacleType type) {
   switch (type) {
     case ObstacleType::FracturedWallBrick:
-    case ObstacleType::FracturedWallBrickHalf: return "BreakWallBrick";
+    case ObstacleType::FracturedWallBrickHalf: return MissionType::BreakWallBrick;
     case ObstacleType::FracturedWallGlass:
-    case ObstacleType::FracturedWallGlassHalf: return "BreakWallGlass";
+    case ObstacleType::FracturedWallGlassHalf: return MissionType::BreakWallGlass;
     case ObstacleType::FracturedWallStone:
-    case ObstacleType::FracturedWallStoneHalf: return "BreakWallStone";
-    case ObstacleType::FracturedWallFence: return "BreakWallWood";
-    default: return {};
+    case ObstacleType::FracturedWallStoneHalf: return MissionType::BreakWallStone;
+    case ObstacleType::FracturedWallFence: return MissionType::BreakWallWood;
+    default: return MissionType::None;
   }
 }
 
@@ -52,30 +52,11 @@ void ObstacleFracturedWall::SetIsWallActivated(bool value) {
 void ObstacleFracturedWall::OnCreateObstacle() { SetIsWallActivated(false); }
 
 void ObstacleFracturedWall::Update() {
-  if (interactOnHit || isWallActivated || !ObstacleWorld::HasPlayer()) return;
-  if (glm::distance(ObstacleWorld::PlayerPos(), transform()->Position()) < kActivateDistance) SetIsWallActivated(true);
-}
-
-void ObstacleFracturedWall::BlowOut(glm::vec3 center, glm::vec3 p, glm::vec3 forward) {
-  static std::vector<engine::Collider*> hits;  // reused: bursts never nest
-  engine::Physics::OverlapSphere(center, 2.f, hits, engine::Layers::Mask({"LevelStuff"}));
-  for (engine::Collider* c : hits) {
-    Brick* brick = c->gameObject()->GetComponent<Brick>();
-    if (!brick) continue;
-    brick->DisableColliderStart();
-    if (engine::Rigidbody* body = brick->BrickBody()) {
-      body->SetUseGravity(true);
-      body->SetIsKinematic(false);
-      body->SetVelocity(glm::vec3(0.f));
-      glm::vec3 away = brick->transform()->Position() - p;
-      away = glm::length(away) > 1e-5f ? glm::normalize(away) : glm::vec3(0.f, 1.f, 0.f);
-      const glm::vec3 d = (away + forward) * 10.f;
-      const glm::vec3 push(d.x, std::fabs(d.y), d.z);
-      body->AddForce(push, engine::ForceMode::Impulse);
-      body->AddTorque(push, engine::ForceMode::Impulse);
-    }
-    brick->SetIsDroped(true);
-  }
+  if (interactOnHit || isWallActivated) return;
+  RunContext* run = RunContext::Current();
+  PlayerController* hero = run ? run->player : nullptr;
+  if (!hero || !hero->CurrentCharacter()) return;
+  if (glm::distance(hero->PlayerPos(), transform()->Position()) < kActivateDistance) SetIsWallActivated(true);
 }
 
 void ObstacleFracturedWall::DropOtherBricks() {
@@ -89,13 +70,16 @@ void ObstacleFracturedWall::PlaceFx(glm::vec3 p) {
 }
 
 void ObstacleFracturedWall::PlaySounds() {
-  if (auto key = FracturedWallSound(type); !key.empty()) ObstacleWorld::PlaySound(key, true, false);
+  RunContext* run = RunContext::Current();
+  if (auto key = FracturedWallSound(type); !key.empty() && run && run->sound) run->sound->PlaySound(key, true, false);
 }
 
 void ObstacleFracturedWall::UpdateMissionValues(bool withEnemyBody) {
-  const std::string_view heroMission = FracturedWallMission(type);
-  if (heroMission.empty()) return;
-  ObstacleWorld::IncreaseMission(withEnemyBody ? "BreakWallWithEnemy" : heroMission, 1);
+  const MissionType heroMission = FracturedWallMission(type);
+  if (heroMission == MissionType::None) return;
+  RunContext* run = RunContext::Current();
+  if (!run || !run->missions) return;
+  run->missions->IncreaseMissionValue(withEnemyBody ? MissionType::BreakWallWithEnemy : heroMission, 1);
 }
 
 void ObstacleFracturedWall::InteractWithObstacle() {
@@ -104,38 +88,43 @@ void ObstacleFracturedWall::InteractWithObstacle() {
   SetIsWallActivated(true);
   const PowerAddData& amounts = CurrentPowerAddData();
   const float cost = amounts.hitWallPower;
-  const float power = ObstacleWorld::CurrentPower();
-  ObstacleWorld::PlayAnimationState("AttackRH3");
-  ObstacleWorld::PlayVibro("soft");
-  if (!PassesPowerCheck(power, cost, ObstacleWorld::IsRageActive())) {
-    ObstacleWorld::PlaySound("PM_Punch", true, false);
-    ObstacleWorld::TraceObstacle(type, "fail", FailState::NoPower);
-    ObstacleWorld::LevelFailed(FailState::NoPower, false, true);
+  RunContext* run = RunContext::Current();
+  LevelData* level = run ? run->Level() : nullptr;
+  PlayerController* hero = run ? run->player : nullptr;
+  const float power = level ? level->CurrentPower : 0.f;
+  if (hero) hero->PlayAnimationState(AnimatorState::AttackRH3);
+  if (run) VibroController::PlayVibro(engine::HapticPattern::SoftImpact);
+  if (!PassesPowerCheck(power, cost, hero && hero->IsRageActive())) {
+    if (run && run->sound) run->sound->PlaySound("PM_Punch", true, false);
+    TraceObstacle(type, "fail", FailState::NoPower);
+    FailLevel(FailState::NoPower, false, true);
     return;
   }
-  ObstacleWorld::TraceObstacle(type, "burst");
+  TraceObstacle(type, "burst");
   PlaySounds();
   UpdateMissionValues(false);
-  const glm::vec3 p = ObstacleWorld::InteractPosition() + 4.f * transform()->Forward();
-  BlowOut(p, p, ObstacleWorld::PlayerForward());
-  ObstacleWorld::ShowPerfectText("WallHit");
+  const glm::vec3 p = (hero ? hero->InteractPosition() : glm::vec3(0.f)) + 4.f * transform()->Forward();
+  BurstBricks({.centre = p, .from = p, .forward = hero ? hero->PlayerForward() : glm::vec3(0.f, 0.f, 1.f)});
+  if (hero) hero->ShowPerfectText(PerfectTextType::WallHit);
   DropOtherBricks();
   PlaceFx(p);
-  ObstacleWorld::AddPower(cost);
-  ObstacleWorld::AddRage(amounts.rageWall);
+  if (level) {
+    AddPowerTraced(*level, cost);
+    AddRageTraced(*level, amounts.rageWall);
+  }
 }
 
 void ObstacleFracturedWall::InteractWithEnemyBody(const glm::vec3& pos, float /*maxVelocity*/) {
   if (interacted) return;
   interacted = true;
   SetIsWallActivated(true);
-  ObstacleWorld::PlayVibro("soft");
-  BlowOut(pos + glm::vec3(0.f, 1.f, 0.f), pos, glm::vec3(0.f));
+  if (RunContext::Current()) VibroController::PlayVibro(engine::HapticPattern::SoftImpact);
+  BurstBricks({.centre = pos + glm::vec3(0.f, 1.f, 0.f), .from = pos});
   DropOtherBricks();
   PlaceFx(pos);
   PlaySounds();
   UpdateMissionValues(true);
-  ObstacleWorld::TraceObstacle(type, "burst_by_body");
+  TraceObstacle(type, "burst_by_body");
 }
 
 }  // namespace game

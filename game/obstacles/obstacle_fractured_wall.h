@@ -5,6 +5,7 @@
 
 #include "engine/scene/prefab.h"
 #include "game/obstacles/obstacle_base.h"
+#include "game/progression/mission_manager.h"
 
 namespace engine {
 class GameObject;
@@ -38,8 +39,6 @@ class ObstacleFracturedWall : public ObstacleBase {
   void UpdateMissionValues(bool withEnemyBody);
 
  private:
-  // Blows out the wall's bricks near center along (away from p + forward) × 10.
-  void BlowOut(glm::vec3 center, glm::vec3 p, glm::vec3 forward);
   void PlaceFx(glm::vec3 p);
 
   bool isWallActivated = true;
@@ -47,7 +46,7 @@ class ObstacleFracturedWall : public ObstacleBase {
 
 // "PM_WallBrick" and the like, empty for kinds without a wall sound.
 std::string_view FracturedWallSound(ObstacleType type);
-// The mission the hero counts by breaking the wall, empty for none.
-std::string_view FracturedWallMission(ObstacleType type);
+// The mission the hero counts by breaking the wall, None for none.
+MissionType FracturedWallMission(ObstacleType type);
 
 }  // namespace game

@@ -2,12 +2,15 @@
 
 #include "game/player_data/persisted_keys.h"
 #include "engine/scene/game_object.h"
-#include "game/obstacles/obstacle_world.h"
+#include "game/character/player_controller.h"
+#include "game/core/run_context.h"
+#include "game/obstacles/obstacle_trace.h"
+#include "game/sdk/trevik.h"
 
 namespace game {
 
 namespace {
-int JumperHint() { return ObstacleWorld::ConfigInt("jumperHint", 2); }
+int JumperHint() { return Trevik::gameConfig().jumperHint; }
 }  // namespace
 
 int ObstacleJumper::JumperClicked() { return Get(Keys::JumperClicked); }
@@ -40,8 +43,8 @@ void ObstacleJumper::InteractWithObstacle() {
     if (JumperClicked() <= JumperHint()) SetJumperClicked(JumperClicked() + 1);
     jumperArrowRoot->SetActive(false);
   }
-  ObstacleWorld::TraceObstacle(type, "jump");
-  ObstacleWorld::Jump(jumpCurve, jumpTime, jumpSpeed);
+  TraceObstacle(type, "jump");
+  if (RunContext* run = RunContext::Current(); run && run->player) run->player->Jump(jumpCurve, jumpTime, jumpSpeed);
   if (deathTrigger) deathTrigger->SetActive(false);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/player_data/persisted_keys.h"
-#include "game/obstacles/obstacle_world.h"
+#include "game/sdk/trevik.h"
 
 namespace game {
 
@@ -26,22 +26,22 @@ const engine::Prefab* NoEntry(std::string what) {
 }  // namespace
 
 const PowerAddData& ObstacleManager::AddPowerData() {
-  if (!addPowerData) addPowerData = ParseHitConfig(ObstacleWorld::ConfigText("hitConfig", ""));
+  if (!addPowerData) addPowerData = ParseHitConfig(Trevik::gameConfig().hitConfig);
   return *addPowerData;
 }
 
 const std::vector<float>& ObstacleManager::KeyChance() {
-  if (!keyChance) keyChance = ParseKeyChance(ObstacleWorld::ConfigText("chestKeyChance", "[50, 5]"));
+  if (!keyChance) keyChance = ParseKeyChance(Trevik::gameConfig().chestKeyChance);
   return *keyChance;
 }
 
 EnemyPackType ObstacleManager::CurrentEnemyPack() const {
-  const int v = ObstacleWorld::ConfigInt("enemyPackType", 1);
+  const int v = Trevik::gameConfig().enemyPackType;
   return (v >= 0 && v <= 3) ? static_cast<EnemyPackType>(v) : EnemyPackType::Default;
 }
 
 PowerPackType ObstacleManager::CurrentPackType() const {
-  const int v = ObstacleWorld::ConfigInt("foodPackType", 1);
+  const int v = Trevik::gameConfig().foodPackType;
   return (v >= 0 && v <= 2) ? static_cast<PowerPackType>(v) : PowerPackType::Protein;
 }
 

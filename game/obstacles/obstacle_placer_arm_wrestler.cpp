@@ -14,7 +14,9 @@
 #include "game/obstacles/brick.h"
 #include "game/obstacles/enemies/enemy_common.h"
 #include "game/obstacles/enemies/obstacle_enemy_armwrestler.h"
-#include "game/obstacles/obstacle_world.h"
+#include "game/core/run_context.h"
+#include "game/services/sound_manager.h"
+#include "game/services/vibro_controller.h"
 
 namespace game {
 
@@ -113,8 +115,10 @@ void ObstaclePlacerArmWrestler::WalkToTable() {
 
 void ObstaclePlacerArmWrestler::BlowWall() {
   SetIsWallActivated(true);
-  ObstacleWorld::PlayVibro("soft");
-  ObstacleWorld::PlaySound("PM_WallBrick", true, false);
+  if (RunContext* run = RunContext::Current()) {
+    VibroController::PlayVibro(engine::HapticPattern::SoftImpact);
+    if (run->sound) run->sound->PlaySound("PM_WallBrick", true, false);
+  }
   const glm::vec3 up(0.f, 1.f, 0.f);
   engine::GameObject* solid = fullWallRoot.Get();
   engine::GameObject* fist = wallPosition.Get();

@@ -1,15 +1,20 @@
 #include "game/obstacles/obstacle_simple_block.h"
 
+#include "game/character/player_controller.h"
+#include "game/core/run_context.h"
+#include "game/level/level_data.h"
 #include "game/obstacles/obstacle_manager.h"
-#include "game/obstacles/obstacle_world.h"
+#include "game/obstacles/obstacle_trace.h"
 
 namespace game {
 
 namespace {
 void HitSmallObstacle(ObstacleType type) {
-  ObstacleWorld::TraceObstacle(type, "hit");
-  ObstacleWorld::AddPower(CurrentPowerAddData().powerHitSmallObstacle);
-  ObstacleWorld::PlayAnimationState("InjuredWalk");
+  TraceObstacle(type, "hit");
+  RunContext* run = RunContext::Current();
+  if (!run) return;
+  if (LevelData* level = run->Level()) AddPowerTraced(*level, CurrentPowerAddData().powerHitSmallObstacle);
+  if (run->player) run->player->PlayAnimationState(AnimatorState::InjuredWalk);
 }
 }  // namespace
 

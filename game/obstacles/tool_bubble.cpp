@@ -4,7 +4,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
 #include "game/obstacles/obstacle_base.h"
-#include "game/obstacles/obstacle_world.h"
+#include "game/sdk/trevik.h"
 
 namespace game {
 
@@ -13,7 +13,7 @@ ObstacleBase* ToolBubbleBase::LinkedObstacleBase() const { return linkedObstacle
 void ToolBubbleBase::SetLinkedObstacle(ObstacleBase* obstacle) { linkedObstacle_ = obstacle; }
 
 namespace {
-int RightButtonHint() { return ObstacleWorld::ConfigInt("rightButtonHint", 2); }
+int RightButtonHint() { return Trevik::gameConfig().rightButtonHint; }
 }  // namespace
 
 void ToolBubbleButton::OnCreateBubble(bool rightTool) {

@@ -13,17 +13,16 @@
 #include "engine/scene/transform.h"
 #include "game/character/player_controller.h"
 #include "game/character/ragdoll_helper.h"
+#include "game/core/run_context.h"
 #include "game/level/level_data.h"
-#include "game/level/level_manager.h"
-#include "game/obstacles/obstacle_world.h"
 
 namespace game {
 
 namespace {
 
 LevelData* CurrentLevel() {
-  LevelManager* manager = LevelManager::Instance();
-  return manager ? manager->CurrentLevelData() : nullptr;
+  RunContext* run = RunContext::Current();
+  return run ? run->Level() : nullptr;
 }
 
 bool Sees(const glm::mat4& viewProjection, const glm::vec3& centre, float radius) {
@@ -40,16 +39,13 @@ bool Sees(const glm::mat4& viewProjection, const glm::vec3& centre, float radius
 }  // namespace
 
 float EnemyWorld::PowerProgress() {
-  if (Links.powerProgress) return Links.powerProgress();
-  if (LevelData* level = CurrentLevel()) return level->PowerProgress();
-  return ObstacleWorld::CurrentPower() / 100.f;
+  const LevelData* level = CurrentLevel();
+  return level ? level->PowerProgress() : 0.f;
 }
 
 void EnemyWorld::AddKills(int count) {
   nlohmann::json f = {{"added", count}};
-  if (Links.addKills) {
-    Links.addKills(count);
-  } else if (LevelData* level = CurrentLevel()) {
+  if (LevelData* level = CurrentLevel()) {
     level->AddKills(count);
     f["total"] = level->EnemyKills;
   }
@@ -58,8 +54,8 @@ void EnemyWorld::AddKills(int count) {
 
 const std::vector<StateAndClip>& EnemyWorld::EnemiesStates() {
   static const std::vector<StateAndClip> kNone;
-  PlayerController* pc = PlayerController::Instance();
-  return pc ? pc->EnemiesStates() : kNone;
+  RunContext* run = RunContext::Current();
+  return run && run->player ? run->player->EnemiesStates() : kNone;
 }
 
 void EnemyWorld::PlayAnimationState(engine::AnimationPlayer* player, AnimatorState state,

@@ -1,6 +1,6 @@
 #pragma once
-// What the road enemies share: the animation table of the scene's PlayerController, the ragdoll
-// throw, the thrown body's speed, the on-screen test and the level's kill counter.
+// What the enemies share: the animation table of the run's PlayerController, the ragdoll throw, the
+// thrown body's speed, the on-screen test and the level's kill counter.
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -20,12 +20,6 @@ class Transform;
 
 namespace game {
 
-// The level record's side of the enemies; empty slots fall back to LevelManager's current level.
-struct EnemyLevelLinks {
-  std::function<float()> powerProgress;  // LevelData.PowerProgress
-  std::function<void(int)> addKills;     // LevelData.AddKills
-};
-
 // The ragdoll bones and renderers under an enemy, looked up once on first use.
 class EnemyBodyCache {
  public:
@@ -41,14 +35,13 @@ class EnemyBodyCache {
 
 class EnemyWorld {
  public:
-  static inline EnemyLevelLinks Links;
-
-  // The level's power progress (0..1); CurrentPower / 100 without a level record.
+  // The run's level power progress (0..1); 0 without a level record.
   static float PowerProgress();
-  // Counts kills on the level and reports {"event":"kills","added":n,"total":...}.
+  // Counts kills on the run's level and reports {"event":"kills","added":n,"total":...} ("total"
+  // only with a level record).
   static void AddKills(int count);
 
-  // PlayerController.EnemiesStates, or an empty table while there is no controller.
+  // The run's PlayerController.EnemiesStates, or an empty table while there is no controller.
   static const std::vector<StateAndClip>& EnemiesStates();
   // Plays a row of the enemies' table on `player` (see PlayStateAndClip); no player, nothing.
   static void PlayAnimationState(engine::AnimationPlayer* player, AnimatorState state,

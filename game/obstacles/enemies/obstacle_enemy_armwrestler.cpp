@@ -9,6 +9,7 @@
 #include "game/character/muscle_ik_puppet.h"
 #include "game/character/player_body_scaler.h"
 #include "game/character/player_controller.h"
+#include "game/core/run_context.h"
 #include "game/finales/wrestling_game.h"
 #include "game/level/level_data.h"
 #include "game/ui/screens/armwrestling_revive_screen.h"
@@ -71,7 +72,8 @@ void ObstacleEnemyArmwrestler::SetIkEnabled(bool on) {
 }
 
 void ObstacleEnemyArmwrestler::SetRightAnim() {
-  PlayerController* pc = PlayerController::Instance();
+  RunContext* run = RunContext::Current();
+  PlayerController* pc = run ? run->player : nullptr;
   const ArmwrestlingSizeConfig* step = pc ? pc->GetWrestlingState() : nullptr;
   if (!step) return;
   const StateAndClip* row = FindStateRow(EnemyWorld::EnemiesStates(), step->animState);

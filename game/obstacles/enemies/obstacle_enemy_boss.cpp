@@ -10,6 +10,7 @@
 #include "engine/scene/transform.h"
 #include "game/character/player_body_scaler.h"
 #include "game/character/player_controller.h"
+#include "game/core/run_context.h"
 #include "game/character/ragdoll_helper.h"
 #include "game/obstacles/enemies/enemy_common.h"
 
@@ -44,7 +45,8 @@ void ObstacleEnemyBoss::ApplySize() {
 }
 
 void ObstacleEnemyBoss::OnBossProgressChanged(float /*progress*/) {
-  PlayerController* pc = PlayerController::Instance();
+  RunContext* run = RunContext::Current();
+  PlayerController* pc = run ? run->player : nullptr;
   if (!animator || !pc) return;
   const auto& clips = pc->EnemyHitClips();
   if (clips.empty()) {

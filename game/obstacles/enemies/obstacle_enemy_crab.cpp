@@ -2,16 +2,12 @@
 
 #include <cmath>
 
-#include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/tween/tween.h"
-#include "game/character/ragdoll_helper.h"
-#include "game/level/level_manager.h"
-#include "game/obstacles/enemies/enemy_common.h"
-#include "game/obstacles/enemies/road_enemy_hits.h"
-#include "game/obstacles/obstacle_manager.h"
-#include "game/obstacles/obstacle_world.h"
+#include "game/character/player_controller.h"
+#include "game/core/run_context.h"
+#include "game/progression/mission_manager.h"
 
 namespace game {
 
@@ -49,23 +45,6 @@ void ObstacleEnemyCrab::LegDone() {
   if (currentState == EnemyStateCrab::Crab && moveRoot) StartCrab(moveRoot->GetTransform().LocalPosition().x < 0.f);
 }
 
-const std::vector<RagdollHelper*>& ObstacleEnemyCrab::RagDolls() { return body_.RagDolls(*gameObject()); }
-
-const std::vector<engine::MeshRenderer*>& ObstacleEnemyCrab::Renderers() { return body_.Renderers(*gameObject()); }
-
-glm::vec3 ObstacleEnemyCrab::MaxVelocityVector() const {
-  auto* self = const_cast<ObstacleEnemyCrab*>(this);
-  return EnemyWorld::MaxBoneVelocity(self->RagDolls(), *transform());
-}
-
-float ObstacleEnemyCrab::MaxVelocity() const { return glm::length(MaxVelocityVector()); }
-
-void ObstacleEnemyCrab::OnEnable() {
-  refreshSub_ = LevelManager::OnGeneratorRefresh.Subscribe(this, &ObstacleEnemyCrab::OnGeneratorRefresh);
-}
-
-void ObstacleEnemyCrab::OnDisable() { refreshSub_.Reset(); }
-
 void ObstacleEnemyCrab::OnCreateObstacle() {
   EnemyWorld::FaceOncomingHero(*transform());
   // The crab keeps its place on the road while its placer goes to the middle: the shuffle is
@@ -91,38 +70,24 @@ void ObstacleEnemyCrab::Update() {
       break;
     case EnemyStateCrab::Crab:
       // Not through the setter: the leg under way still completes, then the shuffle ends.
-      if (moveRoot && glm::distance(moveRoot->GetTransform().Position(), ObstacleWorld::PlayerPos()) < kStopDistance)
-        currentState = EnemyStateCrab::Stoped;
+      if (moveRoot) {
+        RunContext* run = RunContext::Current();
+        const glm::vec3 hero = run && run->player ? run->player->PlayerPos() : glm::vec3(0.f);
+        if (glm::distance(moveRoot->GetTransform().Position(), hero) < kStopDistance) currentState = EnemyStateCrab::Stoped;
+      }
       break;
     default:
       break;
   }
 }
 
-void ObstacleEnemyCrab::PlayAnimationState(AnimatorState nextState, std::function<void()> endAction) {
-  EnemyWorld::PlayAnimationState(animator, nextState, std::move(endAction));
-}
-
-void ObstacleEnemyCrab::OnGeneratorRefresh() { DeleteEnemy(); }
-
-void ObstacleEnemyCrab::CheckVisibleForDelete() {
-  if (!EnemyWorld::AnyRendererSeen(Renderers())) DeleteEnemy();
-}
-
-void ObstacleEnemyCrab::DeleteEnemy() { engine::Destroy(gameObject()); }
-
 void ObstacleEnemyCrab::InteractWithObstacle() {
   if (interacted) return;
   interacted = true;
   // Counted before the check: meeting a crab counts even when the hero loses.
-  ObstacleWorld::IncreaseMission("HitBandits", 1);
-  road_enemy::MeetHero(*this, EnemyStateCrab::Stoped, EnemyStateCrab::Dead);
-}
-
-void ObstacleEnemyCrab::InteractWithEnemyBody(const glm::vec3& /*pos*/, float /*maxVelocity*/) {
-  if (interacted) return;
-  interacted = true;
-  road_enemy::HitByBody(*this, EnemyStateCrab::Dead);
+  if (RunContext* run = RunContext::Current(); run && run->missions)
+    run->missions->IncreaseMissionValue(MissionType::HitBandits, 1);
+  MeetHero();
 }
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "game/core/extension_methods.h"
 #include "game/level/game_camera_controller.h"
 #include "game/level/level_manager.h"
-#include "game/obstacles/obstacle_world.h"
 #include "game/player_data/player_manager.h"
 #include "game/sdk/trevik.h"
 #include "game/services/sdk_manager.h"
@@ -15,9 +14,22 @@
 
 namespace game {
 
-FailState LevelFailedScreen::CurrentFailState() { return ObstacleWorld::LastFailState; }
+namespace {
+LevelData* CurrentLevel() {
+  LevelManager* levels = LevelManager::Instance();
+  return levels ? levels->CurrentLevelData() : nullptr;
+}
+}  // namespace
 
-void LevelFailedScreen::SetCurrentFailState(FailState state) { ObstacleWorld::LastFailState = state; }
+// The reason lives on the level record: a new level starts without one.
+FailState LevelFailedScreen::CurrentFailState() {
+  const LevelData* level = CurrentLevel();
+  return level ? level->failState : FailState::None;
+}
+
+void LevelFailedScreen::SetCurrentFailState(FailState state) {
+  if (LevelData* level = CurrentLevel()) level->failState = state;
+}
 
 void RestartLevel(std::function<void()> onReady) {
   engine::Trace::Emit("restart_level", {{"level", PlayerManager::PlayerLevel()}});

@@ -19,7 +19,7 @@ class BossContentTest : public EnemyTest {};
 TEST_F(BossContentTest, EveryPackHasAFullSizeBossThatSwellsAndCanFlyOff) {
   for (EnemyPackType pack : {EnemyPackType::Default, EnemyPackType::Alien, EnemyPackType::Impostor}) {
     SCOPED_TRACE(std::string(Name(pack)));
-    level.configInt["enemyPackType"] = static_cast<int>(pack);
+    Trevik::LoadRemoteConfigText(nlohmann::json{{"enemyPackType", static_cast<int>(pack)}}.dump());
     const engine::Prefab* link = manager->GetObstacleByType(ObstacleType::EnemyBoss);
     ASSERT_NE(link, nullptr);
     engine::GameObject* copy = engine::Instantiate(*link, nullptr);

@@ -22,23 +22,24 @@
 #include "game/obstacles/obstacle_simple_block.h"
 #include "game/obstacles/obstacle_treadmill.h"
 #include "game/obstacles/tool_bubble.h"
-#include "tests/game/obstacles/obstacle_test_support.h"
+#include "tests/game/obstacles/run_scene.h"
 
 namespace content {
 namespace {
 
 using game::ObstacleType;
-using game::obstacle_testing::ObstacleTest;
+using game::obstacle_testing::RunSceneTest;
 
 template <class T>
 bool Is(game::ObstacleBase* o) {
   return dynamic_cast<T*>(o) != nullptr;
 }
 
-class CatalogTest : public ObstacleTest {
+class CatalogTest : public RunSceneTest {
  protected:
   void SetUp() override {
-    ObstacleTest::SetUp();
+    RunSceneTest::SetUp();
+    BuildRun();
     FillObstacleCatalog(*manager);
     FillToolsCatalog(*tools);
     segment = engine::GameObject::Create("Segment");
@@ -177,9 +178,11 @@ TEST_F(CatalogTest, TrackSlotsGetTheirPlacers) {
   TrackSlots::ClearFurnishers();
 }
 
-// A stand-in for the hero's body: its trigger carries the hero's listener and runs along +Z.
+// A stand-in for the hero's body: its trigger carries the hero's listener and runs along +Z. The
+// real hero keeps pace below the road, near enough to wake what waits for it, clear of triggers.
 class RunnerTest : public CatalogTest {
  protected:
+  static constexpr float kHeroBelow = -20.f;
   engine::GameObject* Runner() {
     engine::GameObject* g = engine::GameObject::Create("Runner");
     auto* body = g->AddComponent<engine::Rigidbody>();
@@ -193,43 +196,43 @@ class RunnerTest : public CatalogTest {
   void RunTo(engine::GameObject* runner, float toZ, float x = 0.f) {
     for (float z = runner->GetTransform().Position().z; z < toZ; z += 0.4f) {
       runner->GetTransform().SetPosition({x, 0.f, z});
-      level.playerPos = {x, 0.f, z};
+      MoveHero({x, kHeroBelow, z});
       Frames(1);
     }
   }
 };
 
 TEST_F(RunnerTest, ARunThroughASegmentTakesThePickupsAndBurstsTheWall) {
-  level.power = 15.f;
+  SetPower(15.f);
   AddLootPowerPlacer(segment, {0.f, 0.f, 5.f}, game::PowerLootType::Small);
   AddLootGemPlacer(segment, {0.f, 0.f, 8.f});
   AddObstaclePlacer(segment, {0.f, 0.f, 20.f}, ObstacleType::FracturedWallStone);
   Frames(1);
   RunTo(Runner(), 22.f);
-  EXPECT_EQ(level.gems, 1);
-  EXPECT_TRUE(level.failures.empty());
-  EXPECT_FLOAT_EQ(level.power, 15.f + 5.f - 17.f);
+  EXPECT_EQ(Level().GemsLooted, 1);
+  EXPECT_TRUE(Failures().empty());
+  EXPECT_FLOAT_EQ(Level().CurrentPower, 15.f + 5.f - 17.f);
   const auto traced = Traced("obstacle");
   ASSERT_EQ(traced.size(), 1u);
   EXPECT_EQ(traced[0]["outcome"], "burst");
-  EXPECT_TRUE(level.Has(level.sounds, "PM_WallStone"));
+  EXPECT_TRUE(Has(Sounds(), "PM_WallStone"));
 }
 
 TEST_F(RunnerTest, WithoutTheFoodTheWallStopsTheRun) {
-  level.power = 15.f;
+  SetPower(15.f);
   AddObstaclePlacer(segment, {0.f, 0.f, 20.f}, ObstacleType::FracturedWallBrickHalf);
   Frames(1);
   RunTo(Runner(), 22.f);
-  EXPECT_EQ(level.failures, std::vector<game::FailState>{game::FailState::NoPower});
+  EXPECT_EQ(Failures(), std::vector<std::string>{"NoPower"});
 }
 
 TEST_F(RunnerTest, ADeathWallPanelKnockedOffBurstsTheWallBehindIt) {
-  level.power = 100.f;
+  SetPower(100.f);
   AddObstaclePlacer(segment, {0.f, 0.f, 20.f}, ObstacleType::DeathWall);
   AddObstaclePlacer(segment, {0.f, 0.f, 40.f}, ObstacleType::FracturedWallGlass);
   Frames(1);
   RunTo(Runner(), 19.f);
-  level.playerPos = {0.f, 0.f, 0.f};  // the runner stops; the panel flies on
+  MoveHero({0.f, kHeroBelow, 0.f});  // the runner stops; the panel flies on
   Advance(1.5);
   const auto traced = Traced("obstacle");
   ASSERT_EQ(traced.size(), 2u);
@@ -237,14 +240,13 @@ TEST_F(RunnerTest, ADeathWallPanelKnockedOffBurstsTheWallBehindIt) {
   EXPECT_EQ(traced[0]["outcome"], "burst");
   EXPECT_EQ(traced[1]["type"], "FracturedWallGlass");
   EXPECT_EQ(traced[1]["outcome"], "burst_by_body");
-  EXPECT_TRUE(level.Has(level.missions, "BreakWallWithEnemy"));
+  EXPECT_TRUE(Has(Missions(), "BreakWallWithEnemy"));
 }
 
 TEST_F(RunnerTest, TheToolTakenOnTheWayDecidesTheChoiceWall) {
   for (bool takeRight : {true, false}) {
     SCOPED_TRACE(takeRight ? "right tool" : "wrong tool");
-    level = {};
-    level.Install();
+    ResetRun();
     auto* placer = AddObstaclePlacer(segment, {0.f, 0.f, 100.f * (takeRight ? 1.f : 2.f)}, ObstacleType::BrickWall);
     Frames(1);
     auto* wall = static_cast<game::ObstacleBrickWall*>(placer->CurrentObject());
@@ -257,11 +259,11 @@ TEST_F(RunnerTest, TheToolTakenOnTheWayDecidesTheChoiceWall) {
     EXPECT_TRUE(wall->IsToolAllreadyLooted());
     EXPECT_EQ(wall->IsRightToolLooted(), takeRight);
     if (takeRight) {
-      EXPECT_TRUE(level.failures.empty());
-      EXPECT_EQ(level.power, 30.f + 20.f);
-      EXPECT_TRUE(level.Has(level.anims, "TwoHandHit"));
+      EXPECT_TRUE(Failures().empty());
+      EXPECT_EQ(Level().CurrentPower, 30.f + 20.f);
+      EXPECT_TRUE(HeroPlays(game::AnimatorState::TwoHandHit));
     } else {
-      EXPECT_EQ(level.failures.front(), game::FailState::WrongChoose);
+      EXPECT_EQ(Level().failState, game::FailState::WrongChoose);
     }
     engine::DestroyImmediate(runner);
   }

@@ -14,7 +14,7 @@
 #include "game/level/level_data.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/progression/upgrade_manager.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/obstacles/run_scene.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace game {
@@ -23,18 +23,14 @@ namespace {
 using testing_support::Rgb;
 
 // The finish row as the finale camera sees it: two numbered brick walls, then a closed door.
-class FinishWallRenderTest : public game_testing::GameTest {
+class FinishWallRenderTest : public obstacle_testing::RunSceneTest {
  protected:
   static void SetUpTestSuite() { testing_support::OffscreenGl::Open(); }
   static void TearDownTestSuite() { testing_support::OffscreenGl::Close(); }
   void SetUp() override {
-    GameTest::SetUp();
+    RunSceneTest::SetUp();
     ASSERT_NE(testing_support::OffscreenGl::Window(), nullptr);
     testing_support::OffscreenGl::Bind();
-  }
-  void TearDown() override {
-    ObstacleBrickWallFinish::CurrentLevelSource = nullptr;
-    GameTest::TearDown();
   }
   Rgb At(int x, int y) const {
     return testing_support::OffscreenGl::At(pixels_, w_, h_, x, y);
@@ -46,10 +42,12 @@ class FinishWallRenderTest : public game_testing::GameTest {
 
 TEST_F(FinishWallRenderTest, BricksBoardAndDoorShow) {
   Set(Keys::FitUpLevel2, 2);
-  engine::GameObject::Create("UpgradeManager")->AddComponent<UpgradeManager>();
-  LevelData level(SequenceName::Walls, LevelType::Regular);
+  BuildRun();
+  controller->CleanPlayer();  // the row on its own, as the hero arrives
+  engine::GameObject::Create("UpgradeManager", managers)->AddComponent<UpgradeManager>();
+  run->Fill();
+  LevelData& level = Level();
   level.SetLevelState(LevelDataState::FinishLine);
-  ObstacleBrickWallFinish::CurrentLevelSource = [&level] { return &level; };
 
   std::vector<ObstacleBrickWallFinish*> walls;
   const auto templates = content::FinishWallTemplates();

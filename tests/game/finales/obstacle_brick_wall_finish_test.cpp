@@ -18,36 +18,32 @@
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_placer.h"
-#include "game/obstacles/obstacle_world.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/progression/upgrade_manager.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/obstacles/run_scene.h"
 
 namespace game {
 namespace {
 
 constexpr float kSpacing = 6.f;
 
-// A row of finish walls along +Z with an upgrade manager and a level record of our own.
-class FinishWallTest : public game_testing::GameTest {
+// A row of finish walls along +Z in the run scene, with an upgrade manager and no hero on the
+// track (tests that need one bring a stand-in).
+class FinishWallTest : public obstacle_testing::RunSceneTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    ObstacleWorld::Links = {};
+    RunSceneTest::SetUp();
     walls.clear();
-    upgrades = engine::GameObject::Create("UpgradeManager")->AddComponent<UpgradeManager>();
+    BuildRun();
+    controller->CleanPlayer();
+    upgrades = engine::GameObject::Create("UpgradeManager", managers)->AddComponent<UpgradeManager>();
     upgrades->xUpConfig.xUpStart = 1.f;
     upgrades->xUpConfig.upgradeStep = {0.1f, 0.05f, 3, {}};
-    level = std::make_unique<LevelData>(SequenceName::Walls, LevelType::Regular);
-    level->SetLevelState(LevelDataState::NotStarted);
+    run->Fill();
+    level = &Level();
     level->SetLevelState(LevelDataState::Started);
-    ObstacleBrickWallFinish::CurrentLevelSource = [this] { return level.get(); };
     row = engine::GameObject::Create("Row");
-  }
-  void TearDown() override {
-    ObstacleBrickWallFinish::CurrentLevelSource = nullptr;
-    ObstacleWorld::Links = {};
-    GameTest::TearDown();
+    engine::Trace::ClearCaptured();
   }
 
   void SetLevels(int power, int xUp) {
@@ -86,7 +82,7 @@ class FinishWallTest : public game_testing::GameTest {
   static float Alpha(const ObstacleBrickWallFinish* w) { return w->planeText->GetColor().a; }
 
   UpgradeManager* upgrades = nullptr;
-  std::unique_ptr<LevelData> level;
+  LevelData* level = nullptr;
   engine::GameObject* row = nullptr;
   std::vector<ObstacleBrickWallFinish*> walls;
 };
@@ -310,7 +306,7 @@ TEST_F(FinishWallTest, AnEndedLevelIgnoresFurtherWalls) {
 }
 
 TEST_F(FinishWallTest, WithoutALevelTheWallLogsAndKeepsItsLook) {
-  ObstacleBrickWallFinish::CurrentLevelSource = [] { return nullptr; };
+  run->levelManager = nullptr;  // between levels: no record to count in
   SpawnWalls(1);
   EXPECT_TRUE(Logged(engine::LogType::Error, "ObstacleBrickWallFinish: no current level"));
   EXPECT_EQ(walls[0]->thisWallIndex, 0);
@@ -320,7 +316,6 @@ TEST_F(FinishWallTest, WithoutALevelTheWallLogsAndKeepsItsLook) {
 
 TEST_F(FinishWallTest, FinishWallSlotsPlaceNumberedWallsFromTheCatalog) {
   SetLevels(5, 5);
-  auto* manager = engine::GameObject::Create("ObstacleManager")->AddComponent<ObstacleManager>();
   manager->_finishWalls = content::FinishWallTemplates();
   content::InstallFinishWallFurnisher();
   for (int i = 0; i < 3; ++i) {

@@ -9,20 +9,23 @@
 #include "game/obstacles/obstacle_choose.h"
 #include "game/obstacles/tool_bubble.h"
 #include "game/player_data/persisted_keys.h"
-#include "tests/game/obstacles/obstacle_test_support.h"
+#include "game/sdk/trevik.h"
+#include "tests/game/obstacles/run_scene.h"
 
 namespace game {
 namespace {
 
-using obstacle_testing::ObstacleTest;
+using obstacle_testing::RunSceneTest;
 
-class ChooseTest : public ObstacleTest {
+class ChooseTest : public RunSceneTest {
  protected:
   void SetUp() override {
-    ObstacleTest::SetUp();
+    RunSceneTest::SetUp();
+    BuildRun();
     for (ToolType t : {ToolType::Hammer, ToolType::Umbrella, ToolType::Extinguisher, ToolType::KeyBlue, ToolType::KeyRed,
                        ToolType::KeyGreen})
-      tools->_allTools.push_back({t, {}, engine::Prefab(std::string(Name(t)), [t](engine::GameObject& root) {
+      tools->_allTools.push_back({t, engine::Prefab(std::string(Name(t)) + "Tool", [](engine::GameObject&) {}),
+                                  engine::Prefab(std::string(Name(t)), [t](engine::GameObject& root) {
                                     root.AddComponent<ToolBubbleBase>()->type = t;
                                   })});
     for (ToolType t : {ToolType::ButtonBlue, ToolType::ButtonRed, ToolType::ButtonGreen})
@@ -119,11 +122,11 @@ TEST_F(ChooseTest, ChoiceWallOffersEveryToolWithTheRightOneOnARandomSocket) {
 
 TEST_F(ChooseTest, TheRightToolOpensTheWallAndASecondBubbleChangesNothing) {
   ObstacleBrickWall* wall = MakeChoiceWall();
-  level.power = 30.f;
+  SetPower(30.f);
   wall->ToolLooted(ToolType::Hammer);
   wall->ToolLooted(ToolType::Umbrella);
   EXPECT_EQ(wall->LootedToolType(), ToolType::Hammer);
-  EXPECT_EQ(level.power, 50.f);
+  EXPECT_EQ(Level().CurrentPower, 50.f);
   EXPECT_TRUE(wall->rightTrigger->ActiveSelf());
   EXPECT_FALSE(wall->deathTrigger->ActiveSelf());
   ToolBubbleBase* hammer = Bubble(*wall, ToolType::Hammer);
@@ -132,10 +135,14 @@ TEST_F(ChooseTest, TheRightToolOpensTheWallAndASecondBubbleChangesNothing) {
   Advance(0.6);
   EXPECT_FLOAT_EQ(Bubble(*wall, ToolType::Umbrella)->transform()->LocalPosition().y, 10.f);
 
-  level.playerPos = {0.f, 0.f, 16.f};  // the burst point is 4 ahead of the hero at chest height
+  MoveHero({0.f, 0.f, 16.f});  // the burst point is 4 ahead of the hero at chest height
+  controller->GenerateToolByType(static_cast<int>(ToolType::Hammer));
+  ASSERT_NE(Hero()->GeneratedTool(), nullptr);
   wall->InteractWithObstacle();
-  EXPECT_TRUE(level.failures.empty());
-  EXPECT_EQ(level.anims, (std::vector<std::string>{"TwoHandHit", "CleanTool"}));
+  EXPECT_TRUE(Failures().empty());
+  EXPECT_TRUE(HeroPlays(AnimatorState::TwoHandHit));
+  Advance(3.0);
+  EXPECT_EQ(Hero()->GeneratedTool(), nullptr) << "the blow ends by putting the tool away";
   for (auto& b : wall->_allBricks) {
     EXPECT_TRUE(b->IsDroped());
     EXPECT_FALSE(b->BrickBody()->IsKinematic());
@@ -145,14 +152,14 @@ TEST_F(ChooseTest, TheRightToolOpensTheWallAndASecondBubbleChangesNothing) {
 TEST_F(ChooseTest, AWrongToolOrNoneFailsAtTheWall) {
   for (ToolType taken : {ToolType::None, ToolType::Umbrella}) {
     SCOPED_TRACE(Name(taken));
-    level = {};
-    level.Install();
+    engine::Trace::ClearCaptured();
+    Level().failState = FailState::None;
     ObstacleBrickWall* wall = MakeChoiceWall();
     if (taken != ToolType::None) wall->ToolLooted(taken);
-    EXPECT_EQ(level.power, 30.f);
+    EXPECT_EQ(Level().CurrentPower, 30.f);
     wall->InteractWithObstacle();
-    EXPECT_EQ(level.failures, std::vector<FailState>{FailState::WrongChoose});
-    EXPECT_EQ(level.sounds, std::vector<std::string>{"PM_Punch"});
+    EXPECT_EQ(Level().failState, FailState::WrongChoose);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"PM_Punch"});
     if (taken != ToolType::None) {
       EXPECT_FALSE(wall->rightTrigger->ActiveSelf());
       EXPECT_TRUE(wall->deathTrigger->ActiveSelf());
@@ -180,7 +187,7 @@ TEST_F(ChooseTest, KeyDoorShowsOneDoorAndOffersItsKeyAmongOthers) {
 
   door->ToolLooted(selected->type);
   EXPECT_FALSE(door->doorTriggerRoot->ActiveSelf());
-  EXPECT_EQ(level.power, 50.f);
+  EXPECT_EQ(Level().CurrentPower, 50.f);
   Advance(0.4);
   const glm::vec3 facing = selected->rotateRoot->GetTransform().LocalRotation() * glm::vec3(0.f, 0.f, 1.f);
   EXPECT_NEAR(facing.x, -1.f, 1e-3f);  // a quarter turn: +Z now points to -X
@@ -194,17 +201,17 @@ TEST_F(ChooseTest, WrongKeyLeavesTheDoorShut) {
   const ToolType wrong = door->SelectedDoor()->type == ToolType::KeyBlue ? ToolType::KeyRed : ToolType::KeyBlue;
   door->ToolLooted(wrong);
   EXPECT_TRUE(door->doorTriggerRoot->ActiveSelf());
-  EXPECT_EQ(level.power, 30.f);
+  EXPECT_EQ(Level().CurrentPower, 30.f);
   door->InteractWithObstacle();
-  EXPECT_EQ(level.failures, std::vector<FailState>{FailState::WrongChoose});
+  EXPECT_EQ(Failures(), std::vector<std::string>{"WrongChoose"});
+  EXPECT_EQ(Level().failState, FailState::WrongChoose);
 }
 
 TEST_F(ChooseTest, AnyButtonPressesTheRightOneButOnlyTheRightOneOpens) {
   for (bool takeRight : {false, true}) {
     SCOPED_TRACE(takeRight ? "right button" : "wrong button");
-    level = {};
-    level.Install();
-    engine::Prefs::DeleteAll();
+    engine::Trace::ClearCaptured();
+    Set(Keys::RightButtonClicked, 0);
     auto* door = MakeDoor<ObstacleOneDoorWallSingle>({ToolType::ButtonBlue, ToolType::ButtonRed}, 2);
     door->OnCreateObstacle();
     const ToolType right = door->SelectedDoor()->type;
@@ -219,11 +226,11 @@ TEST_F(ChooseTest, AnyButtonPressesTheRightOneButOnlyTheRightOneOpens) {
     EXPECT_FLOAT_EQ(wrongButton->button->GetTransform().LocalPosition().y, 0.f);
     EXPECT_FALSE(rightButton->hintArrow->ActiveSelf());
     EXPECT_EQ(Get(Keys::RightButtonClicked), 1);
-    EXPECT_EQ(level.power, 30.f);  // buttons add no power
+    EXPECT_EQ(Level().CurrentPower, 30.f);  // buttons add no power
     EXPECT_EQ(door->doorTriggerRoot->ActiveSelf(), !takeRight);
     const float leafY = door->SelectedDoor()->rotateRoot->GetTransform().LocalPosition().y;
     EXPECT_FLOAT_EQ(leafY, takeRight ? -3.f : 0.f);
-    EXPECT_EQ(level.sounds, takeRight ? (std::vector<std::string>{"PM_Button", "PM_Gate"}) : std::vector<std::string>{});
+    EXPECT_EQ(Sounds(), takeRight ? (std::vector<std::string>{"PM_Button", "PM_Gate"}) : std::vector<std::string>{});
   }
 }
 
@@ -235,7 +242,7 @@ TEST_F(ChooseTest, ButtonHintShowsWhileTheCountIsWithinTheHint) {
   const Case kCases[] = {{2, 0, true}, {2, 2, true}, {2, 3, false}, {-1, 0, false}, {0, 0, true}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << "hint " << c.hint << ", clicked " << c.clicked);
-    level.configInt["rightButtonHint"] = c.hint;
+    Trevik::LoadRemoteConfigText(nlohmann::json{{"rightButtonHint", c.hint}}.dump());
     Set(Keys::RightButtonClicked, c.clicked);
     auto* door = MakeDoor<ObstacleOneDoorWallSingle>({ToolType::ButtonGreen}, 1);
     door->OnCreateObstacle();

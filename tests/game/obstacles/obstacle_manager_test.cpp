@@ -4,12 +4,16 @@
 
 #include <set>
 
+#include "game/core/run_context.h"
+#include "game/obstacles/loot_gem.h"
+#include "game/obstacles/obstacle_simple_block.h"
 #include "game/player_data/persisted_keys.h"
 #include "tests/game/obstacles/obstacle_test_support.h"
 
 namespace game {
 namespace {
 
+using obstacle_testing::Configure;
 using obstacle_testing::ObstacleTest;
 
 engine::Prefab Named(const std::string& name) {
@@ -49,12 +53,11 @@ TEST_F(ObstacleManagerTest, PacksFallBackToTheirDefaults) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.enemy << "/" << c.food);
-    level.configInt["enemyPackType"] = c.enemy;
-    level.configInt["foodPackType"] = c.food;
+    Configure({{"enemyPackType", c.enemy}, {"foodPackType", c.food}});
     EXPECT_EQ(manager->CurrentEnemyPack(), c.enemyPack);
     EXPECT_EQ(manager->CurrentPackType(), c.foodPack);
   }
-  level.configInt["foodPackType"] = 2;
+  Configure({{"foodPackType", 2}});
   ASSERT_NE(manager->GetLootPowerLink(PowerLootType::Big), nullptr);
   EXPECT_EQ(manager->GetLootPowerLink(PowerLootType::Big)->Name(), "steak");
 }
@@ -73,7 +76,7 @@ TEST_F(ObstacleManagerTest, ArmwrestlersOfTheDefaultPackComeInACycleThatIsStored
 }
 
 TEST_F(ObstacleManagerTest, ArmwrestlersOfOtherPacksAreRandomAndLeaveTheCycleAlone) {
-  level.configInt["enemyPackType"] = 2;
+  Configure({{"enemyPackType", 2}});
   std::set<std::string> seen;
   for (int i = 0; i < 60; ++i) seen.insert(Opponent());
   EXPECT_EQ(seen, (std::set<std::string>{"a0", "a1", "a2"}));
@@ -103,7 +106,7 @@ TEST_F(ObstacleManagerTest, MissingEntriesLogAnErrorAndPlaceNothing) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);
     logs.clear();
-    level.configInt["enemyPackType"] = c.enemyPack;
+    Configure({{"enemyPackType", c.enemyPack}});
     EXPECT_EQ(manager->GetObstacleByType(c.type), nullptr);
     EXPECT_TRUE(Logged(engine::LogType::Error, c.message));
   }
@@ -114,11 +117,11 @@ TEST_F(ObstacleManagerTest, MissingEntriesLogAnErrorAndPlaceNothing) {
 }
 
 TEST_F(ObstacleManagerTest, AmountsAreParsedOnceForTheLifeOfTheManager) {
-  level.configText["hitConfig"] = R"({"hitWallPower": -25})";
+  Configure({{"hitConfig", R"({"hitWallPower": -25})"}});
   EXPECT_EQ(manager->AddPowerData().hitWallPower, -25.f);
-  level.configText["hitConfig"] = R"({"hitWallPower": -30})";
+  Configure({{"hitConfig", R"({"hitWallPower": -30})"}});
   EXPECT_EQ(manager->AddPowerData().hitWallPower, -25.f);
-  level.configText["chestKeyChance"] = "[30]";
+  Configure({{"chestKeyChance", "[30]"}});
   EXPECT_EQ(manager->KeyChance(), (std::vector<float>{50.f, 5.f}));
 }
 
@@ -130,6 +133,22 @@ TEST_F(ObstacleManagerTest, DebugPackStepsFollowTheConfiguration) {
   EXPECT_EQ(manager->CurrentEnemyPack(), EnemyPackType::Default);
   EXPECT_EQ(manager->CurrentPackType(), PowerPackType::Protein);
   EXPECT_EQ(raised, 0);
+}
+
+// Outside the Main scene (a gym room, a bare test) there is no run: obstacles skip every owner,
+// still report what happened, and the catalog reads the configuration's defaults.
+TEST_F(ObstacleManagerTest, WithoutARunObstaclesSkipTheOwnersQuietly) {
+  ASSERT_EQ(RunContext::Current(), nullptr);
+  EXPECT_EQ(manager->KeyChance(), (std::vector<float>{50.f, 5.f}));
+  EXPECT_EQ(manager->CurrentEnemyPack(), EnemyPackType::Default);
+  engine::GameObject* root = engine::GameObject::Create("Root");
+  root->AddComponent<ObstacleSimpleBlock>()->InteractWithObstacle();
+  root->AddComponent<LootGem>()->OnLootGem();
+  ObstacleBase::FailLevel(FailState::NoPower, false, true);
+  EXPECT_EQ(Traced("obstacle").size(), 1u);
+  EXPECT_TRUE(Traced("bars").empty());
+  EXPECT_TRUE(Traced("haptic").empty());
+  EXPECT_TRUE(logs.empty());
 }
 
 TEST_F(ObstacleManagerTest, ASecondManagerIsNotRegistered) {

@@ -53,8 +53,8 @@ TEST_F(PlacerArmWrestlerTest, AtTheFinishLineHePunchesThroughTheWallAndSitsAtThe
   EXPECT_NEAR(glm::distance(him->transform()->Position(), WorldOf(placer->wallPosition)), 0.f, 1e-3f);
   ASSERT_TRUE(placer->IsWallActivated());
   EXPECT_FALSE(placer->fullWallRoot.Get()->ActiveSelf());
-  EXPECT_TRUE(level.Has(level.sounds, "PM_WallBrick"));
-  EXPECT_TRUE(level.Has(level.haptics, "soft"));
+  EXPECT_TRUE(Has(Sounds(), "PM_WallBrick"));
+  EXPECT_TRUE(Has(Haptics(), "soft"));
 
   // Every brick is let go; the ones at his fist fly off towards the table, never back at him.
   Frames(3);

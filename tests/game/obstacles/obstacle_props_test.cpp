@@ -6,15 +6,20 @@
 #include "game/obstacles/obstacle_jumper.h"
 #include "game/obstacles/obstacle_simple_block.h"
 #include "game/obstacles/obstacle_treadmill.h"
-#include "tests/game/obstacles/obstacle_test_support.h"
+#include "game/sdk/trevik.h"
+#include "tests/game/obstacles/run_scene.h"
 
 namespace game {
 namespace {
 
-using obstacle_testing::ObstacleTest;
+using obstacle_testing::RunSceneTest;
 
-class PropsTest : public ObstacleTest {
+class PropsTest : public RunSceneTest {
  protected:
+  void SetUp() override {
+    RunSceneTest::SetUp();
+    BuildRun();
+  }
   ObstacleCardboardBoxes* MakePile(ObstacleType kind) {
     engine::GameObject* root = engine::GameObject::Create("Pile");
     root->GetTransform().SetPosition({0.f, 0.f, 20.f});
@@ -42,10 +47,10 @@ TEST_F(PropsTest, PilesStayFrozenUntilTheHeroIsWithin10Units) {
     EXPECT_TRUE(b->IsKinematic());
     EXPECT_FALSE(b->UseGravity());
   }
-  level.playerPos = {0.f, 0.f, 9.5f};
+  MoveHero({0.f, 0.f, 9.5f});
   Frames(1);
   EXPECT_FALSE(pile->IsBoxesActivated());
-  level.playerPos = {0.f, 0.f, 10.5f};
+  MoveHero({0.f, 0.f, 10.5f});
   Frames(1);
   EXPECT_TRUE(pile->IsBoxesActivated());
   for (auto& b : pile->GravityLock()) {
@@ -67,17 +72,18 @@ TEST_F(PropsTest, PilesCostTheSmallAmountAddRageAndCountByKind) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(Name(c.kind));
-    level = {};
-    level.Install();
+    SetPower(30.f);
+    Level().CurrentRage = 0.f;
+    engine::Trace::ClearCaptured();
     ObstacleCardboardBoxes* pile = MakePile(c.kind);
     pile->InteractWithObstacle();
     pile->InteractWithObstacle();
     EXPECT_TRUE(pile->IsBoxesActivated());
-    EXPECT_EQ(level.power, 30.f);
-    EXPECT_EQ(level.rage, 5.f);
-    EXPECT_EQ(level.haptics, std::vector<std::string>{"light"});
-    EXPECT_EQ(level.sounds, c.sounds);
-    EXPECT_EQ(level.missions, c.missions);
+    EXPECT_EQ(Level().CurrentPower, 30.f);
+    EXPECT_EQ(Level().CurrentRage, 5.f);
+    EXPECT_EQ(Haptics(), std::vector<std::string>{"light"});
+    EXPECT_EQ(Sounds(), c.sounds);
+    EXPECT_EQ(Missions(), c.missions);
   }
 }
 
@@ -85,33 +91,38 @@ TEST_F(PropsTest, PileScatteredByAThrownBodyIsNotCountedForTheHero) {
   ObstacleCardboardBoxes* pile = MakePile(ObstacleType::Barrels);
   pile->InteractWithEnemyBody({}, {});
   pile->InteractWithObstacle();
-  EXPECT_EQ(level.sounds, std::vector<std::string>{"PM_Trash"});
-  EXPECT_TRUE(level.missions.empty());
-  EXPECT_EQ(level.rage, 0.f);
+  EXPECT_EQ(Sounds(), std::vector<std::string>{"PM_Trash"});
+  EXPECT_TRUE(Missions().empty());
+  EXPECT_EQ(Level().CurrentRage, 0.f);
 }
 
 TEST_F(PropsTest, SawsAndBlocksCostOnEveryEntry) {
-  level.configText["hitConfig"] = R"({"powerHitSmallObstacle": -3})";
+  Trevik::LoadRemoteConfigText(R"({"hitConfig": "{\"powerHitSmallObstacle\": -3}"})");
   engine::GameObject* root = engine::GameObject::Create("Hazards");
   ObstacleBase* hazards[] = {root->AddComponent<ObstacleSaw>(), root->AddComponent<ObstacleSimpleBlock>()};
   for (ObstacleBase* h : hazards) {
     h->InteractWithObstacle();
     h->InteractWithObstacle();
   }
-  EXPECT_EQ(level.power, 30.f - 4 * 3.f);
-  EXPECT_EQ(level.anims, std::vector<std::string>(4, "InjuredWalk"));
+  EXPECT_EQ(Level().CurrentPower, 30.f - 4 * 3.f);
+  EXPECT_TRUE(HeroPlays(AnimatorState::InjuredWalk));
+  EXPECT_EQ(Traced("bars").size(), 4u);
 }
 
 TEST_F(PropsTest, TreadmillSlowsOnceAndReleasesOnEveryExit) {
   auto* belt = engine::GameObject::Create("Belt")->AddComponent<ObstacleTreadmill>();
   belt->slowSpeed = 3.f;
   belt->ExitObstacle();  // never entered: nothing to release
+  EXPECT_FALSE(Hero()->IsPowerProgressLocked());
   belt->InteractWithObstacle();
   belt->InteractWithObstacle();
+  EXPECT_TRUE(Hero()->IsPowerProgressLocked());
+  EXPECT_FLOAT_EQ(Hero()->FollowSpeed(), 3.f);
+  EXPECT_EQ(TracedField("obstacle", "outcome"), std::vector<std::string>{"slow"});
   belt->ExitObstacle();
+  EXPECT_FALSE(Hero()->IsPowerProgressLocked());
   belt->ExitObstacle();
-  using S = std::pair<float, bool>;
-  EXPECT_EQ(level.slows, (std::vector<S>{{3.f, true}, {3.f, false}, {3.f, false}}));
+  EXPECT_FALSE(Hero()->IsPowerProgressLocked());
 }
 
 TEST_F(PropsTest, JumperThrowsTheHeroOnceAndCountsTheHint) {
@@ -123,7 +134,7 @@ TEST_F(PropsTest, JumperThrowsTheHeroOnceAndCountsTheHint) {
   const Case kCases[] = {{0, true, 1}, {2, true, 3}, {3, false, 3}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.clicked);
-    level.jumps = 0;
+    engine::Trace::ClearCaptured();
     ObstacleJumper::SetJumperClicked(c.clicked);
     engine::GameObject* segment = engine::GameObject::Create("Segment");
     engine::GameObject* placer = engine::GameObject::Create("Placer", segment);
@@ -144,7 +155,8 @@ TEST_F(PropsTest, JumperThrowsTheHeroOnceAndCountsTheHint) {
     EXPECT_EQ(jumper->jumperArrowRoot->ActiveSelf(), c.arrow);
     jumper->InteractWithObstacle();
     jumper->InteractWithObstacle();
-    EXPECT_EQ(level.jumps, 1);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"PM_Jumper"}) << "one jump";
+    EXPECT_TRUE(HeroPlays(AnimatorState::Jump));
     EXPECT_TRUE(jumper->jumperRoot->ActiveSelf());
     EXPECT_FALSE(jumper->jumperArrowRoot->ActiveSelf());
     EXPECT_FALSE(jumper->deathTrigger->ActiveSelf());

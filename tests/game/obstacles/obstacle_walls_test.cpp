@@ -6,17 +6,21 @@
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_death_wall.h"
 #include "game/obstacles/obstacle_fractured_wall.h"
-#include "tests/game/obstacles/obstacle_test_support.h"
+#include "tests/game/obstacles/run_scene.h"
 
 namespace game {
 namespace {
 
-using obstacle_testing::ObstacleTest;
+using obstacle_testing::RunSceneTest;
 
 constexpr float kWallZ = 20.f;
 
-class WallTest : public ObstacleTest {
+class WallTest : public RunSceneTest {
  protected:
+  void SetUp() override {
+    RunSceneTest::SetUp();
+    BuildRun();
+  }
   // A 4 × 4 wall of kinematic bricks on "LevelStuff" at z = kWallZ, placed far (solid) as a placer would.
   ObstacleFracturedWall* MakeWall(ObstacleType kind, bool interactOnHit = false) {
     engine::GameObject* placer = engine::GameObject::Create("Placer");
@@ -42,7 +46,7 @@ class WallTest : public ObstacleTest {
     wall->OnCreateObstacle();
     return wall;
   }
-  void HeroAtWall() { level.playerPos = {0.f, 0.f, kWallZ - 4.f}; }
+  void HeroAtWall() { MoveHero({0.f, 0.f, kWallZ - 4.f}); }
   int Dropped(ObstacleFracturedWall* w) {
     int n = 0;
     for (auto& b : w->_allBricks) n += b->IsDroped() && !b->BrickBody()->IsKinematic() && b->BrickBody()->UseGravity();
@@ -59,41 +63,45 @@ TEST_F(WallTest, HeroBurstsAWallWithExactlyTheCostAndFailsJustBelowIt) {
   };
   const Case kCases[] = {
       {17.f, false, true, 0.f},
-      {16.9f, false, false, 16.9f},
       {0.f, true, true, 0.f},  // rage: through without cost
       {60.f, false, true, 43.f},
+      {16.9f, false, false, 16.9f},  // last: the hero stays down
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.power << (c.rage ? " in rage" : ""));
-    level = {};
-    level.Install();
-    level.power = c.power;
-    level.rageActive = c.rage;
+    SetRage(c.rage);
+    Level().CurrentRage = 0.f;
+    SetPower(c.power);
+    MoveHero({0.f, 0.f, -100.f});
     engine::Trace::ClearCaptured();
     ObstacleFracturedWall* wall = MakeWall(ObstacleType::FracturedWallBrick);
     HeroAtWall();
     wall->InteractWithObstacle();
     EXPECT_TRUE(wall->IsWallActivated());
-    EXPECT_EQ(level.anims, std::vector<std::string>{"AttackRH3"});
-    EXPECT_EQ(level.haptics, std::vector<std::string>{"soft"});
-    EXPECT_FLOAT_EQ(level.power, c.powerAfter);
+    // In rage the hero keeps its own animation.
+    EXPECT_EQ(HeroPlays(AnimatorState::AttackRH3), !c.rage);
+    EXPECT_EQ(Haptics(), std::vector<std::string>{"soft"});
+    EXPECT_FLOAT_EQ(Level().CurrentPower, c.powerAfter);
     const auto traced = Traced("obstacle");
     ASSERT_EQ(traced.size(), 1u);
     EXPECT_EQ(traced[0]["type"], "FracturedWallBrick");
     if (c.bursts) {
-      EXPECT_TRUE(level.failures.empty());
+      EXPECT_TRUE(Failures().empty());
       EXPECT_EQ(traced[0]["outcome"], "burst");
-      EXPECT_EQ(level.sounds, std::vector<std::string>{"PM_WallBrick"});
-      EXPECT_EQ(level.missions, std::vector<std::string>{"BreakWallBrick"});
-      EXPECT_EQ(level.perfectTexts, std::vector<std::string>{"WallHit"});
-      EXPECT_EQ(level.rage, c.rage ? 0.f : 10.f);
+      EXPECT_EQ(Sounds(), std::vector<std::string>{"PM_WallBrick"});
+      EXPECT_EQ(Missions(), std::vector<std::string>{"BreakWallBrick"});
+      EXPECT_EQ(PerfectTexts(), std::vector<std::string>{"WallHit"});
+      EXPECT_EQ(Level().CurrentRage, c.rage ? 0.f : 10.f);
+      ASSERT_FALSE(Traced("bars").empty());
+      EXPECT_FLOAT_EQ(Traced("bars").back()["power"].get<float>(), c.powerAfter);
       EXPECT_EQ(Dropped(wall), 16);
     } else {
-      EXPECT_EQ(level.failures, std::vector<FailState>{FailState::NoPower});
+      EXPECT_EQ(Failures(), std::vector<std::string>{"NoPower"});
+      EXPECT_EQ(Level().failState, FailState::NoPower);
       EXPECT_EQ(traced[0]["outcome"], "fail");
       EXPECT_EQ(traced[0]["failState"], "NoPower");
-      EXPECT_EQ(level.sounds, std::vector<std::string>{"PM_Punch"});
-      EXPECT_TRUE(level.missions.empty());
+      EXPECT_EQ(Sounds(), std::vector<std::string>{"PM_Punch"});
+      EXPECT_TRUE(Missions().empty());
       EXPECT_EQ(Dropped(wall), 0);
     }
     wall->InteractWithObstacle();  // once per wall
@@ -103,7 +111,7 @@ TEST_F(WallTest, HeroBurstsAWallWithExactlyTheCostAndFailsJustBelowIt) {
 }
 
 TEST_F(WallTest, BurstBricksFlyUpAndAwayAndFallOffBelowTheFloor) {
-  level.power = 50.f;
+  SetPower(50.f);
   ObstacleFracturedWall* wall = MakeWall(ObstacleType::FracturedWallBrick);
   HeroAtWall();
   wall->InteractWithObstacle();
@@ -120,15 +128,15 @@ TEST_F(WallTest, WallTurnsToBricksWithin30UnitsUnlessItWaitsForAHit) {
   ObstacleFracturedWall* onHit = MakeWall(ObstacleType::FracturedWallStone, true);
   EXPECT_FALSE(near->bricksRoot->ActiveSelf());
   EXPECT_TRUE(near->fullWallRoot->ActiveSelf());
-  level.playerPos = {0.f, 0.f, kWallZ - 30.5f};
+  MoveHero({0.f, 0.f, kWallZ - 30.5f});
   Frames(1);
   EXPECT_FALSE(near->IsWallActivated());
-  level.playerPos = {0.f, 0.f, kWallZ - 29.5f};
+  MoveHero({0.f, 0.f, kWallZ - 29.5f});
   Frames(1);
   EXPECT_TRUE(near->IsWallActivated());
   EXPECT_TRUE(near->bricksRoot->ActiveSelf());
   EXPECT_FALSE(near->fullWallRoot->ActiveSelf());
-  level.playerPos = {0.f, 0.f, kWallZ};
+  MoveHero({0.f, 0.f, kWallZ});
   Frames(1);
   EXPECT_FALSE(onHit->IsWallActivated());
   onHit->InteractWithEnemyBody({0.f, 1.f, kWallZ}, {});
@@ -136,18 +144,18 @@ TEST_F(WallTest, WallTurnsToBricksWithin30UnitsUnlessItWaitsForAHit) {
 }
 
 TEST_F(WallTest, WallBurstByAThrownBodyIsNotTestedAgainByTheHero) {
-  level.power = 0.f;
+  SetPower(0.f);
   ObstacleFracturedWall* wall = MakeWall(ObstacleType::FracturedWallGlass);
   wall->InteractWithEnemyBody({0.f, 1.f, kWallZ - 0.5f}, 30.f);
-  EXPECT_EQ(level.missions, std::vector<std::string>{"BreakWallWithEnemy"});
-  EXPECT_EQ(level.sounds, std::vector<std::string>{"PM_WallGlass"});
+  EXPECT_EQ(Missions(), std::vector<std::string>{"BreakWallWithEnemy"});
+  EXPECT_EQ(Sounds(), std::vector<std::string>{"PM_WallGlass"});
   EXPECT_EQ(Dropped(wall), 16);
   HeroAtWall();
   wall->InteractWithObstacle();
-  EXPECT_TRUE(level.failures.empty());
-  EXPECT_EQ(level.power, 0.f);
-  EXPECT_EQ(level.rage, 0.f);
-  EXPECT_EQ(level.missions.size(), 1u);
+  EXPECT_TRUE(Failures().empty());
+  EXPECT_EQ(Level().CurrentPower, 0.f);
+  EXPECT_EQ(Level().CurrentRage, 0.f);
+  EXPECT_EQ(Missions().size(), 1u);
 }
 
 TEST_F(WallTest, SoundsAndMissionsFollowTheKind) {
@@ -163,24 +171,24 @@ TEST_F(WallTest, SoundsAndMissionsFollowTheKind) {
       {ObstacleType::FracturedWallMoney, "PM_WallMoney", {}, {}},
       {ObstacleType::FracturedWallGoldHalf, "PM_WallGold", {}, {}},
   };
-  level.power = 100.f;
   for (const Case& c : kCases) {
     SCOPED_TRACE(Name(c.kind));
-    level.sounds.clear();
-    level.missions.clear();
+    SetPower(100.f);
+    engine::Trace::ClearCaptured();
     MakeWall(c.kind)->InteractWithObstacle();
-    EXPECT_EQ(level.sounds, std::vector<std::string>{c.sound});
-    EXPECT_EQ(level.missions, c.heroMissions);
-    level.missions.clear();
+    EXPECT_EQ(Sounds(), std::vector<std::string>{c.sound});
+    EXPECT_EQ(Missions(), c.heroMissions);
+    engine::Trace::ClearCaptured();
     MakeWall(c.kind)->InteractWithEnemyBody({0.f, 1.f, kWallZ}, {});
-    EXPECT_EQ(level.missions, c.bodyMissions);
+    EXPECT_EQ(Missions(), c.bodyMissions);
   }
 }
 
-class DeathWallTest : public ObstacleTest {
+class DeathWallTest : public RunSceneTest {
  protected:
   void SetUp() override {
-    ObstacleTest::SetUp();
+    RunSceneTest::SetUp();
+    BuildRun();
     placer = engine::GameObject::Create("Placer");
     placer->GetTransform().SetLocalPosition({2.f, 0.f, 20.f});
     engine::GameObject* root = engine::GameObject::Create("DeathWall", placer);
@@ -201,31 +209,32 @@ class DeathWallTest : public ObstacleTest {
 };
 
 TEST_F(DeathWallTest, JustBelowTheCostTheHeroIsShockedAndStillPays) {
-  level.power = 49.f;
+  SetPower(49.f);
   wall->InteractWithObstacle();
-  EXPECT_EQ(level.failures, std::vector<FailState>{FailState::NoPower});
-  EXPECT_EQ(level.power, 0.f);
-  EXPECT_EQ(level.rage, 10.f);
-  EXPECT_EQ(level.perfectTexts, std::vector<std::string>{"MetalWallHit"});
+  EXPECT_EQ(Failures(), std::vector<std::string>{"NoPower"});
+  EXPECT_EQ(Level().failState, FailState::NoPower);
+  EXPECT_EQ(Level().CurrentPower, 0.f);
+  EXPECT_EQ(Level().CurrentRage, 10.f);
+  EXPECT_EQ(PerfectTexts(), std::vector<std::string>{"MetalWallHit"});
   EXPECT_TRUE(wall->shockFxRoot->ActiveSelf());
   EXPECT_TRUE(wall->fxParts[0]->IsPlaying());
-  EXPECT_EQ(level.sounds, (std::vector<std::string>{"PM_Punch", "PM_WallDeathElectro"}));
-  EXPECT_EQ(level.haptics, std::vector<std::string>{"medium"});
+  EXPECT_EQ(Sounds(), (std::vector<std::string>{"PM_Punch", "PM_WallDeathElectro"}));
+  EXPECT_EQ(Haptics(), std::vector<std::string>{"medium"});
   EXPECT_FALSE(wall->isBrocken);
   EXPECT_TRUE(wall->mainWall->ActiveSelf());
 }
 
 TEST_F(DeathWallTest, WithTheCostThePanelFliesOffForward) {
-  level.power = 50.f;
-  level.playerOffset = {3.f, 0.f, 0.f};  // right of the placer (x 2): left-hand blow
+  SetPower(50.f);
+  SteerHero(3.f);  // right of the placer (x 2): left-hand blow
   wall->InteractWithObstacle();
-  EXPECT_TRUE(level.failures.empty());
-  EXPECT_EQ(level.power, 0.f);
+  EXPECT_TRUE(Failures().empty());
+  EXPECT_EQ(Level().CurrentPower, 0.f);
   EXPECT_TRUE(wall->isBrocken);
   EXPECT_FALSE(wall->mainWall->ActiveSelf());
-  EXPECT_EQ(level.anims, std::vector<std::string>{"AttackLH2"});
-  EXPECT_EQ(level.missions, std::vector<std::string>{"KickIronDoor"});
-  EXPECT_EQ(level.perfectTexts, std::vector<std::string>{"MetalWallHit"});
+  EXPECT_TRUE(HeroPlays(AnimatorState::AttackLH2));
+  EXPECT_EQ(Missions(), std::vector<std::string>{"KickIronDoor"});
+  EXPECT_EQ(PerfectTexts(), std::vector<std::string>{"MetalWallHit"});
   EXPECT_FALSE(wall->brokenWall->IsKinematic());
   Frames(2);
   EXPECT_GT(wall->brokenWall->Velocity().z, 1.f);
@@ -234,14 +243,14 @@ TEST_F(DeathWallTest, WithTheCostThePanelFliesOffForward) {
 }
 
 TEST_F(DeathWallTest, AThrownBodyOnlyShocksAndTheHeroIsStillTested) {
-  level.power = 10.f;
+  SetPower(10.f);
   wall->InteractWithEnemyBody({}, {});
   wall->InteractWithEnemyBody({}, {});
-  EXPECT_EQ(level.sounds, (std::vector<std::string>{"PM_WallDeathElectro", "PM_WallDeathElectro"}));
+  EXPECT_EQ(Sounds(), (std::vector<std::string>{"PM_WallDeathElectro", "PM_WallDeathElectro"}));
   EXPECT_FALSE(wall->isBrocken);
   EXPECT_FALSE(wall->Interacted());
   wall->InteractWithObstacle();
-  EXPECT_EQ(level.failures, std::vector<FailState>{FailState::NoPower});
+  EXPECT_EQ(Failures(), std::vector<std::string>{"NoPower"});
 }
 
 }  // namespace

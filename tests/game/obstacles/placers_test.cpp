@@ -7,12 +7,15 @@
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_placer.h"
 #include "game/obstacles/particles_pool_object.h"
+#include "game/player_data/persisted_keys.h"
 #include "tests/game/obstacles/obstacle_test_support.h"
+#include "tests/game/obstacles/run_scene.h"
 
 namespace game {
 namespace {
 
 using obstacle_testing::ObstacleTest;
+using obstacle_testing::RunSceneTest;
 
 // Counts how often a template of the catalog was created.
 class CreationSpy : public ObstacleBase {
@@ -28,10 +31,11 @@ engine::Prefab SpyTemplate(const std::string& name) {
   });
 }
 
-class PlacerTest : public ObstacleTest {
+class PlacerTest : public RunSceneTest {
  protected:
   void SetUp() override {
-    ObstacleTest::SetUp();
+    RunSceneTest::SetUp();
+    BuildRun();
     CreationSpy::created = 0;
     segment = engine::GameObject::Create("Segment");
     manager->_simpleObstacle = {{ObstacleType::DeathWall, {SpyTemplate("death")}}};
@@ -116,7 +120,7 @@ TEST_F(PlacerTest, QueuedPlacerWorksOffOnePlacerPerFrame) {
 }
 
 TEST_F(PlacerTest, KeysReplaceGemsByLevelParityKeysHeldAndLevelState) {
-  level.configText["chestKeyChance"] = "[100, 0]";  // even levels always, odd levels never
+  obstacle_testing::Configure({{"chestKeyChance", "[100, 0]"}});  // even levels always, odd levels never
   struct Case {
     int level, keysHeld;
     bool started, keyAlready, key;
@@ -128,21 +132,22 @@ TEST_F(PlacerTest, KeysReplaceGemsByLevelParityKeysHeldAndLevelState) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << "level " << c.level << ", keys " << c.keysHeld << (c.started ? "" : ", not started")
                                       << (c.keyAlready ? ", key placed" : ""));
-    level.playerLevel = c.level;
-    level.totalKeys = c.keysHeld;
-    level.started = c.started;
-    level.keyGenerated = c.keyAlready;
+    Set(Keys::CurrentPlayerLevel, c.level);
+    wallet->SetTotalKeys(c.keysHeld);
+    Level().SetLevelState(c.started ? LevelDataState::Started : LevelDataState::NotStarted);
+    Level().KeyGenerated = c.keyAlready;
     auto* spot = engine::GameObject::Create("Gems", segment)->AddComponent<LootGemPlacer>();
     Frames(1);
     EXPECT_EQ(spot->CurrentKey() != nullptr, c.key);
     EXPECT_EQ(spot->CurrentGem() != nullptr, !c.key);
-    EXPECT_EQ(level.keyGenerated, c.key || c.keyAlready);
+    EXPECT_EQ(Level().KeyGenerated, c.key || c.keyAlready);
   }
 }
 
 TEST_F(PlacerTest, OneKeyALevelAtMost) {
-  level.configText["chestKeyChance"] = "[100, 100]";
-  level.playerLevel = 5;
+  obstacle_testing::Configure({{"chestKeyChance", "[100, 100]"}});
+  Set(Keys::CurrentPlayerLevel, 5);
+  Level().SetLevelState(LevelDataState::Started);
   int keys = 0;
   for (int i = 0; i < 5; ++i) engine::GameObject::Create("Gems", segment)->AddComponent<LootGemPlacer>();
   Frames(1);
@@ -161,8 +166,8 @@ TEST_F(PlacerTest, FoodFeedsThePowerBarOnce) {
                          {PowerLootType::Small, 5.f, "PM_FoodSmall", "light"}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(Name(c.size));
-    level = {};
-    level.Install();
+    SetPower(30.f);
+    engine::Trace::ClearCaptured();
     auto* placer = engine::GameObject::Create("Food", segment)->AddComponent<LootPowerPlacer>();
     placer->type = c.size;
     Frames(1);
@@ -171,28 +176,29 @@ TEST_F(PlacerTest, FoodFeedsThePowerBarOnce) {
     EXPECT_EQ(food->currentType, c.size);
     food->OnLootPower();
     food->OnLootPower();
-    EXPECT_EQ(level.power, 30.f + c.added);
-    EXPECT_EQ(level.sounds, std::vector<std::string>{c.sound});
-    EXPECT_EQ(level.haptics, std::vector<std::string>{c.haptic});
-    EXPECT_EQ(level.missions, std::vector<std::string>{"CollectPower"});
+    EXPECT_EQ(Level().CurrentPower, 30.f + c.added);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{c.sound});
+    EXPECT_EQ(Haptics(), std::vector<std::string>{c.haptic});
+    EXPECT_EQ(Missions(), std::vector<std::string>{"CollectPower"});
     EXPECT_FALSE(food->gameObject()->ActiveSelf());
     EXPECT_NE(placer->gameObject()->Find("Sparkle"), nullptr);
   }
   const auto traced = Traced("food");
-  ASSERT_EQ(traced.size(), 2u);
-  EXPECT_EQ(traced[0]["amount"], 10.f);
+  ASSERT_EQ(traced.size(), 1u);  // the trace was cleared before the second case
+  EXPECT_EQ(traced[0]["amount"], 5.f);
 }
 
 TEST_F(PlacerTest, GemsAndKeysFeedTheLevelOnce) {
+  const int keysBefore = wallet->TotalKeys();
   auto* gem = engine::GameObject::Create("Gem", segment)->AddComponent<LootGem>();
   auto* key = engine::GameObject::Create("Key", segment)->AddComponent<LootKey>();
   gem->OnLootGem();
   gem->OnLootGem();
   key->OnLootKey();
   key->OnLootKey();
-  EXPECT_EQ(level.gems, 1);
-  EXPECT_EQ(level.keys, 1);
-  EXPECT_EQ(level.sounds, (std::vector<std::string>{"PM_Money", "PM_Key"}));
+  EXPECT_EQ(Level().GemsLooted, 1);
+  EXPECT_EQ(wallet->TotalKeys(), keysBefore + 1);
+  EXPECT_EQ(Sounds(), (std::vector<std::string>{"PM_Money", "PM_Key"}));
   EXPECT_FALSE(gem->gameObject()->ActiveSelf());
   EXPECT_FALSE(key->gameObject()->ActiveSelf());
 }

@@ -9,8 +9,8 @@
 #include "engine/json/json_writer.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/game_object.h"
-#include "game/obstacles/obstacle_world.h"
-#include "game/obstacles/obstacle_world_binding.h"
+#include "game/core/run_context.h"
+#include "game/obstacles/obstacle_cardboard_boxes.h"
 #include "game/level/level_data.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/sdk/trevik.h"
@@ -272,12 +272,14 @@ TEST_F(MissionManagerTest, ReportsArriveByNameFromTheLevelRecord) {
 }
 
 // The hero's own reports (a rage, a won bout) are covered with the hero's tests.
-TEST_F(MissionManagerTest, ObstaclesReportThroughTheirLinks) {
+TEST_F(MissionManagerTest, ObstaclesReportToTheRunsManager) {
   Store({{M::KickBoxes, D::Easy, 0, 2}, {M::WinArmwrestling, D::Medium, 0, 4}, {M::FillRush, D::Hard, 0, 6}});
   MissionManager* m = Make();
-  BindObstacleWorld();
-  ObstacleWorld::IncreaseMission("KickBoxes", 1);
-  UnbindObstacleWorld();
+  RunContext* run = engine::GameObject::Create("Main")->AddComponent<RunContext>();
+  run->missions = m;
+  auto* boxes = engine::GameObject::Create("Boxes")->AddComponent<ObstacleCardboardBoxes>();
+  boxes->type = ObstacleType::CardboardBoxes;
+  boxes->InteractWithObstacle();
   EXPECT_EQ(m->CurrentMissions()[0].CurrentValue, 1);
   EXPECT_EQ(m->CurrentMissions()[1].CurrentValue, 0);
 }

@@ -22,7 +22,7 @@ class EnemyPacksTest : public EnemyTest {};
 // the hero's trigger reaches, a jointed ragdoll, and a thrown-body trigger that starts switched off.
 TEST_F(EnemyPacksTest, EveryPackHoldsEveryKindAsACompleteBody) {
   for (EnemyPackType pack : kPacks) {
-    level.configInt["enemyPackType"] = static_cast<int>(pack);
+    Trevik::LoadRemoteConfigText(nlohmann::json{{"enemyPackType", static_cast<int>(pack)}}.dump());
     for (ObstacleType kind : kKinds) {
       SCOPED_TRACE(std::string(Name(pack)) + " " + std::string(Name(kind)));
       const engine::Prefab* link = manager->GetObstacleByType(kind);
@@ -65,7 +65,7 @@ TEST_F(EnemyPacksTest, PacksDifferInLookNotInBehaviour) {
   std::vector<const engine::Mesh*> heads;
   for (EnemyPackType pack : kPacks) {
     SCOPED_TRACE(std::string(Name(pack)));
-    level.configInt["enemyPackType"] = static_cast<int>(pack);
+    Trevik::LoadRemoteConfigText(nlohmann::json{{"enemyPackType", static_cast<int>(pack)}}.dump());
     engine::GameObject* copy = engine::Instantiate(*manager->GetObstacleByType(ObstacleType::EnemyThug), nullptr);
     auto* thug = copy->GetComponent<ObstacleEnemyBase>();
     ASSERT_NE(thug, nullptr);

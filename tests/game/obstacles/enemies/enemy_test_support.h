@@ -1,9 +1,8 @@
 #pragma once
-// A level spy with the enemy packs in the catalog, the scene's animation tables and a camera that
-// looks down the road from behind the start.
+// The run scene with the enemy packs in the catalog and a camera that looks down the road from
+// behind the start.
 #include <gtest/gtest.h>
 
-#include "content/characters/hero_template.h"
 #include "content/enemies/enemy_packs.h"
 #include "content/obstacles/obstacle_catalog.h"
 #include "engine/render/camera.h"
@@ -13,27 +12,21 @@
 #include "game/obstacles/enemies/enemy_common.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_placer.h"
-#include "tests/game/obstacles/obstacle_test_support.h"
+#include "tests/game/obstacles/run_scene.h"
 
 namespace game::enemy_testing {
 
-class EnemyTest : public obstacle_testing::ObstacleTest {
+class EnemyTest : public obstacle_testing::RunSceneTest {
  protected:
   void SetUp() override {
-    ObstacleTest::SetUp();
+    RunSceneTest::SetUp();
+    BuildRun();
     content::FillEnemyPacks(*manager);
-    controller = engine::GameObject::Create("PlayerController")->AddComponent<PlayerController>();
-    content::FillHeroAnimationTables(*controller);
-    EnemyWorld::Links.addKills = [this](int n) { kills += n; };
-    EnemyWorld::Links.powerProgress = [this] { return level.power / 100.f; };
     cameraObject = engine::GameObject::Create("Camera");
     cameraObject->GetTransform().SetPosition({0.f, 6.f, -12.f});
     camera = cameraObject->AddComponent<engine::Camera>();
     Frames(1);
-  }
-  void TearDown() override {
-    EnemyWorld::Links = {};
-    ObstacleTest::TearDown();
+    engine::Trace::ClearCaptured();
   }
 
   // A segment with one placer at `pos`; the copy is made in the placer's Start.
@@ -52,11 +45,10 @@ class EnemyTest : public obstacle_testing::ObstacleTest {
     const StateAndClip* row = FindStateRow(EnemyWorld::EnemiesStates(), state);
     return animator && row && row->_clip && animator->FindState(*row->_clip) && animator->FindState(*row->_clip)->IsCurrent();
   }
+  int Kills() { return Level().EnemyKills; }
 
-  PlayerController* controller = nullptr;
   engine::GameObject* cameraObject = nullptr;
   engine::Camera* camera = nullptr;
-  int kills = 0;
 };
 
 }  // namespace game::enemy_testing

@@ -20,7 +20,7 @@ class ArmwrestlerTest : public enemy_testing::EnemyTest {
  protected:
   void SetUp() override {
     EnemyTest::SetUp();
-    level.power = 50.f;
+    SetPower(50.f);
     him = Place<ObstacleEnemyArmwrestler>(ObstacleType::EnemyArmwrestler, {0.f, 0.f, 20.f});
     ASSERT_NE(him, nullptr);
     // As his placer leaves him: turned to the road.

@@ -10,6 +10,7 @@
 #include "game/character/player_body_scaler.h"
 #include "game/character/player_controller.h"
 #include "game/character/ragdoll_helper.h"
+#include "game/core/run_context.h"
 #include "tests/game/game_fixture.h"
 
 namespace game {
@@ -21,7 +22,10 @@ class ObstacleEnemyBossTest : public game_testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    controller = engine::GameObject::Create("PlayerController")->AddComponent<PlayerController>();
+    engine::GameObject* main = engine::GameObject::Create("Main");
+    run = main->AddComponent<RunContext>();
+    controller = engine::GameObject::Create("PlayerController", main)->AddComponent<PlayerController>();
+    run->Fill();
     for (const char* name : {"HitA", "HitB"}) {
       engine::AnimationClip c;
       c.name = name;
@@ -55,6 +59,7 @@ class ObstacleEnemyBossTest : public game_testing::GameTest {
     boss->OnCreateObstacle();
   }
 
+  RunContext* run = nullptr;
   PlayerController* controller = nullptr;
   engine::GameObject* root = nullptr;
   ObstacleEnemyBoss* boss = nullptr;

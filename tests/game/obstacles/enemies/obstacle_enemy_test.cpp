@@ -39,44 +39,46 @@ class RoadEnemyTest : public EnemyTest {};
 TEST_F(RoadEnemyTest, PowerDecidesWhoWinsTheMeeting) {
   for (const MeetCase& c : kMeetCases) {
     SCOPED_TRACE(c.name);
-    level = {};
-    level.Install();
-    level.power = c.power;
-    level.rageActive = c.rage;
-    kills = 0;
+    ResetRun();
+    SetPower(c.power);
+    SetRage(c.rage);
     engine::Trace::ClearCaptured();
     ObstacleBase* enemy = c.kind == ObstacleType::EnemyThug ? static_cast<ObstacleBase*>(Place<ObstacleEnemyBase>(c.kind, {0.f, 0.f, 10.f}))
                                                             : Place<ObstacleEnemyCrab>(c.kind, {0.f, 0.f, 10.f});
     ASSERT_NE(enemy, nullptr);
+    // In rage the bar shows the rage time left; a meeting adds nothing to it.
+    const float rageBefore = Level().CurrentRage;
     enemy->InteractWithObstacle();
 
-    EXPECT_FLOAT_EQ(level.power, c.powerAfter);
-    EXPECT_EQ(level.Has(level.missions, "HitBandits"), c.countsMission);
-    EXPECT_EQ(level.haptics, std::vector<std::string>{"medium"});
-    EXPECT_EQ(level.sounds, std::vector<std::string>{"PM_Punch"});
-    engine::AnimationPlayer* animator =
-        c.kind == ObstacleType::EnemyThug ? static_cast<ObstacleEnemyBase*>(enemy)->animator : static_cast<ObstacleEnemyCrab*>(enemy)->animator;
+    EXPECT_FLOAT_EQ(Level().CurrentPower, c.powerAfter);
+    EXPECT_EQ(Has(Missions(), "HitBandits"), c.countsMission);
+    EXPECT_EQ(Haptics(), std::vector<std::string>{"medium"});
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"PM_Punch"});
+    engine::AnimationPlayer* animator = static_cast<RoadEnemy*>(enemy)->animator;
     const auto traced = Traced("enemy");
     ASSERT_EQ(traced.size(), 1u);
     if (c.beaten) {
-      EXPECT_TRUE(level.failures.empty());
-      EXPECT_EQ(kills, 1);
-      EXPECT_FLOAT_EQ(level.rage, c.rage ? 0.f : 15.f);
-      EXPECT_EQ(level.perfectTexts, std::vector<std::string>{"EnemyHit"});
+      EXPECT_TRUE(Failures().empty());
+      EXPECT_EQ(Kills(), 1);
+      EXPECT_FLOAT_EQ(Level().CurrentRage, c.rage ? rageBefore : 15.f);
+      EXPECT_EQ(PerfectTexts(), std::vector<std::string>{"EnemyHit"});
       EXPECT_FALSE(animator->Enabled());
       EXPECT_EQ(traced[0]["outcome"], "knocked");
-      EXPECT_TRUE(level.Has(level.anims, "AttackLH2") || level.Has(level.anims, "AttackRH3"));
+      // In rage the hero keeps its own animation.
+      EXPECT_EQ(HeroPlays(AnimatorState::AttackLH2) || HeroPlays(AnimatorState::AttackRH3), !c.rage);
     } else {
-      EXPECT_EQ(level.failures, std::vector<FailState>{FailState::NoPower});
-      EXPECT_EQ(kills, 0);
+      EXPECT_EQ(Failures(), std::vector<std::string>{"NoPower"});
+      EXPECT_EQ(Kills(), 0);
       EXPECT_TRUE(animator->Enabled());
-      EXPECT_TRUE(Plays(animator, AnimatorState::AttackRH1));
+      // The hero goes down at once; a thug follows the hero's death and stands idle, a crab
+      // keeps punching.
+      EXPECT_TRUE(Plays(animator, c.kind == ObstacleType::EnemyThug ? AnimatorState::Idle : AnimatorState::AttackRH1));
       EXPECT_EQ(traced[0]["outcome"], "beat hero");
     }
     // Met once: a second entry changes nothing.
     enemy->InteractWithObstacle();
-    EXPECT_EQ(level.haptics.size(), 1u);
-    EXPECT_EQ(kills, c.beaten ? 1 : 0);
+    EXPECT_EQ(Haptics().size(), 1u);
+    EXPECT_EQ(Kills(), c.beaten ? 1 : 0);
     engine::Destroy(enemy->gameObject());
     Frames(1);
   }
@@ -84,8 +86,8 @@ TEST_F(RoadEnemyTest, PowerDecidesWhoWinsTheMeeting) {
 
 TEST_F(RoadEnemyTest, PushGrowsFromPushMpMinAtNoPowerToPushMpMaxAtFullPower) {
   auto pushOf = [&](float power) {
-    level.power = power;
-    level.rageActive = true;  // lets the hero through with no power at all
+    SetPower(power);
+    SetRage(true);  // lets the hero through with no power at all
     auto* thug = Place<ObstacleEnemyBase>(ObstacleType::EnemyThug, {0.f, 0.f, 10.f});
     thug->pushMpMin = 1.f;
     thug->pushMpMax = 3.f;
@@ -108,31 +110,31 @@ TEST_F(RoadEnemyTest, PushGrowsFromPushMpMinAtNoPowerToPushMpMaxAtFullPower) {
 }
 
 TEST_F(RoadEnemyTest, AThrownThugKnocksASecondOneDownWithoutAKillAndTheHeroThenPassesIt) {
-  level.power = 100.f;
+  SetPower(100.f);
   auto* first = Place<ObstacleEnemyBase>(ObstacleType::EnemyThug, {0.f, 0.f, 10.f});
   auto* second = Place<ObstacleEnemyBase>(ObstacleType::EnemyThug, {0.f, 0.f, 13.f});
   first->InteractWithObstacle();
-  ASSERT_EQ(kills, 1);
+  ASSERT_EQ(Kills(), 1);
   Advance(1.0);
   ASSERT_EQ(second->CurrentState(), State::Dead) << "the flying body never reached the second thug";
   EXPECT_FALSE(second->animator->Enabled());
-  EXPECT_EQ(kills, 1);
+  EXPECT_EQ(Kills(), 1);
   const auto traced = Traced("enemy");
   ASSERT_EQ(traced.size(), 2u);
   EXPECT_EQ(traced[1]["by"], "body");
 
-  const float power = level.power;
-  const auto haptics = level.haptics.size();
+  const float power = Level().CurrentPower;
+  const auto haptics = Haptics().size();
   second->InteractWithObstacle();
-  EXPECT_EQ(level.power, power);
-  EXPECT_EQ(level.haptics.size(), haptics);
-  EXPECT_EQ(kills, 1);
-  EXPECT_TRUE(level.failures.empty());
+  EXPECT_EQ(Level().CurrentPower, power);
+  EXPECT_EQ(Haptics().size(), haptics);
+  EXPECT_EQ(Kills(), 1);
+  EXPECT_TRUE(Failures().empty());
 }
 
 TEST_F(RoadEnemyTest, AThrownThugBurstsTheWallItFliesInto) {
   content::FillObstacleCatalog(*manager);
-  level.power = 100.f;
+  SetPower(100.f);
   auto* thug = Place<ObstacleEnemyBase>(ObstacleType::EnemyThug, {0.f, 0.f, 10.f});
   ObstacleBase* wall = Place<ObstacleBase>(ObstacleType::FracturedWallBrick, {0.f, 0.f, 15.f});
   ASSERT_NE(wall, nullptr);
@@ -145,11 +147,11 @@ TEST_F(RoadEnemyTest, AThrownThugBurstsTheWallItFliesInto) {
   const auto traced = Traced("enemy");
   ASSERT_EQ(traced.size(), 2u);
   EXPECT_EQ(traced[1]["outcome"], "thrown into wall");
-  EXPECT_EQ(kills, 1);
+  EXPECT_EQ(Kills(), 1);
 }
 
 TEST_F(RoadEnemyTest, ThugsRunAtANearHeroAndStopBesideHim) {
-  level.playerPos = {0.f, 0.f, 0.f};
+  MoveHero({0.f, 0.f, 0.f});
   auto* near = Place<ObstacleEnemyBase>(ObstacleType::EnemyThug, {0.f, 0.f, 29.f});
   auto* far = Place<ObstacleEnemyBase>(ObstacleType::EnemyThug, {0.f, 0.f, 31.f});
   Frames(1);
@@ -163,13 +165,13 @@ TEST_F(RoadEnemyTest, ThugsRunAtANearHeroAndStopBesideHim) {
 
   Advance(4.0);
   EXPECT_EQ(near->CurrentState(), State::Stoped);
-  const float d = glm::length(near->moveRoot->GetTransform().Position() - level.playerPos);
+  const float d = glm::length(near->moveRoot->GetTransform().Position() - controller->PlayerPos());
   EXPECT_LT(d, 3.f);
   EXPECT_GT(d, 3.f - near->FollowSpeed() / 60.f - 1e-3f) << "stops on the frame it comes within 3";
 }
 
 TEST_F(RoadEnemyTest, AfterTheHeroDiesRunningThugsStopAndIdle) {
-  level.playerPos = {0.f, 0.f, 0.f};
+  MoveHero({0.f, 0.f, 0.f});
   auto* thug = Place<ObstacleEnemyBase>(ObstacleType::EnemyThug, {0.f, 0.f, 25.f});
   Frames(2);
   ASSERT_EQ(thug->CurrentState(), State::Running);
@@ -182,7 +184,7 @@ TEST_F(RoadEnemyTest, AfterTheHeroDiesRunningThugsStopAndIdle) {
 }
 
 TEST_F(RoadEnemyTest, ARunningThugOffScreenIsDestroyedWhileAnIdleOneFarAheadIsNot) {
-  level.playerPos = {0.f, 0.f, 0.f};
+  MoveHero({0.f, 0.f, 0.f});
   engine::ObjectRef<ObstacleEnemyBase> running(Place<ObstacleEnemyBase>(ObstacleType::EnemyThug, {0.f, 0.f, 20.f}));
   engine::ObjectRef<ObstacleEnemyBase> idle(Place<ObstacleEnemyBase>(ObstacleType::EnemyThug, {0.f, 0.f, 300.f}));
   Frames(3);
@@ -231,7 +233,8 @@ TEST_F(RoadEnemyTest, ACrabKeepsItsPlaceOnTheRoadAndStopsShufflingNearTheHero) {
   auto* crab = Place<ObstacleEnemyCrab>(ObstacleType::EnemyThugCrab, {2.f, 0.f, 60.f});
   EXPECT_NEAR(crab->transform()->Parent()->LocalPosition().x, 0.f, 1e-5f);
   EXPECT_NEAR(crab->moveRoot->GetTransform().Position().x, 2.f, 0.1f);
-  level.playerPos = crab->moveRoot->GetTransform().Position();
+  // Near, but under the road, clear of the crab's trigger: the meeting is not what stops it.
+  MoveHero(crab->moveRoot->GetTransform().Position() + glm::vec3(0.f, -2.9f, 0.f));
   Frames(1);
   EXPECT_EQ(crab->CurrentState(), CrabState::Stoped);
   Advance(crab->maxMoveTime + 0.1f);
@@ -256,14 +259,14 @@ TEST_F(RoadEnemyTest, CiviliansCheerForEverAndNothingHappensWhenMet) {
   }
   civilian->InteractWithObstacle();
   civilian->InteractWithEnemyBody({}, 10.f);
-  EXPECT_TRUE(level.failures.empty());
-  EXPECT_TRUE(level.haptics.empty());
-  EXPECT_EQ(kills, 0);
+  EXPECT_TRUE(Failures().empty());
+  EXPECT_TRUE(Haptics().empty());
+  EXPECT_EQ(Kills(), 0);
 }
 
 TEST_F(RoadEnemyTest, AMissingAnimationRowIsLoggedAndTheThugGoesOn) {
   controller->_enemiesStates.clear();
-  level.playerPos = {0.f, 0.f, 0.f};
+  MoveHero({0.f, 0.f, 0.f});
   auto* thug = Place<ObstacleEnemyBase>(ObstacleType::EnemyThug, {0.f, 0.f, 20.f});
   EXPECT_TRUE(Logged(engine::LogType::Error, "No data for state - Idle"));
   Frames(1);

@@ -16,7 +16,6 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/level/level_manager.h"
-#include "game/obstacles/obstacle_world.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/player_data/player_manager.h"
 #include "game/sdk/channel_sdk.h"
@@ -37,7 +36,6 @@ class EndScreensTest : public level_testing::LevelTest {
     GUIScreenManager::PreviousScreendId = ScreenId::None;
     CongratScreen::Links = {};
     LevelManager::Links = {};
-    ObstacleWorld::LastFailState = FailState::None;
     // A store channel whose adverts are really asked, not the "common" one where all are ready.
     ChannelSdk::MutableSettings().channel = "vivo";
   }
@@ -46,7 +44,6 @@ class EndScreensTest : public level_testing::LevelTest {
     CongratScreen::Links = {};
     LevelManager::Links = {};
     LevelData::Links = {};
-    ObstacleWorld::LastFailState = FailState::None;
     engine::ui::EventSystem::Reset();
     level_testing::LevelTest::TearDown();
   }

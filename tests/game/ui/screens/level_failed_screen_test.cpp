@@ -50,7 +50,7 @@ TEST_F(FailedTest, ShowsThePanelOfTheLatestReasonAndKeepsAnOldOne) {
 
 TEST_F(FailedTest, RestartRebuildsTheSameLevelWithTheFailInterstitial) {
   Build(2);
-  ObstacleWorld::LastFailState = FailState::NoPower;
+  LevelFailedScreen::SetCurrentFailState(FailState::NoPower);
   ShowScreen(ScreenId::Failed);
   EXPECT_EQ(Ads("ShowNative").size(), 1u);
   ASSERT_TRUE(ButtonAt(Screen().gameObject(), "Bottom/RestartButton")->Press());
