@@ -34,8 +34,7 @@ class MainScreenFixture : public testing::FrameworkTest {
   // Runs inside the build, after the interface and the main screen exist.
   virtual void AddToScene(engine::GameObject& /*managers*/) {}
 
-  // The interface at a player level and a level on the road; `settle` seconds after the level
-  // loaded the first face is up.
+  // The interface at a player level and a level on the road, `settle` seconds after the build.
   void BuildScene(int playerLevel, double settle) {
     Set(Keys::CurrentPlayerLevel, playerLevel);
     engine::World::Instance().BeginBuild();
@@ -52,8 +51,13 @@ class MainScreenFixture : public testing::FrameworkTest {
     content::FillHeroAnimationTables(*pc);
     pc->_heroes = content::HeroCatalog();
     engine::World::Instance().EndBuild();
+    // The screens run from the build on, while the level loads beside them.
+    Frames(1);
+    const double built = engine::Time::RealTime();
     ASSERT_TRUE(run_testing::UntilLevelReady(*levelManager));
-    Advance(settle);
+    const double loading = engine::Time::RealTime() - built;
+    ASSERT_LT(loading, settle) << "the level took longer to load than the scene may settle";
+    Advance(settle - loading);
   }
 
   // Level starts the run reported to the channel statistics.
