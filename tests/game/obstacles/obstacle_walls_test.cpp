@@ -6,6 +6,7 @@
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_death_wall.h"
 #include "game/obstacles/obstacle_fractured_wall.h"
+#include "game/ui/screens/level_failed_screen.h"
 #include "tests/game/obstacles/run_scene.h"
 
 namespace game {
@@ -240,6 +241,19 @@ TEST_F(DeathWallTest, WithTheCostThePanelFliesOffForward) {
   EXPECT_GT(wall->brokenWall->Velocity().z, 1.f);
   EXPECT_GT(wall->brokenWall->Velocity().y, 0.f);
   EXPECT_FLOAT_EQ(wall->MaxVelocity(), glm::length(wall->brokenWall->Velocity()));
+}
+
+// The failure screen explains the failure of the level being played; the next level starts
+// without a reason.
+TEST_F(DeathWallTest, TheReasonOfAFailureStaysWithItsLevel) {
+  EXPECT_EQ(LevelFailedScreen::CurrentFailState(), FailState::None);
+  SetPower(0.f);
+  wall->InteractWithObstacle();
+  EXPECT_EQ(LevelFailedScreen::CurrentFailState(), FailState::NoPower);
+  levels->GenerateNextLevel();
+  ASSERT_TRUE(UntilTraced("level_loaded", 1)) << "the next level never loaded";
+  EXPECT_EQ(Level().failState, FailState::None);
+  EXPECT_EQ(LevelFailedScreen::CurrentFailState(), FailState::None);
 }
 
 TEST_F(DeathWallTest, AThrownBodyOnlyShocksAndTheHeroIsStillTested) {
