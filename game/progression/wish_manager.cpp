@@ -13,8 +13,6 @@
 #include "game/progression/upgrade_manager.h"
 #include "game/ui/popups/heroes_popup.h"
 #include "game/ui/popups/heroes_popup_items.h"
-#include "game/ui/popups/heroes_popup_preview.h"
-#include "game/ui/screens/congrat_screen.h"
 #include "engine/scene/prefab.h"
 
 namespace game {
@@ -34,44 +32,9 @@ void WishManager::Awake() {
   SceneSingleton::Awake();
   if (Instance() != this) return;
   LoadMaps();
-  ownsLinks_ = true;
-  CongratLinks& links = CongratScreen::Links;
-  links.hasWishTarget = [] { return Instance() && Instance()->HasTarget(); };
-  links.wishProgress = [] { return Instance() ? Instance()->GetCurCharProgress() : 0.f; };
-  links.addCharProgress = [] {
-    if (Instance()) Instance()->AddCharProgress();
-  };
-  links.clearCurSelect = [] {
-    if (Instance()) Instance()->ClearCurSelect();
-  };
-  links.spawnNewChar = [](engine::GameObject& parent) -> engine::GameObject* {
-    return Instance() ? Instance()->SpawnCurCharUI(parent) : nullptr;
-  };
 }
 
-void WishManager::OnDestroy() {
-  if (ownsLinks_) {
-    ownsLinks_ = false;
-    CongratLinks& links = CongratScreen::Links;
-    links.hasWishTarget = nullptr;
-    links.wishProgress = nullptr;
-    links.addCharProgress = nullptr;
-    links.clearCurSelect = nullptr;
-    links.spawnNewChar = nullptr;
-  }
-  SceneSingleton::OnDestroy();
-}
-
-engine::GameObject* WishManager::SpawnCurCharUI(engine::GameObject& parent) {
-  const engine::Prefab* tpl = GetCurCharUI();
-  engine::GameObject* g = tpl ? engine::Instantiate(*tpl, &parent) : nullptr;
-  if (!g) return nullptr;
-  if (auto* ui = g->GetComponent<NewCharUI>()) {
-    ui->CurrentType = curSelect_ ? curSelect_->type : ItemType(0);
-    ui->OnUnlockNewChar();
-  }
-  return g;
-}
+PlayerCharType WishManager::CurCharType() const { return curSelect_ ? curSelect_->type : ItemType(0); }
 
 bool WishManager::AnyProgressBelowFull() const {
   return std::any_of(_itemProgress.begin(), _itemProgress.end(), [](const auto& e) { return e.second < kFull; });

@@ -35,9 +35,8 @@ class WishManager : public SceneSingleton<WishManager> {
   std::vector<const engine::Prefab*> CharList;                   // preview template per item Index
   engine::ObjectRef<game::HeroesPopup> heroesPopup;              // owns the hero items
 
-  void Awake() override;     // registers, reads both maps and feeds the level-complete screen
+  void Awake() override;     // registers and reads both maps
   void OnEnable() override;  // brings back the last target when it is still being wished for
-  void OnDestroy() override;
 
   const std::optional<Target>& CurSelect() const { return curSelect_; }
   bool HasTarget() const { return curSelect_.has_value(); }
@@ -67,8 +66,8 @@ class WishManager : public SceneSingleton<WishManager> {
   void SaveDic();
   void SaveCurSelectItemIndex(int index);
 
-  // The target's preview under parent, playing its unlock pose (the level-complete screen's).
-  engine::GameObject* SpawnCurCharUI(engine::GameObject& parent);
+  // The hero GetCurCharUI shows: the target's, else the first item's.
+  PlayerCharType CurCharType() const;
 
   // The hero of item index: page 0 entry index below 8, else page 1 entry index - 8.
   static PlayerCharType ItemType(int index);
@@ -80,7 +79,6 @@ class WishManager : public SceneSingleton<WishManager> {
   std::map<PlayerCharType, float> _itemProgress;
   std::map<PlayerCharType, bool> _itemWishing;
   std::optional<Target> curSelect_;
-  bool ownsLinks_ = false;
 };
 
 }  // namespace game

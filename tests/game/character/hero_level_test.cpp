@@ -10,6 +10,7 @@
 #include "engine/scene/world.h"
 #include "engine/track/track_follower.h"
 #include "game/character/hero_links.h"
+#include "game/core/run_context.h"
 #include "game/level/level_manager.h"
 #include "tests/game/game_fixture.h"
 
@@ -27,8 +28,10 @@ class HeroLevelTest : public game_testing::GameTest {
 
 TEST_F(HeroLevelTest, ALoadedLevelStartsOnTheTapAndTheHeroRunsAndSteers) {
   engine::GameObject* root = engine::GameObject::Create("Main");
+  RunContext* run = root->AddComponent<RunContext>();
   content::BuildLevelFlow(*root);
   PlayerController* pc = content::BuildPlayerController(*root);
+  run->Fill();
   LevelManager* lm = LevelManager::Instance();
   ASSERT_NE(lm, nullptr);
   // The level load spawns the hero through the controller and reports ready once the track is.

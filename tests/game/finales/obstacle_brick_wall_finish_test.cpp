@@ -15,6 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "game/character/trigger_listeners.h"
+#include "game/core/run_context.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_placer.h"
@@ -35,7 +36,11 @@ class FinishWallTest : public game_testing::GameTest {
     GameTest::SetUp();
     ObstacleWorld::Links = {};
     walls.clear();
-    upgrades = engine::GameObject::Create("UpgradeManager")->AddComponent<UpgradeManager>();
+    // The level record asks the upgrades of the running scene for the walls' reach.
+    auto* scene = engine::GameObject::Create("Main");
+    auto* run = scene->AddComponent<RunContext>();
+    upgrades = engine::GameObject::Create("UpgradeManager", scene)->AddComponent<UpgradeManager>();
+    run->Fill();
     upgrades->xUpConfig.xUpStart = 1.f;
     upgrades->xUpConfig.upgradeStep = {0.1f, 0.05f, 3, {}};
     level = std::make_unique<LevelData>(SequenceName::Walls, LevelType::Regular);
