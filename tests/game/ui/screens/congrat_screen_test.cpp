@@ -176,6 +176,26 @@ TEST_F(CongratTest, BonusFinaleBelowTheMinimumPaysTwentyWithMoneyConfetti) {
   EXPECT_EQ(Traced("payout_offer").back()["multiplier"], 2.f);
 }
 
+TEST_F(CongratTest, KeySlotsLightForTheKeysHeldAfterTheSceneIsBuiltAgain) {
+  auto lit = [this] {
+    int n = 0;
+    for (const auto& slot : Screen().keySlots) n += slot && slot->Color().a == 1.f;
+    return n;
+  };
+  Build(3, 0, 2);
+  Win(0);
+  ASSERT_EQ(Screen().keySlots.size(), 3u);
+  EXPECT_EQ(lit(), 2);
+  // Main -> another scene -> Main: the new screen's own slots show the keys, not the old ones'.
+  engine::Destroy(sceneRoot);
+  Frames(1);
+  ASSERT_EQ(RunContext::Current(), nullptr);
+  Build(3, 0, 1);
+  EXPECT_EQ(RunContext::Current(), run);
+  Win(0);
+  EXPECT_EQ(lit(), 1);
+}
+
 // The chest room as the screen sees it: a popup of that id that keeps the close action it is given.
 class ChestRoomSpy : public GUIPopup {
  public:

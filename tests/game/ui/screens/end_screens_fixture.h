@@ -62,7 +62,7 @@ class EndScreensTest : public level_testing::LevelTest {
     Set(Keys::CurrentPlayerLevel, playerLevel);
     auto& world = engine::World::Instance();
     world.BeginBuild();
-    auto* root = engine::GameObject::Create("Main");
+    auto* root = sceneRoot = engine::GameObject::Create("Main");
     // First, as the Main scene has it: every manager below is found by it as the scene wakes.
     run = root->AddComponent<RunContext>();
     wallet = engine::GameObject::Create("PlayerManager", root)->AddComponent<PlayerManager>();
@@ -135,6 +135,7 @@ class EndScreensTest : public level_testing::LevelTest {
 
   content::UiFramework ui;
   content::EndScreens screens;
+  engine::GameObject* sceneRoot = nullptr;
   RunContext* run = nullptr;
   PlayerManager* wallet = nullptr;
   LevelManager* levels = nullptr;
