@@ -9,6 +9,7 @@
 #include "engine/scene/object.h"
 #include "game/core/scene_singleton.h"
 #include "game/progression/hero_catalog.h"
+#include "game/progression/wish_cards.h"
 
 namespace engine {
 class Prefab;
@@ -16,8 +17,6 @@ class Prefab;
 
 namespace game {
 
-class CharSelectItem;
-class HeroesPopup;
 
 class WishManager : public SceneSingleton<WishManager> {
  public:
@@ -33,17 +32,15 @@ class WishManager : public SceneSingleton<WishManager> {
   // Scene data.
   std::vector<engine::ObjectRef<engine::GameObject>> WishBtns;  // shown while a locked target is chosen
   std::vector<const engine::Prefab*> CharList;                   // preview template per item Index
-  engine::ObjectRef<game::HeroesPopup> heroesPopup;              // owns the hero items
+  engine::ObjectRef<engine::Component> heroesCards;              // a WishCards: the shop's hero cards
 
   void Awake() override;     // registers and reads both maps
   void OnEnable() override;  // brings back the last target when it is still being wished for
 
   const std::optional<Target>& CurSelect() const { return curSelect_; }
   bool HasTarget() const { return curSelect_.has_value(); }
-  // The popup's item of the target, when the popup has it.
-  CharSelectItem* CurSelectItem() const;
-  // Null clears the target.
-  void SetCurSelectItem(CharSelectItem* item);
+  // The shop's card of the target, when the shop has it.
+  WishCard* CurSelectCard() const;
   void SetCurSelect(std::optional<Target> target);
 
   const std::map<PlayerCharType, float>& ItemProgress() const { return _itemProgress; }

@@ -119,7 +119,7 @@ void ShopTabHeroes::ChooseTargetAction(CharSelectItem* item) {
     popup->PreviewMainCar(tpl, item->playerCharType);
   }
   if (wish) {
-    wish->SetCurSelectItem(item);
+    wish->SetCurSelect(WishManager::Target{item->Index, item->playerCharType});
     wish->SaveCurSelectItemIndex(item->Index);
     wish->ShowWishBtns(true);
   }

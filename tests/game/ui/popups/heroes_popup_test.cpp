@@ -22,7 +22,7 @@ class HeroesPopupTest : public game_testing::HeroesTest {
     upgrades = MakeUpgrades();
     popup = engine::GameObject::Create("HeroesPopup")->AddComponent<HeroesPopup>();
     wish = engine::GameObject::Create("WishManager")->AddComponent<WishManager>();
-    wish->heroesPopup = popup;
+    wish->heroesCards = popup;
     wishBtns = engine::GameObject::Create("WishBtns");
     wishBtns->SetActive(false);
     wish->WishBtns.push_back(wishBtns);
