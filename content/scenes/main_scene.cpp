@@ -109,22 +109,11 @@ void BuildMainScene() {
   BuildHeroesFeature(g_mainUi, *managers, *root, mainScreen.screen);
   BuildChestRoom(g_mainUi);
   if (missions.popup) missions.popup->hats = &game::CatalogMissionHats::Shared();
-  game::ShopTabHats::MissionsAvailableLink = [] {
-    game::MissionManager* m = game::MissionManager::Instance();
-    return m && m->IsMissionsAvailable();
-  };
 
   // Settings, rate-us and exit dialogs: the exit dialog goes last so it covers every popup.
   BuildSettingsPopup(g_mainUi);
   BuildRateUsPopup(g_mainUi);
   BuildExitGamePanel(*canvas);
-  game::CongratScreen::Links.spawnCoinsFrom = [](engine::GameObject& from, std::function<void()> done, float range) {
-    if (auto* burst = game::GemsCollect::Instance()) {
-      burst->SpawnCoinsFrom(&from, std::move(done), range);
-    } else {
-      done();
-    }
-  };
 }
 
 const UiFramework& MainSceneUi() { return g_mainUi; }

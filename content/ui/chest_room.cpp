@@ -6,7 +6,6 @@
 #include "content/ui/heroes_ui_kit.h"
 #include "engine/scene/prefab.h"
 #include "game/ui/hud/localize_on_enable.h"
-#include "game/ui/screens/congrat_screen.h"
 
 namespace content {
 namespace {
@@ -130,12 +129,6 @@ game::ChestPopup* BuildChestRoom(const UiFramework& ui) {
   popup->okBtnRoot = ok->gameObject();
 
   RegisterPopup(*popup, game::PopupId::Chests);
-  // The level-complete screen opens the room with the next-level action as its close.
-  game::CongratScreen::Links.chestPopupArgs = [](std::function<void()> onClose) -> std::shared_ptr<game::PopupArgs> {
-    auto args = std::make_shared<game::ChestPopupArgs>();
-    args->OnClosePopup = std::move(onClose);
-    return args;
-  };
   return popup;
 }
 

@@ -114,17 +114,11 @@ game::CongratScreen* BuildCongrat(GameObject* screensRoot) {
   screen->gemsLooted = Label("GemsLooted", center, Anchor::MiddleCenter, {60.f, 130.f}, {460.f, 170.f}, "+10", 120.f);
 
   auto* keys = Element("Keys", center, Anchor::MiddleCenter, {0.f, -40.f}, {420.f, 110.f})->gameObject();
-  std::vector<engine::ObjectRef<Image>> slots;
   for (int i = 0; i < 3; ++i)
-    slots.emplace_back(AddImage(Element("KeySlot", keys, Anchor::MiddleCenter, {-130.f + 130.f * i, 0.f},
-                                        {100.f, 100.f}),
-                                "Key", kKeyOff));
-  // Until the chest feature brings its own key display, the slots light up one per key held.
-  if (!game::CongratScreen::Links.showKeys)
-    game::CongratScreen::Links.showKeys = [slots](int held) {
-      for (std::size_t i = 0; i < slots.size(); ++i)
-        if (auto* slot = slots[i].Get()) slot->SetColor(static_cast<int>(i) < held ? kGold : kKeyOff);
-    };
+    screen->keySlots.emplace_back(AddImage(
+        Element("KeySlot", keys, Anchor::MiddleCenter, {-130.f + 130.f * i, 0.f}, {100.f, 100.f}), "Key", kKeyOff));
+  screen->keyOnColor = kGold;
+  screen->keyOffColor = kKeyOff;
 
   auto* wish = Element("NewCharRoot", center, Anchor::MiddleCenter, {0.f, -200.f}, {760.f, 140.f});
   screen->newCharRoot = wish;
@@ -261,7 +255,6 @@ EndScreens BuildEndScreens(const UiFramework& ui) {
                                              &game::BonusScreen::bonusRoot);
   out.boss = BuildFinale<game::BossScreen>(ui.screensRoot, "BossScreen", game::ScreenId::Boss, "打败老大！",
                                            &game::BossScreen::bonusRoot);
-  game::CongratScreen::InstallLevelLink();
   return out;
 }
 

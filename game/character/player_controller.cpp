@@ -54,37 +54,10 @@ void PlayerController::Awake() {
   SceneSingleton::Awake();
   if (Instance() != this) return;
   RegisterHeroScriptCommands();
-  LevelManager::Links.generateCharacter = [] { return Instance() && Instance()->GenerateCharacter(); };
-  LevelManager::Links.cleanPlayer = [] {
-    if (Instance()) Instance()->CleanPlayer();
-  };
-  // Through Instance(), not this: the record may outlive the scene's controller.
-  LevelData::Links.isRageActive = [] { return Instance() && Instance()->IsRageActive(); };
-  LevelData::Links.activateRage = [](bool on) {
-    if (Instance()) Instance()->ActivateRage(on);
-  };
-  LevelData::Links.enableTrail = [](bool on) {
-    if (Instance()) Instance()->EnableTrail(on);
-  };
-  LevelData::Links.levelFinished = [] {
-    if (Instance()) Instance()->LevelFinished();
-  };
-  LevelData::Links.wrestlingSize = [](float progress) -> std::optional<float> {
-    const ArmwrestlingSizeConfig* step = Instance() ? Instance()->GetWrestlingState(progress) : nullptr;
-    if (!step) return std::nullopt;
-    return step->size;
-  };
 }
 
 void PlayerController::OnDestroy() {
   if (Instance() == this) {
-    LevelManager::Links.generateCharacter = nullptr;
-    LevelManager::Links.cleanPlayer = nullptr;
-    LevelData::Links.isRageActive = nullptr;
-    LevelData::Links.activateRage = nullptr;
-    LevelData::Links.enableTrail = nullptr;
-    LevelData::Links.levelFinished = nullptr;
-    LevelData::Links.wrestlingSize = nullptr;
   }
   SceneSingleton::OnDestroy();
 }

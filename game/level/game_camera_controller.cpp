@@ -44,25 +44,12 @@ std::optional<CameraPosTypes> CameraPosTypesFromName(std::string_view name) {
   return std::nullopt;
 }
 
-void GameCameraController::Awake() {
-  SceneSingleton<GameCameraController>::Awake();
-  if (Instance() != this) return;
-  LevelData::Links.cameraTransit = [](std::string_view view) {
-    GameCameraController* cam = Instance();
-    if (!cam) return;
-    if (auto type = CameraPosTypesFromName(view)) {
-      cam->TransitCamera(*type);
-    } else {
-      engine::Log::Error("no camera - " + std::string(view));
-    }
-  };
-}
+void GameCameraController::Awake() { SceneSingleton<GameCameraController>::Awake(); }
 
 void GameCameraController::Start() { ResetCameraPos(); }
 
 void GameCameraController::OnDestroy() {
   DropFollower();
-  if (Instance() == this) LevelData::Links.cameraTransit = nullptr;
   SceneSingleton<GameCameraController>::OnDestroy();
 }
 

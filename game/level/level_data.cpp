@@ -4,10 +4,41 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "game/character/player_controller.h"
+#include "game/core/run_context.h"
+#include "game/level/game_camera_controller.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/mission_manager.h"
+#include "game/progression/upgrade_manager.h"
 #include "game/sdk/trevik.h"
+#include "game/ui/framework/gui_screen_manager.h"
 
 namespace game {
+
+namespace {
+
+// The hero owner of the running scene, or none.
+PlayerController* Player() {
+  RunContext* run = RunContext::Current();
+  return run ? run->player : nullptr;
+}
+
+UpgradeManager* Upgrades() {
+  RunContext* run = RunContext::Current();
+  return run ? run->upgrades : nullptr;
+}
+
+void TransitCamera(CameraPosTypes view) {
+  RunContext* run = RunContext::Current();
+  if (run && run->camera) run->camera->TransitCamera(view);
+}
+
+void AddMissionProgress(MissionType type, int amount) {
+  RunContext* run = RunContext::Current();
+  if (run && run->missions) run->missions->IncreaseMissionValue(type, amount);
+}
+
+}  // namespace
 
 std::string_view Name(LevelDataState s) { return engine::EnumToName(s); }
 std::string_view Name(SequenceName s) { return engine::EnumToName(s); }
@@ -23,8 +54,9 @@ float LevelData::RageTimer() const { return Trevik::gameConfig().rushTime; }
 
 float LevelData::gemsXUP() const {
   // Without an upgrade manager the payout is left unmultiplied.
-  if (!Links.xUpValue) return 1.f;
-  return Links.xUpValue(addToStartIndex + maxWallHit);
+  UpgradeManager* upgrades = Upgrades();
+  if (!upgrades) return 1.f;
+  return upgrades->GetValueForXUpUpgrade(addToStartIndex + maxWallHit);
 }
 
 void LevelData::SetLevelState(LevelDataState next) {
@@ -34,38 +66,39 @@ void LevelData::SetLevelState(LevelDataState next) {
   OnLevelStateChanged.Raise(next);
 }
 
+bool LevelData::IsRageActive() const {
+  const PlayerController* player = Player();
+  return player && player->IsRageActive();
+}
+
 void LevelData::ApplyStateSideEffect(LevelDataState state) {
-  auto camera = [](std::string_view view) {
-    if (Links.cameraTransit) Links.cameraTransit(view);
-  };
   switch (state) {
     case LevelDataState::NotStarted:
-      if (Links.enableTrail) Links.enableTrail(false);
+      if (PlayerController* player = Player()) player->EnableTrail(false);
       break;
     case LevelDataState::FinishLine:
       if (FinishType == SequenceName::Walls) {
-        camera("FinishLineWalls");
-      } else if (FinishType == SequenceName::Armwrestling && Links.wrestlingSize) {
+        TransitCamera(CameraPosTypes::FinishLineWalls);
+      } else if (FinishType == SequenceName::Armwrestling) {
         // The bar snaps to the arm-wrestling size step the hero is closest to.
-        if (auto size = Links.wrestlingSize(PowerProgress())) SetPower(*size);
+        if (const PlayerController* player = Player())
+          if (const ArmwrestlingSizeConfig* step = player->GetWrestlingState(PowerProgress())) SetPower(step->size);
       }
       break;
     case LevelDataState::ArmwrestlingTable:
-      camera("FinishLineArmwrestling");
+      TransitCamera(CameraPosTypes::FinishLineArmwrestling);
       break;
     case LevelDataState::BonusStart:
-      camera("FinishLineBonus");
+      TransitCamera(CameraPosTypes::FinishLineBonus);
       break;
     case LevelDataState::BossStart:
-      camera("FinishLineBoss");
+      TransitCamera(CameraPosTypes::FinishLineBoss);
       break;
     case LevelDataState::Finished:
-      if (Links.missionProgress) {
-        Links.missionProgress("CompleteLevels", 1);
-        if (EnemyKills == 0) Links.missionProgress("CompleteLevelWithoutHit", 1);
-      }
-      if (Links.levelFinished) Links.levelFinished();
-      if (Links.showCongrat) Links.showCongrat();
+      AddMissionProgress(MissionType::CompleteLevels, 1);
+      if (EnemyKills == 0) AddMissionProgress(MissionType::CompleteLevelWithoutHit, 1);
+      if (PlayerController* player = Player()) player->LevelFinished();
+      if (RunContext* run = RunContext::Current(); run && run->screens) run->screens->ShowScreenWithId(ScreenId::Congrat);
       break;
     case LevelDataState::None:
     case LevelDataState::Started:
@@ -96,7 +129,8 @@ void LevelData::SetRageValue(float fraction) {
 void LevelData::AddRage(float add) {
   if (IsRageActive()) return;
   CurrentRage = std::clamp(CurrentRage + add, 0.f, RageValueMax);
-  if (CurrentRage >= RageValueMax && Links.activateRage) Links.activateRage(true);
+  if (CurrentRage >= RageValueMax)
+    if (PlayerController* player = Player()) player->ActivateRage(true);
   // Read after the rage started: it may already have begun draining the bar.
   OnRageProgressChanged.Raise(CurrentRage / RageValueMax);
 }
@@ -122,12 +156,13 @@ void LevelData::AddKeys(int count) {
 }
 
 void LevelData::UpdateMaxWallHit() {
-  if (!Links.upgradeLevels) {
+  if (!Upgrades()) {
     engine::Log::Warning("LevelData: no UpgradeManager in the scene; the finish-wall reach stays " +
                          std::to_string(maxWallHit));
     return;
   }
-  const auto [xPowerLevel, xUpLevel] = Links.upgradeLevels();
+  const int xPowerLevel = UpgradeManager::XPowerLevel();
+  const int xUpLevel = UpgradeManager::XUpLevel();
   // In float, as the bar holds it: 0.3 x 10 must give 3 walls, not 4.
   const float wanted = std::clamp(PowerProgress(), 0.01f, 1.f) * static_cast<float>(xPowerLevel);
   const int reach = std::min(xUpLevel, static_cast<int>(std::ceil(wanted)));

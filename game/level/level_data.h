@@ -1,12 +1,11 @@
 #pragma once
 // The record of the level attempt being played: finale, state, power and rage bars, loot and the
 // bookkeeping of the finish walls. A plain object, replaced at every level load; changes are
-// published through static events so listeners need not hold the current record.
-#include <functional>
-#include <optional>
+// published through static events so listeners need not hold the current record. What a state
+// change asks of the hero, the camera, the missions and the screens goes to the managers of the
+// current RunContext; outside the Main scene (or with a manager absent) that step is skipped.
 #include <span>
 #include <string_view>
-#include <utility>
 
 #include "engine/core/event.h"
 #include "engine/json/json_enum.h"
@@ -57,26 +56,6 @@ std::string_view Name(LevelDataState s);
 std::string_view Name(SequenceName s);
 std::string_view Name(LevelType t);
 
-// What the record asks of the managers around it. Each manager fills its slot when it wakes and
-// empties it when it is destroyed; an empty slot means the manager is absent and the step is
-// skipped, as every request to an absent object is.
-struct LevelDataLinks {
-  std::function<bool()> isRageActive;      // PlayerController.IsRageActive
-  std::function<void(bool)> activateRage;  // PlayerController.ActivateRage
-  std::function<void(bool)> enableTrail;   // PlayerController.EnableTrail
-  std::function<void()> levelFinished;     // PlayerController.LevelFinished
-  // PlayerController.GetWrestlingState(progress).size: the size step nearest to the power progress
-  std::function<std::optional<float>(float)> wrestlingSize;
-  // GameCameraController: "FinishLineWalls", "FinishLineArmwrestling", "FinishLineBonus", "FinishLineBoss"
-  std::function<void(std::string_view)> cameraTransit;
-  // UpgradeManager: XPowerLevel, XUpLevel
-  std::function<std::pair<int, int>()> upgradeLevels;
-  std::function<float(int)> xUpValue;  // UpgradeManager.GetValueForXUpUpgrade(level)
-  // MissionManager: a counter ("CompleteLevels", "CompleteLevelWithoutHit") rises by amount
-  std::function<void(std::string_view, int)> missionProgress;
-  std::function<void()> showCongrat;  // GUIScreenManager: show the level-complete screen
-};
-
 class LevelData {
  public:
   LevelData(SequenceName finishType, game::LevelType levelType);
@@ -124,8 +103,6 @@ class LevelData {
   // Once, as the hero crosses the finish line: how many finish walls it will break.
   void UpdateMaxWallHit();
 
-  static inline LevelDataLinks Links;
-
   static inline engine::Event<int> OnGameKillsChanged;  // EnemyKills
   static inline engine::Event<int> OnGameCoinsChanged;  // GemsLooted
   static inline engine::Event<int> OnGameKeysChanged;   // the stored key total
@@ -135,7 +112,7 @@ class LevelData {
   static inline engine::Event<int> OnFinishWallsUpdateIndex;  // addToStartIndex
 
  private:
-  bool IsRageActive() const { return Links.isRageActive && Links.isRageActive(); }
+  bool IsRageActive() const;
   void ApplyStateSideEffect(LevelDataState state);
 };
 

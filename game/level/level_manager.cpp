@@ -12,7 +12,10 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/transform.h"
+#include "game/character/player_controller.h"
+#include "game/core/run_context.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/preset_manager.h"
 #include "game/sdk/trevik.h"
 
 namespace game {
@@ -84,7 +87,7 @@ bool LevelManager::IsGeneratorReady() const {
 void LevelManager::GenerateNextLevel(std::function<void()> onGeneratorReady) {
   OnGeneratorRefresh.Raise();
   if (engine::TrackGenerator* g = CurrentGenerator()) g->Clear();
-  if (Links.cleanPlayer) Links.cleanPlayer();
+  if (RunContext* run = RunContext::Current(); run && run->player) run->player->CleanPlayer();
   StartLoad(std::move(onGeneratorReady), false);
 }
 
@@ -141,7 +144,7 @@ void LevelManager::StartLoad(std::function<void()> onReady, bool firstLoad) {
 
 engine::Routine LevelManager::LevelLoad(std::function<void()> onReady, bool firstLoad) {
   isPlayerSpawned_ = false;
-  if (Links.setPreset) Links.setPreset();
+  if (RunContext* run = RunContext::Current(); run && run->presets) run->presets->SetPreset();
   engine::Time::SetTimeScale(1.f);
   co_await engine::EndOfFrame();
 
@@ -177,7 +180,8 @@ engine::Routine LevelManager::LevelLoad(std::function<void()> onReady, bool firs
   currentLevelData_ = std::make_unique<LevelData>(flow.finishType, flow.type);
   currentLevelData_->ChangeLevelState(LevelDataState::NotStarted);
   // Without a hero owner in the scene there is no hero to wait for.
-  const bool heroReady = Links.generateCharacter ? Links.generateCharacter() : true;
+  RunContext* run = RunContext::Current();
+  const bool heroReady = run && run->player ? run->player->GenerateCharacter() : true;
   co_await engine::NextFrame();
 
   if (!generator) {

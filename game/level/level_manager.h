@@ -1,7 +1,9 @@
 #pragma once
 // Decides what the next level is and has its track built: the stored player level picks an entry
 // of the world table, a generator made from the flow's template builds the entry's layout, and a
-// fresh LevelData follows every load.
+// fresh LevelData follows every load. The level's colours and the hero are asked of the
+// PresetManager and PlayerController of the current RunContext; without them the step is skipped
+// (and a missing hero owner counts as a hero ready).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,19 +21,8 @@
 
 namespace game {
 
-// What a level load asks of managers that live beside it. Each owner fills its slot when it
-// wakes and empties it when it is destroyed; an empty slot is an absent manager and the step is
-// skipped.
-struct LevelManagerLinks {
-  std::function<void()> setPreset;           // PresetManager.SetPreset: the level's colours
-  std::function<bool()> generateCharacter;   // PlayerController.GenerateCharacter: true when the hero is ready
-  std::function<void()> cleanPlayer;         // PlayerController.CleanPlayer: the old level's hero goes
-};
-
 class LevelManager : public SceneSingleton<LevelManager> {
  public:
-  static inline LevelManagerLinks Links;
-
   using FlowType = game::FlowType;
   using FlowData = game::FlowData;
 

@@ -15,7 +15,6 @@
 #include "game/player_data/persisted_keys.h"
 #include "game/progression/preset_manager.h"
 #include "game/sdk/trevik.h"
-#include "game/ui/screens/congrat_screen.h"
 
 namespace game {
 
@@ -137,9 +136,6 @@ engine::GameObject* DecorManager::CameraObject() {
 void DecorManager::Awake() {
   SceneSingleton::Awake();
   if (Instance() != this) return;
-  CongratScreen::Links.checkNextDecor = [] {
-    if (auto* m = DecorManager::Instance()) m->CheckNextDecor();
-  };
   const auto& list = AvailableDecor();
   const DecorType stored = CurrentDecorType();
   if (std::find(list.begin(), list.end(), stored) == list.end()) {
@@ -163,9 +159,5 @@ void DecorManager::LateUpdate() {
   t.SetPosition(glm::mix(t.Position(), target, k));
 }
 
-void DecorManager::OnDestroy() {
-  if (Instance() == this) CongratScreen::Links.checkNextDecor = {};
-  SceneSingleton::OnDestroy();
-}
 
 }  // namespace game

@@ -103,7 +103,6 @@ class DecorManager : public SceneSingleton<DecorManager> {
 
   void Awake() override;       // registers, repairs a stored type that left the list, shows the set
   void LateUpdate() override;  // every movement of the frame is done: the plane follows the camera
-  void OnDestroy() override;
 
  private:
   engine::GameObject* CameraObject();

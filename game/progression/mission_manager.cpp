@@ -15,7 +15,10 @@
 #include "engine/prefs/prefs.h"
 #include "game/core/extension_methods.h"
 #include "game/level/level_data.h"
+#include "game/player_data/game_constants.h"
 #include "game/player_data/persisted_keys.h"
+#include "game/player_data/player_manager.h"
+#include "game/progression/upgrade_manager.h"
 #include "game/sdk/trevik.h"
 
 namespace game {
@@ -171,30 +174,11 @@ MissionManager::MissionManager()
     : _difficultyScore(ShippedMissionTables().difficultyScore),
       _difficultyRewards(ShippedMissionTables().difficultyRewards) {}
 
-MissionManager::~MissionManager() { UnwireLinks(); }
-
-void MissionManager::Awake() {
-  SceneSingleton::Awake();
-  if (Instance() != this) return;
-  wiredLinks_ = true;
-  LevelData::Links.missionProgress = [](std::string_view type, int amount) { Report(type, amount); };
-}
-
 void MissionManager::Start() {
   GenerateMissions();
   Persist(true);
 }
 
-void MissionManager::OnDestroy() {
-  UnwireLinks();
-  SceneSingleton::OnDestroy();
-}
-
-void MissionManager::UnwireLinks() {
-  if (!wiredLinks_) return;
-  wiredLinks_ = false;
-  LevelData::Links.missionProgress = nullptr;
-}
 
 // --- resolved tables
 
@@ -303,6 +287,30 @@ void MissionManager::Report(std::string_view typeName, int amount) {
     return;
   }
   m->IncreaseMissionValue(*type, amount);
+}
+
+int MissionManager::XUpCoins(float multiplier) {
+  auto* upgrades = UpgradeManager::Instance();
+  const float xUp = upgrades ? upgrades->GetValueForXUpUpgrade(UpgradeManager::XUpLevel()) : 1.f;
+  const float coins = std::trunc(xUp * multiplier);
+  return std::isfinite(coins) ? static_cast<int>(std::clamp(coins, 0.f, 1e9f)) : 0;
+}
+
+std::optional<int> MissionManager::CollectMissionReward(int index) {
+  if (index < 0 || index >= static_cast<int>(CurrentMissions().size())) return std::nullopt;
+  if (CurrentMissions()[static_cast<std::size_t>(index)].CurrentMissionProgress() < 1.f) return std::nullopt;
+  const int coins = XUpCoins(static_cast<float>(GetRewardForMissionAtIndex(index)));
+  CompleteMissionAtIndex(index);
+  if (auto* wallet = PlayerManager::Instance())
+    wallet->AddCoins(coins, std::string(GameConstants::IncomePlaces::MissionComplete) + std::to_string(index));
+  engine::Trace::Emit("mission_paid", {{"slot", index}, {"coins", coins}});
+  return coins;
+}
+
+void MissionManager::CollectFinalMoney(int coins) {
+  if (auto* wallet = PlayerManager::Instance()) wallet->AddCoins(coins, "FinalMission");
+  engine::Trace::Emit("mission_prize", {{"kind", "coins"}, {"coins", coins}});
+  CollectFinalReward();
 }
 
 void MissionManager::CompleteMissionAtIndex(int index) {

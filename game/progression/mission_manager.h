@@ -117,13 +117,10 @@ class MissionManager : public SceneSingleton<MissionManager> {
   // Scene fallbacks for empty remote keys; they start as the shipped table
   // (assets/progression/missions.json).
   MissionManager();
-  ~MissionManager() override;
   std::vector<MissionTypeScore> _difficultyScore;
   std::vector<game::DifficultyReward> _difficultyRewards;
 
-  void Awake() override;      // registers; the level record and the obstacles report to us
   void Start() override;      // draws what is missing and stores the list
-  void OnDestroy() override;  // the reporters stop
 
   // Read from "CURRENT_MISSIONS" at first use; a broken save reads as empty (and is redrawn).
   const std::vector<MissionConfig>& CurrentMissions();
@@ -147,6 +144,13 @@ class MissionManager : public SceneSingleton<MissionManager> {
 
   int GetRewardForDifficulty(MissionDifficulty type);  // kDefaultRewardMp when the table lacks it
   int GetRewardForMissionAtIndex(int index);
+  // A reward of the table in coins: times the x-up upgrade's value, truncated, 0..1e9.
+  static int XUpCoins(float multiplier);
+  // Pays a finished mission of that slot (its coins, read before it is replaced) and draws the
+  // next one; the coins paid, or none when the slot holds no finished mission.
+  std::optional<int> CollectMissionReward(int index);
+  // The prize box's coins, paid, then the count of finished missions starts again.
+  void CollectFinalMoney(int coins);
   std::string GetMissionHintByType(const MissionConfig& cfg, int value);
 
   void GenerateMissions();
@@ -165,13 +169,11 @@ class MissionManager : public SceneSingleton<MissionManager> {
  private:
   void Persist(bool flush);
   std::optional<int> NeedValueFor(MissionType type, MissionDifficulty difficulty);
-  void UnwireLinks();
 
   std::optional<std::vector<MissionConfig>> currentMissions;
   std::optional<std::vector<MissionType>> availableMissionTypes;
   std::optional<std::vector<MissionTypeScore>> difficultyScore;
   std::optional<std::vector<game::DifficultyReward>> difficultyReward;
-  bool wiredLinks_ = false;
 };
 
 // The shipped fallback tables; a missing or broken file logs an error and gives empty tables.

@@ -96,17 +96,5 @@ void PresetManager::NewColors() {
                                  {"fog", ColorJson(c.fogColor)}});
 }
 
-void PresetManager::Awake() {
-  SceneSingleton::Awake();
-  if (Instance() != this) return;
-  LevelManager::Links.setPreset = [] {
-    if (auto* m = PresetManager::Instance()) m->SetPreset();
-  };
-}
-
-void PresetManager::OnDestroy() {
-  if (Instance() == this) LevelManager::Links.setPreset = {};
-  SceneSingleton::OnDestroy();
-}
 
 }  // namespace game

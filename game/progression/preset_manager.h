@@ -39,8 +39,6 @@ class PresetManager : public SceneSingleton<PresetManager> {
   // Sky gradient, scene fog colour and the decor's own tint from the current preset.
   void NewColors();
 
-  void Awake() override;  // registers and answers the level manager's preset request
-  void OnDestroy() override;
 
  private:
   std::optional<TwoColors> currentColors_;

@@ -10,7 +10,6 @@
 #include "game/player_data/persisted_keys.h"
 #include "game/sdk/trevik.h"
 #include "game/ui/framework/gui_popup_manager.h"
-#include "game/ui/screens/congrat_screen.h"
 
 namespace game {
 namespace {
@@ -30,10 +29,6 @@ void RankPoints::Read(engine::JsonReader& r) {
 void RankManager::Awake() {
   SceneSingleton::Awake();
   if (Instance() != this) return;
-  wiredLinks_ = true;
-  CongratScreen::Links.addRankPoints = [] {
-    if (auto* m = Instance()) m->AddRankPoints();
-  };
   popupSub_ = GUIPopupManager::OnPopupClosed.Subscribe([this](PopupId id) {
     if (id == PopupId::Rank) promotionPending_ = false;
   });
@@ -48,9 +43,6 @@ RankManager::~RankManager() { UnwireLinks(); }
 
 void RankManager::UnwireLinks() {
   popupSub_.Reset();
-  if (!wiredLinks_) return;
-  wiredLinks_ = false;
-  CongratScreen::Links.addRankPoints = nullptr;
 }
 
 int RankManager::Rank() {

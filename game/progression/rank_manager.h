@@ -80,7 +80,6 @@ class RankManager : public SceneSingleton<RankManager> {
  private:
   void UnwireLinks();
   std::optional<std::vector<RankPoints>> levelPoints;
-  bool wiredLinks_ = false;
   bool promotionPending_ = false;  // a rank popup is asked for and has not promoted yet
   engine::Subscription popupSub_;
 };

@@ -8,10 +8,11 @@
 #include "engine/core/trace.h"
 #include "engine/json/json_reader.h"
 #include "engine/prefs/prefs.h"
+#include "game/core/run_context.h"
 #include "game/level/level_data.h"
+#include "game/progression/mission_manager.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/sdk/trevik.h"
-#include "game/ui/screens/congrat_screen.h"
 
 namespace game {
 namespace {
@@ -85,30 +86,6 @@ bool Contains(const std::vector<E>& list, E e) {
 UpgradeManager::UpgradeManager()
     : xUpConfig(ShippedUpgradeCurves().xUpConfig), hitWallConfigCost(ShippedUpgradeCurves().hitWallConfigCost) {}
 
-void UpgradeManager::Awake() {
-  SceneSingleton::Awake();
-  if (Instance() != this) return;
-  wiredLinks_ = true;
-  LevelData::Links.upgradeLevels = [] { return std::pair{XPowerLevel(), XUpLevel()}; };
-  LevelData::Links.xUpValue = [this](int level) { return GetValueForXUpUpgrade(level); };
-  CongratScreen::Links.isNextCharUnlockAvailable = [] { return Instance() && Instance()->IsNextCharUnlockAvailable(); };
-}
-
-void UpgradeManager::OnDestroy() {
-  UnwireLinks();
-  SceneSingleton::OnDestroy();
-}
-
-UpgradeManager::~UpgradeManager() { UnwireLinks(); }
-
-// By our own flag, not by the singleton slot: a duplicate going empties the slot too.
-void UpgradeManager::UnwireLinks() {
-  if (!wiredLinks_) return;
-  wiredLinks_ = false;
-  LevelData::Links.upgradeLevels = nullptr;
-  LevelData::Links.xUpValue = nullptr;
-  CongratScreen::Links.isNextCharUnlockAvailable = nullptr;
-}
 
 int UpgradeManager::XPowerLevel() { return StoredLevel(Keys::FitUpLevel0); }
 int UpgradeManager::XUpLevel() { return StoredLevel(Keys::FitUpLevel2); }
@@ -119,7 +96,8 @@ void UpgradeManager::SetXUpBody(int value) {
   Set(Keys::XUpBody, value);
   // Coins were spent on it: keep it even if the app dies right after.
   engine::Prefs::Save();
-  if (LevelData::Links.missionProgress) LevelData::Links.missionProgress("Upgrade", 1);
+  if (RunContext* run = RunContext::Current(); run && run->missions)
+    run->missions->IncreaseMissionValue(MissionType::Upgrade, 1);
   OnUpBody.Raise();
 }
 

@@ -16,12 +16,9 @@ class UpgradeManager : public SceneSingleton<UpgradeManager> {
  public:
   // Scene data: the curves used while the remote keys are empty. Start as the shipped ones.
   UpgradeManager();
-  ~UpgradeManager() override;
   XUpUpgradeConfig xUpConfig;
   XPowerUpgradeConfig hitWallConfigCost;
 
-  void Awake() override;      // registers, and answers the level record's upgrade questions
-  void OnDestroy() override;  // the level record stops asking
 
   // Read from the store at each call, so a gym-room purchase counts at once; at least 1.
   static int XPowerLevel();
@@ -86,10 +83,8 @@ class UpgradeManager : public SceneSingleton<UpgradeManager> {
   std::vector<HatConfig> GetLockedHatsFromPage(HatPageType pageType);
 
  private:
-  void UnwireLinks();
   std::optional<std::vector<PlayerCharType>> unlockedChars_;
   std::optional<std::vector<PlayerHatType>> unlockedHats_;
-  bool wiredLinks_ = false;
   std::optional<XUpUpgradeConfig> xMpConifg;
   std::optional<XPowerUpgradeConfig> xPowerConifg;
 };

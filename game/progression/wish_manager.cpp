@@ -11,10 +11,6 @@
 #include "engine/prefs/prefs.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/progression/upgrade_manager.h"
-#include "game/ui/popups/heroes_popup.h"
-#include "game/ui/popups/heroes_popup_items.h"
-#include "game/ui/popups/heroes_popup_preview.h"
-#include "game/ui/screens/congrat_screen.h"
 #include "engine/scene/prefab.h"
 
 namespace game {
@@ -34,44 +30,9 @@ void WishManager::Awake() {
   SceneSingleton::Awake();
   if (Instance() != this) return;
   LoadMaps();
-  ownsLinks_ = true;
-  CongratLinks& links = CongratScreen::Links;
-  links.hasWishTarget = [] { return Instance() && Instance()->HasTarget(); };
-  links.wishProgress = [] { return Instance() ? Instance()->GetCurCharProgress() : 0.f; };
-  links.addCharProgress = [] {
-    if (Instance()) Instance()->AddCharProgress();
-  };
-  links.clearCurSelect = [] {
-    if (Instance()) Instance()->ClearCurSelect();
-  };
-  links.spawnNewChar = [](engine::GameObject& parent) -> engine::GameObject* {
-    return Instance() ? Instance()->SpawnCurCharUI(parent) : nullptr;
-  };
 }
 
-void WishManager::OnDestroy() {
-  if (ownsLinks_) {
-    ownsLinks_ = false;
-    CongratLinks& links = CongratScreen::Links;
-    links.hasWishTarget = nullptr;
-    links.wishProgress = nullptr;
-    links.addCharProgress = nullptr;
-    links.clearCurSelect = nullptr;
-    links.spawnNewChar = nullptr;
-  }
-  SceneSingleton::OnDestroy();
-}
-
-engine::GameObject* WishManager::SpawnCurCharUI(engine::GameObject& parent) {
-  const engine::Prefab* tpl = GetCurCharUI();
-  engine::GameObject* g = tpl ? engine::Instantiate(*tpl, &parent) : nullptr;
-  if (!g) return nullptr;
-  if (auto* ui = g->GetComponent<NewCharUI>()) {
-    ui->CurrentType = curSelect_ ? curSelect_->type : ItemType(0);
-    ui->OnUnlockNewChar();
-  }
-  return g;
-}
+PlayerCharType WishManager::CurCharType() const { return curSelect_ ? curSelect_->type : ItemType(0); }
 
 bool WishManager::AnyProgressBelowFull() const {
   return std::any_of(_itemProgress.begin(), _itemProgress.end(), [](const auto& e) { return e.second < kFull; });
@@ -119,8 +80,8 @@ void WishManager::OnEnable() {
   const bool locked = !upgrades || !upgrades->IsCharUnlocked(type);
   if (!anyWished || Progress(type) >= kFull || !locked) return;
   curSelect_ = Target{a, type};
-  if (CharSelectItem* item = CurSelectItem(); item && upgrades)
-    if (const CharConfig* cfg = upgrades->FindCharConfig(type)) item->CurrentConfig = *cfg;
+  if (WishCard* card = CurSelectCard(); card && upgrades)
+    if (const CharConfig* cfg = upgrades->FindCharConfig(type)) card->SetCardConfig(*cfg);
   engine::Trace::Emit("wish_target", {{"hero", Name(type)}, {"index", a}, {"restored", true}});
 }
 
@@ -135,16 +96,10 @@ PlayerCharType WishManager::ItemType(int index) {
   return static_cast<PlayerCharType>(index + 1);
 }
 
-CharSelectItem* WishManager::CurSelectItem() const {
-  HeroesPopup* popup = heroesPopup.Get();
-  if (!curSelect_ || !popup) return nullptr;
-  const auto& items = popup->CharSelectItems;
-  const auto i = static_cast<std::size_t>(curSelect_->Index);
-  return i < items.size() ? items[i].Get() : nullptr;
-}
-
-void WishManager::SetCurSelectItem(CharSelectItem* item) {
-  SetCurSelect(item ? std::optional<Target>(Target{item->Index, item->playerCharType}) : std::nullopt);
+WishCard* WishManager::CurSelectCard() const {
+  const auto* cards = dynamic_cast<const WishCards*>(heroesCards.Get());
+  if (!curSelect_ || !cards) return nullptr;
+  return cards->CardAt(curSelect_->Index);
 }
 
 void WishManager::SetCurSelect(std::optional<Target> target) {
@@ -183,7 +138,7 @@ float WishManager::AddProgressTo(PlayerCharType type) {
   _itemProgress[type] = p;
   _itemWishing[type] = true;
   const bool isTarget = curSelect_ && curSelect_->type == type;
-  if (CharSelectItem* item = isTarget ? CurSelectItem() : nullptr) item->UpdateProgress();
+  if (WishCard* card = isTarget ? CurSelectCard() : nullptr) card->UpdateProgress();
   SaveDic();
   engine::Log::Info("当前进度:" + std::to_string(static_cast<int>(p)));
   engine::Trace::Emit("wish_progress", {{"hero", Name(type)}, {"progress", p}});
@@ -219,13 +174,13 @@ void WishManager::AddCharByAd() {
 // the catalog (the level-complete screen wishes with the popup closed).
 void WishManager::UnlockTarget(PlayerCharType type) {
   const bool isTarget = curSelect_ && curSelect_->type == type;
-  CharSelectItem* item = isTarget ? CurSelectItem() : nullptr;
-  if (item && item->gameObject()->ActiveInHierarchy()) {
-    item->GetNewChar();
-    item->HideText();
+  WishCard* card = isTarget ? CurSelectCard() : nullptr;
+  if (card && card->CardShown()) {
+    card->GetNewChar();
+    card->HideText();
     return;
   }
-  if (item) item->HideText();
+  if (card) card->HideText();
   UpgradeManager* upgrades = UpgradeManager::Instance();
   if (!upgrades) return;
   if (const CharConfig* cfg = upgrades->FindCharConfig(type)) {
@@ -236,8 +191,8 @@ void WishManager::UnlockTarget(PlayerCharType type) {
 }
 
 void WishManager::OnWish() {
-  if (CharSelectItem* item = CurSelectItem()) {
-    item->UpdateText(true);
+  if (WishCard* card = CurSelectCard()) {
+    card->UpdateText(true);
   } else {
     AddCharProgress();
   }

@@ -9,6 +9,7 @@
 #include "engine/scene/object.h"
 #include "game/core/scene_singleton.h"
 #include "game/progression/hero_catalog.h"
+#include "game/progression/wish_cards.h"
 
 namespace engine {
 class Prefab;
@@ -16,8 +17,6 @@ class Prefab;
 
 namespace game {
 
-class CharSelectItem;
-class HeroesPopup;
 
 class WishManager : public SceneSingleton<WishManager> {
  public:
@@ -33,18 +32,15 @@ class WishManager : public SceneSingleton<WishManager> {
   // Scene data.
   std::vector<engine::ObjectRef<engine::GameObject>> WishBtns;  // shown while a locked target is chosen
   std::vector<const engine::Prefab*> CharList;                   // preview template per item Index
-  engine::ObjectRef<game::HeroesPopup> heroesPopup;              // owns the hero items
+  engine::ObjectRef<engine::Component> heroesCards;              // a WishCards: the shop's hero cards
 
-  void Awake() override;     // registers, reads both maps and feeds the level-complete screen
+  void Awake() override;     // registers and reads both maps
   void OnEnable() override;  // brings back the last target when it is still being wished for
-  void OnDestroy() override;
 
   const std::optional<Target>& CurSelect() const { return curSelect_; }
   bool HasTarget() const { return curSelect_.has_value(); }
-  // The popup's item of the target, when the popup has it.
-  CharSelectItem* CurSelectItem() const;
-  // Null clears the target.
-  void SetCurSelectItem(CharSelectItem* item);
+  // The shop's card of the target, when the shop has it.
+  WishCard* CurSelectCard() const;
   void SetCurSelect(std::optional<Target> target);
 
   const std::map<PlayerCharType, float>& ItemProgress() const { return _itemProgress; }
@@ -67,8 +63,8 @@ class WishManager : public SceneSingleton<WishManager> {
   void SaveDic();
   void SaveCurSelectItemIndex(int index);
 
-  // The target's preview under parent, playing its unlock pose (the level-complete screen's).
-  engine::GameObject* SpawnCurCharUI(engine::GameObject& parent);
+  // The hero GetCurCharUI shows: the target's, else the first item's.
+  PlayerCharType CurCharType() const;
 
   // The hero of item index: page 0 entry index below 8, else page 1 entry index - 8.
   static PlayerCharType ItemType(int index);
@@ -80,7 +76,6 @@ class WishManager : public SceneSingleton<WishManager> {
   std::map<PlayerCharType, float> _itemProgress;
   std::map<PlayerCharType, bool> _itemWishing;
   std::optional<Target> curSelect_;
-  bool ownsLinks_ = false;
 };
 
 }  // namespace game

@@ -22,12 +22,10 @@ class GameTest : public testing_support::EngineTest {
     game::Trevik::ResetForTests();
     game::ChannelSdk::ResetForTests();
     game::CommonTools::ResetForTests();
-    game::LevelData::Links = {};
     engine::Trace::CaptureToMemory(true);
     engine::Trace::ClearCaptured();
   }
   void TearDown() override {
-    game::LevelData::Links = {};
     engine::Trace::CaptureToMemory(false);
     engine::Trace::ClearCaptured();
     EngineTest::TearDown();

@@ -32,6 +32,12 @@ void GUIPopupManager::OnDestroy() {
   GUIScreenManager::UpdateInputSwitch();
 }
 
+bool GUIPopupManager::HasPopup(PopupId id) const {
+  for (const auto& p : popups)
+    if (p && p->Id() == id) return true;
+  return false;
+}
+
 void GUIPopupManager::ShowPopupWithId(PopupId id, std::shared_ptr<PopupArgs> args) {
   // A popup whose delay still runs counts as up: two shows racing would leave the first one on
   // screen with no way to close it.

@@ -38,6 +38,8 @@ class GUIPopupManager : public SceneSingleton<GUIPopupManager> {
   std::deque<PopupQueueArgs> popupsQueue;
 
   GUIPopup* CurrentPopup() const { return currentPopup_.Get(); }
+  // A popup of that id is in the scene's list.
+  bool HasPopup(PopupId id) const;
   bool IsAnyPopupActive() const { return CurrentPopup() != nullptr; }
   // The material the backdrop draws with now (the shown popup's fadeMat).
   const std::string& FadeMaterial() const { return fadeMaterial_; }

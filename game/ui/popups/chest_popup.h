@@ -13,7 +13,7 @@
 #include "engine/scene/object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/progression/chest_item.h"
+#include "game/ui/popups/chest_item.h"
 #include "game/progression/chest_rewards.h"
 #include "game/services/video_wait.h"
 #include "game/ui/framework/gui_popup.h"

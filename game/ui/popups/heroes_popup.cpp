@@ -42,6 +42,11 @@ void EnableMainCamera(bool on) {
 
 }  // namespace
 
+WishCard* HeroesPopup::CardAt(int index) const {
+  if (index < 0 || index >= static_cast<int>(CharSelectItems.size())) return nullptr;
+  return CharSelectItems[static_cast<std::size_t>(index)].Get();
+}
+
 const ShopPageConfig* HeroesPopup::CurrentSelectedTab() const {
   if (currentTab_ < 0 || currentTab_ >= static_cast<int>(_pageConfigs.size())) return nullptr;
   return &_pageConfigs[static_cast<std::size_t>(currentTab_)];

@@ -36,7 +36,7 @@ struct ShopPageConfig {
   engine::ObjectRef<ShopTabBase> shopTab;
 };
 
-class HeroesPopup : public GUIPopup {
+class HeroesPopup : public GUIPopup, public WishCards {
  public:
   static constexpr std::string_view HERO_GUIDE_ON_OFF = Keys::HeroGuideOnOff.name;
   static constexpr std::string_view HERO_GUIDE2_ON_OFF = Keys::HeroGuide2OnOff.name;
@@ -63,6 +63,7 @@ class HeroesPopup : public GUIPopup {
   engine::ObjectRef<NewCharUI> newCharInst;
   PlayerCharType enteredCharType = PlayerCharType::None;
 
+  WishCard* CardAt(int index) const override;
   const ShopPageConfig* CurrentSelectedTab() const;
   ShopTabHeroes* HeroesTab() const;
 

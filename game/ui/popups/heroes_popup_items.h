@@ -10,6 +10,7 @@
 #include "game/core/base_behaviour.h"
 #include "game/progression/hat_catalog.h"
 #include "game/progression/hero_catalog.h"
+#include "game/progression/wish_cards.h"
 #include "game/services/video_wait.h"
 
 namespace game {
@@ -20,7 +21,7 @@ class ShopItemBase : public BaseBehaviour {
   virtual void OnRemove();                     // the tab is closing: our tweens stop
 };
 
-class CharSelectItem : public ShopItemBase {
+class CharSelectItem : public ShopItemBase, public WishCard {
  public:
   engine::ObjectRef<engine::GameObject> selector;
   engine::ObjectRef<engine::ui::Image> charImage;
@@ -36,10 +37,12 @@ class CharSelectItem : public ShopItemBase {
   bool IsOpenWish() const;  // the hero has been chosen as a wish target once
   void SetDefaults(const CharConfig& config);
   // update: one wish step on this hero (capped at 100, unlocking it there).
-  void UpdateText(bool update);
-  void UpdateProgress();
-  void HideText();
-  void GetNewChar();     // owns the hero, then acts as if tapped
+  void UpdateText(bool update) override;
+  void UpdateProgress() override;
+  void HideText() override;
+  void GetNewChar() override;  // owns the hero, then acts as if tapped
+  void SetCardConfig(const CharConfig& config) override { CurrentConfig = config; }
+  bool CardShown() const override { return gameObject()->ActiveInHierarchy(); }
   void OnItemClicked();  // the item's button
   void SelectItem(bool select) override;
 

@@ -7,7 +7,9 @@
 #include "engine/prefs/prefs.h"
 #include "engine/json/json_reader.h"
 #include "game/core/extension_methods.h"
+#include "game/core/run_context.h"
 #include "game/player_data/persisted_keys.h"
+#include "game/progression/mission_manager.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/progression/wish_manager.h"
 #include "game/sdk/trevik.h"
@@ -117,7 +119,7 @@ void ShopTabHeroes::ChooseTargetAction(CharSelectItem* item) {
     popup->PreviewMainCar(tpl, item->playerCharType);
   }
   if (wish) {
-    wish->SetCurSelectItem(item);
+    wish->SetCurSelect(WishManager::Target{item->Index, item->playerCharType});
     wish->SaveCurSelectItemIndex(item->Index);
     wish->ShowWishBtns(true);
   }
@@ -129,7 +131,7 @@ void ShopTabHeroes::ChooseTargetAction(CharSelectItem* item) {
 // --- hats
 
 bool ShopTabHats::MissionsAvailable() {
-  if (MissionsAvailableLink) return MissionsAvailableLink();
+  if (RunContext* run = RunContext::Current(); run && run->missions) return run->missions->IsMissionsAvailable();
   std::vector<int> types;
   const std::string& text = Trevik::gameConfig().missionTypes;
   return !text.empty() && engine::ReadJsonText(text, "missionTypes", types) && !types.empty();

@@ -80,9 +80,8 @@ class ShopTabHats : public ShopTabBase {
   // The hint of a page, empty when it shows none.
   std::string PageHint(int page);
 
-  // Missions may be switched off; their page then cannot be reached. The mission manager answers
-  // through the link when it is in the scene; without it, a non-empty missionTypes list counts.
-  static inline std::function<bool()> MissionsAvailableLink;
+  // Missions may be switched off; their page then cannot be reached. The mission manager of the
+  // running scene answers; without one, a non-empty missionTypes list counts.
   static bool MissionsAvailable();
 
  private:

@@ -115,12 +115,7 @@ void MissionsPopup::CloseClicked() {
   if (auto* popups = GUIPopupManager::Instance()) popups->CloseCurrentPopup();
 }
 
-int MissionsPopup::XUpCoins(float multiplier) const {
-  auto* upgrades = UpgradeManager::Instance();
-  const float xUp = upgrades ? upgrades->GetValueForXUpUpgrade(UpgradeManager::XUpLevel()) : 1.f;
-  const float coins = std::trunc(xUp * multiplier);
-  return std::isfinite(coins) ? static_cast<int>(std::clamp(coins, 0.f, 1e9f)) : 0;
-}
+int MissionsPopup::XUpCoins(float multiplier) const { return MissionManager::XUpCoins(multiplier); }
 
 // --- slots
 
@@ -177,12 +172,7 @@ void MissionsPopup::CollectMissionClick(int index) {
   if (!missions || index < 0 || index >= static_cast<int>(missions->CurrentMissions().size())) return;
   if (missions->CurrentMissions()[static_cast<std::size_t>(index)].CurrentMissionProgress() < 1.f) return;
   UiFeedback::PlayButtonClick();
-  // The slot's difficulty sets the reward; read it before the mission is replaced.
-  const int coins = XUpCoins(static_cast<float>(missions->GetRewardForMissionAtIndex(index)));
-  missions->CompleteMissionAtIndex(index);
-  if (auto* wallet = PlayerManager::Instance())
-    wallet->AddCoins(coins, std::string(GameConstants::IncomePlaces::MissionComplete) + std::to_string(index));
-  engine::Trace::Emit("mission_paid", {{"slot", index}, {"coins", coins}});
+  if (!missions->CollectMissionReward(index)) return;
   UiFeedback::PlaySound("PM_MoneyClaim");
   if (index < static_cast<int>(_missionPlaces.size()))
     if (auto* place = _missionPlaces[static_cast<std::size_t>(index)].Get()) FlyCoins(place->rewardValue.Get());
@@ -248,8 +238,9 @@ void MissionsPopup::CollectRewardClicked() {
   } else if (currentState == State::Money) {
     FlyCoins(moneyRewardCount.Get());
     UiFeedback::PlaySound("PM_MoneyClaim");
-    if (auto* wallet = PlayerManager::Instance()) wallet->AddCoins(finalCoins, "FinalMission");
-    engine::Trace::Emit("mission_prize", {{"kind", "coins"}, {"coins", finalCoins}});
+    if (auto* missions = MissionManager::Instance()) missions->CollectFinalMoney(finalCoins);
+    SetCurrentState(State::None);
+    return;
   }
   if (auto* missions = MissionManager::Instance()) missions->CollectFinalReward();
   SetCurrentState(State::None);

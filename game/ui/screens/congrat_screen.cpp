@@ -9,17 +9,25 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/tween/tween.h"
+#include "engine/scene/prefab.h"
 #include "game/core/extension_methods.h"
+#include "game/core/run_context.h"
 #include "game/level/game_camera_controller.h"
 #include "game/level/level_manager.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/decor_manager.h"
+#include "game/progression/rank_manager.h"
 #include "game/progression/upgrade_manager.h"
+#include "game/progression/wish_manager.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
 #include "game/services/sdk_manager.h"
 #include "game/ui/framework/gui_popup_manager.h"
 #include "game/ui/framework/gui_screen_manager.h"
+#include "game/ui/hud/gems_collect.h"
+#include "game/ui/popups/chest_popup.h"
+#include "game/ui/popups/heroes_popup_preview.h"
 #include "game/ui/screens/screen_feedback.h"
 
 namespace game {
@@ -43,6 +51,11 @@ int TruncatedProduct(float a, float b) {
 
 void SetText(engine::ui::Text* text, std::string value) {
   if (text) text->SetText(std::move(value));
+}
+
+WishManager* Wish() {
+  RunContext* run = RunContext::Current();
+  return run ? run->wish : nullptr;
 }
 
 }  // namespace
@@ -86,12 +99,6 @@ int CongratScreen::CalculatePayout(SequenceName finish, int gems, float gemsXUP,
   return 10;
 }
 
-void CongratScreen::InstallLevelLink() {
-  LevelData::Links.showCongrat = [] {
-    if (auto* screens = GUIScreenManager::Instance()) screens->ShowScreenWithId(ScreenId::Congrat);
-  };
-}
-
 void CongratScreen::Show(bool immediately, Action action) {
   GUIScreen::Show(immediately, std::move(action));
   if (auto* back = _backColor.Get()) back->SetColor({0.0156f, 0.f, 0.32156f, 0.70588f});
@@ -124,7 +131,8 @@ void CongratScreen::Show(bool immediately, Action action) {
                                         {"coins", addCoins},
                                         {"level", wonLevel_}});
 
-  if (Links.hasWishTarget && Links.hasWishTarget()) {
+  RunContext* run = RunContext::Current();
+  if (WishManager* wish = Wish(); wish && wish->HasTarget()) {
     CurrentState = CongratStates::Wishing;
     UpdateNewCharProgress();
   } else if (!CheckChestRoom()) {
@@ -136,23 +144,39 @@ void CongratScreen::Show(bool immediately, Action action) {
   SetText(levelText.Get(), ExtensionMethods::Translate("关卡 " + std::to_string(wonLevel_), "关卡_x", wonLevel_));
   SetText(gemsLooted.Get(), "+" + std::to_string(addCoins));
 
-  if (Links.checkNextDecor) Links.checkNextDecor();
+  if (run && run->decor) run->decor->CheckNextDecor();
 
   Trevik::trackLevelCompleted(wonLevel_, 0);
   PlayerManager::SetPlayerLevel(wonLevel_ + 1);
   engine::Trace::Emit("player_level", {{"from", wonLevel_}, {"to", PlayerManager::PlayerLevel()}});
 
   ScreenFeedback::PlaySound("PM_Confetti", false, true);
-  if (Links.showKeys) {
-    const PlayerManager* wallet = PlayerManager::Instance();
-    Links.showKeys(wallet ? wallet->TotalKeys() : 0);
-  }
+  const PlayerManager* wallet = PlayerManager::Instance();
+  ShowKeys(wallet ? wallet->TotalKeys() : 0);
 
   const bool bonus = finish_ == SequenceName::Bonus;
   if (auto* money = _moneyConfetti.Get()) money->SetActive(bonus);
   if (auto* confetti = _confetti.Get()) confetti->SetActive(!bonus);
 
-  if (Links.addRankPoints) Links.addRankPoints();
+  if (run && run->rank) run->rank->AddRankPoints();
+}
+
+void CongratScreen::ShowKeys(int held) {
+  for (std::size_t i = 0; i < keySlots.size(); ++i)
+    if (auto* slot = keySlots[i].Get()) slot->SetColor(static_cast<int>(i) < held ? keyOnColor : keyOffColor);
+}
+
+// The wish target's preview under parent, playing its unlock pose.
+engine::GameObject* CongratScreen::SpawnNewChar(engine::GameObject& parent) {
+  const WishManager* wish = Wish();
+  const engine::Prefab* tpl = wish ? wish->GetCurCharUI() : nullptr;
+  engine::GameObject* g = tpl ? engine::Instantiate(*tpl, &parent) : nullptr;
+  if (!g) return nullptr;
+  if (auto* ui = g->GetComponent<NewCharUI>()) {
+    ui->CurrentType = wish->CurCharType();
+    ui->OnUnlockNewChar();
+  }
+  return g;
 }
 
 void CongratScreen::Hide(bool immediately, Action action) {
@@ -217,7 +241,8 @@ bool CongratScreen::CheckChestRoom() {
 }
 
 void CongratScreen::UpdateNewCharProgress() {
-  const bool available = Links.isNextCharUnlockAvailable && Links.isNextCharUnlockAvailable();
+  RunContext* run = RunContext::Current();
+  const bool available = run && run->upgrades && run->upgrades->IsNextCharUnlockAvailable();
   if (auto* root = newCharRoot.Get()) root->gameObject()->SetActive(available);
   if (!available) {
     // Nothing left to wish for: left in Wishing the screen would wait for a tap that does nothing.
@@ -228,10 +253,11 @@ void CongratScreen::UpdateNewCharProgress() {
     }
     return;
   }
-  const float p0 = Links.wishProgress ? Links.wishProgress() : 0.f;
+  WishManager* wish = Wish();
+  const float p0 = wish ? wish->GetCurCharProgress() : 0.f;
   if (auto* bar = newCharProgress.Get()) bar->SetFillAmount(p0 / 100.f);
-  if (Links.addCharProgress) Links.addCharProgress();
-  const float p1 = Links.wishProgress ? Links.wishProgress() : p0;
+  if (wish) wish->AddCharProgress();
+  const float p1 = wish ? wish->GetCurCharProgress() : p0;
   SetNewScreenState();
   CurrentState = CongratStates::Claim;
   StopRoutine(wishFillRoutine_);
@@ -249,10 +275,13 @@ engine::Routine CongratScreen::FillWishBar(float from, float to, float seconds) 
   if (auto* bar = newCharProgress.Get()) bar->SetFillAmount(std::clamp(to / 100.f, 0.f, 1.f));
 }
 
-bool CongratScreen::WishComplete() const { return Links.wishProgress && Links.wishProgress() >= 100.f; }
+bool CongratScreen::WishComplete() const {
+  const WishManager* wish = Wish();
+  return wish && wish->GetCurCharProgress() >= 100.f;
+}
 
 void CongratScreen::ClearWishIfComplete() {
-  if (WishComplete() && Links.clearCurSelect) Links.clearCurSelect();
+  if (WishComplete()) Wish()->ClearCurSelect();
 }
 
 void CongratScreen::OnNextBtnClicked() {
@@ -271,8 +300,7 @@ void CongratScreen::OnNextBtnClicked() {
       SetNewScreenState();
       const PlayerManager* wallet = PlayerManager::Instance();
       CurrentState = wallet && wallet->TotalKeys() >= 3 ? CongratStates::ChestRoom : CongratStates::Reward;
-      if (auto* slot = newCharSlot.Get(); slot && Links.spawnNewChar)
-        GeneratedChar = Links.spawnNewChar(*slot->gameObject());
+      if (auto* slot = newCharSlot.Get()) GeneratedChar = SpawnNewChar(*slot->gameObject());
       if (auto* back = _backColor.Get()) back->SetColor({0.f, 0.f, 0.f, 1.f});
       break;
     }
@@ -284,12 +312,15 @@ void CongratScreen::OnNextBtnClicked() {
       CurrentState = CongratStates::None;  // the popup's closing goes on; a second tap must not
       std::function<void()> next = OnNextLevelStart();
       auto* popups = GUIPopupManager::Instance();
-      if (!popups || !Links.chestPopupArgs) {
-        engine::Log::Warning("CongratScreen: the chest room is not in the game yet; going on to the next level");
+      if (!popups || !popups->HasPopup(PopupId::Chests)) {
+        engine::Log::Warning("CongratScreen: the scene has no chest room popup; going on to the next level");
         next();
         break;
       }
-      popups->ShowPopupWithId(PopupId::Chests, Links.chestPopupArgs(std::move(next)));
+      // The room's closing starts the next level.
+      auto args = std::make_shared<ChestPopupArgs>();
+      args->OnClosePopup = std::move(next);
+      popups->ShowPopupWithId(PopupId::Chests, std::move(args));
       break;
     }
     case CongratStates::Reward:
@@ -336,11 +367,13 @@ void CongratScreen::ShowCollectCoinsEffect() {
     if (auto* screen = self.Get()) screen->AfterCoinsFly();
   };
   auto* from = gemsLooted.Get();
-  if (!Links.spawnCoinsFrom || !from) {
+  RunContext* run = RunContext::Current();
+  GemsCollect* burst = run ? run->coinBurst : nullptr;
+  if (!burst || !from) {
     done();
     return;
   }
-  Links.spawnCoinsFrom(*from->gameObject(), done, kCoinBurstRange);
+  burst->SpawnCoinsFrom(from->gameObject(), done, kCoinBurstRange);
 }
 
 void CongratScreen::AfterCoinsFly() {

@@ -1,11 +1,14 @@
 #pragma once
 // The level-complete screen: works out the run's coin payout, raises the player level, feeds the
 // wish bar, leads into the chest room on three keys, offers the tripled payout, pays and starts
-// the next level.
+// the next level. The wish, the heroes catalog, the rank, the decor, the coin burst and the popups
+// are the managers of the current RunContext; the screen reads them, they never call it. A manager
+// that the scene does not hold skips its step.
 #include <functional>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include <glm/vec4.hpp>
 
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
@@ -19,26 +22,6 @@
 #include "game/ui/framework/gui_screen.h"
 
 namespace game {
-
-// What the screen asks of features that join the game later (wish, heroes, chests, rank, decor,
-// key slots). Each owner fills its slot when it wakes and empties it when it is destroyed; an empty
-// slot is an absent feature and its step is skipped.
-struct CongratLinks {
-  std::function<bool()> hasWishTarget;              // WishManager: a hero is being wished for
-  std::function<bool()> isNextCharUnlockAvailable;  // heroes catalog: a hero is left to unlock
-  std::function<float()> wishProgress;              // the target's progress, 0..100
-  std::function<void()> addCharProgress;            // the level's wish step (+20, unlocks at 100)
-  std::function<void()> clearCurSelect;             // WishManager.ClearCurSelect
-  // Instantiates the target's preview under parent, shows the target hero and plays its unlock.
-  std::function<engine::GameObject*(engine::GameObject& parent)> spawnNewChar;
-  std::function<void()> checkNextDecor;  // DecorManager.CheckNextDecor
-  std::function<void()> addRankPoints;   // RankManager.AddRankPoints for the level won
-  std::function<void(int)> showKeys;     // KeysDisplay: the key slots show this many keys
-  // GemsCollect.SpawnCoinsFrom(from, onComplete, range): the coin burst; onComplete runs once.
-  std::function<void(engine::GameObject& from, std::function<void()> onComplete, float range)> spawnCoinsFrom;
-  // ChestPopupArgs whose OnClosePopup is onClose; the chests popup opens with them.
-  std::function<std::shared_ptr<PopupArgs>(std::function<void()> onClose)> chestPopupArgs;
-};
 
 class CongratScreen : public GUIScreen {
  public:
@@ -59,8 +42,6 @@ class CongratScreen : public GUIScreen {
     std::vector<engine::ObjectRef<engine::GameObject>> disableOnState;
   };
 
-  static inline CongratLinks Links;
-
   // Scene data.
   engine::ObjectRef<engine::ui::Text> levelText;
   engine::ObjectRef<engine::ui::Text> gemsLooted;  // also where the coin burst starts
@@ -75,6 +56,10 @@ class CongratScreen : public GUIScreen {
   engine::ObjectRef<engine::GameObject> _confetti;
   engine::ObjectRef<engine::GameObject> _moneyConfetti;
   engine::ObjectRef<engine::ui::Image> _backColor;
+  // The key slots: slot i shows keyOnColor while more than i keys are held, else keyOffColor.
+  std::vector<engine::ObjectRef<engine::ui::Image>> keySlots;
+  glm::vec4 keyOnColor{1.f};
+  glm::vec4 keyOffColor{1.f, 1.f, 1.f, 0.35f};
 
   engine::ObjectRef<engine::GameObject> GeneratedChar;
   CongratStates CurrentState = CongratStates::None;
@@ -99,11 +84,10 @@ class CongratScreen : public GUIScreen {
   // The action that loads the next level; the chest room runs it when its popup closes.
   std::function<void()> OnNextLevelStart();
 
-  // Where the payout goes: the level's own Finished state opens this screen.
-  static void InstallLevelLink();
-
  private:
   void SetNewScreenState();
+  void ShowKeys(int held);
+  engine::GameObject* SpawnNewChar(engine::GameObject& parent);
   void UpdateNewCharProgress();
   void ShowCollectCoinsEffect();
   void AfterCoinsFly();

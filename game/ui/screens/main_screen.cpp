@@ -1,6 +1,8 @@
 #include "game/ui/screens/main_screen.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <string>
 
 #include <fmt/format.h>
@@ -289,67 +291,98 @@ void MainScreen::KillWidgetTweens() {
   KillTweensOf(worldProgress.Get());
 }
 
+namespace {
+
+// One widget of a face: shown or hidden, and the scale it is set to (a pop-in starts from 0).
+struct WidgetFace {
+  engine::GameObject* widget;
+  bool active;
+  std::optional<float> scale;
+};
+
+void ApplyFace(std::span<const WidgetFace> faces) {
+  for (const WidgetFace& f : faces) {
+    if (f.scale) SetScale(f.widget, *f.scale);
+    SetActive(f.widget, f.active);
+  }
+}
+
+// A progression button sliding in from the screen's side.
+struct SlideIn {
+  engine::ui::RectTransform* rect;
+  glm::vec2 from;
+  glm::vec2 to;
+};
+
+}  // namespace
+
 void MainScreen::ShowPreGameScreen(bool show) {
   KillWidgetTweens();
   StopProgress();
   const int level = PlayerManager::PlayerLevel();
-
-  if (show) {
-    const int guide = Get(Keys::GuideOnOff);
-    if (guide == 1) {
-      if (auto* helper = GameHelperManager::Instance()) helper->isShowingMiniVideo = true;
-      StopRoutine(adsRoutine);
-      adsRoutine = StartRoutine(OpenMiniVideo());
-    }
-    SetScale(hintRoot.Get(), 0.f);
-    SetActive(hintRoot.Get(), false);
-    SetActive(coinsRoot.Get(), true);
-    SetActive(settingsRoot.Get(), true);
-    SetActive(progressRoot.Get(), false);
-    SetScale(progressRoot.Get(), 0.f);
-    SetActive(rageRoot.Get(), false);
-    if (auto* rage = rageRoot.Get()) rage->SetAnchoredPosition(kRageHidden);
-    OnRageActivated(false);
-    SetActive(levelText.Get(), false);
-    SetScale(levelText.Get(), 0.f);
-    SetScale(perfectRoot.Get(), 0.f);
-    SetActive(perfectRoot.Get(), false);
-
-    if (level < 2) {
-      SetActive(upgradeButtonsRoot.Get(), false);
-      SetActive(heroesPopupRoot.Get(), false);
-      SetActive(worldProgress.Get(), false);
-      SetActive(rankBadge.Get(), false);
-      SetFace("pregame");
-      return;
-    }
-    if (guide == 0) {
-      SetActive(guideRoot.Get(), true);
-      Set(Keys::GuideOnOff, 1);
-    }
-    if (auto* up = upgradeButtonsRoot.Get()) {
-      up->SetAnchoredPosition(kUpgradeHidden);
-      up->gameObject()->SetActive(true);
-      MoveTo(up, kUpgradeShown, 0.3f, engine::Ease::OutBack);
-    }
-    if (auto* heroes = heroesPopupRoot.Get()) {
-      heroes->SetAnchoredPosition(kHeroesHidden);
-      heroes->gameObject()->SetActive(true);
-      MoveTo(heroes, kHeroesShown, 0.3f, engine::Ease::OutBack);
-    }
-    if (auto* world = worldProgress.Get()) {
-      SetScale(world, 0.f);
-      world->gameObject()->SetActive(true);
-      world->DisplayProgress();
-      ScaleTo(world, 1.f, 0.3f, engine::Ease::OutBack);
-    }
-    SetActive(rankBadge.Get(), RankManager::IsRanksEnabled());
-    if (auto* badge = rankBadge.Get(); badge && RankManager::IsRanksEnabled())
-      if (auto* controller = badge->GetComponent<RankController>()) controller->ShowRank();
-    SetFace("pregame");
+  if (!show) {
+    ShowRunFace(level);
     return;
   }
 
+  const int guide = Get(Keys::GuideOnOff);
+  if (guide == 1) {
+    if (auto* helper = GameHelperManager::Instance()) helper->isShowingMiniVideo = true;
+    StopRoutine(adsRoutine);
+    adsRoutine = StartRoutine(OpenMiniVideo());
+  }
+  const WidgetFace kPreGame[] = {
+      {hintRoot.Get(), false, 0.f},
+      {coinsRoot.Get(), true, std::nullopt},
+      {settingsRoot.Get(), true, std::nullopt},
+      {ObjOf(progressRoot.Get()), false, 0.f},
+      {ObjOf(rageRoot.Get()), false, std::nullopt},
+      {ObjOf(levelText.Get()), false, 0.f},
+      {perfectRoot.Get(), false, 0.f},
+  };
+  ApplyFace(kPreGame);
+  if (auto* rage = rageRoot.Get()) rage->SetAnchoredPosition(kRageHidden);
+  OnRageActivated(false);
+
+  if (level < 2) {
+    // The first level is played before any progression is offered.
+    const WidgetFace kFirstLevel[] = {
+        {ObjOf(upgradeButtonsRoot.Get()), false, std::nullopt},
+        {ObjOf(heroesPopupRoot.Get()), false, std::nullopt},
+        {ObjOf(worldProgress.Get()), false, std::nullopt},
+        {rankBadge.Get(), false, std::nullopt},
+    };
+    ApplyFace(kFirstLevel);
+    SetFace("pregame");
+    return;
+  }
+  if (guide == 0) {
+    SetActive(guideRoot.Get(), true);
+    Set(Keys::GuideOnOff, 1);
+  }
+  const SlideIn kSlideIns[] = {
+      {upgradeButtonsRoot.Get(), kUpgradeHidden, kUpgradeShown},
+      {heroesPopupRoot.Get(), kHeroesHidden, kHeroesShown},
+  };
+  for (const SlideIn& slide : kSlideIns) {
+    if (!slide.rect) continue;
+    slide.rect->SetAnchoredPosition(slide.from);
+    slide.rect->gameObject()->SetActive(true);
+    MoveTo(slide.rect, slide.to, 0.3f, engine::Ease::OutBack);
+  }
+  if (auto* world = worldProgress.Get()) {
+    SetScale(world, 0.f);
+    world->gameObject()->SetActive(true);
+    world->DisplayProgress();
+    ScaleTo(world, 1.f, 0.3f, engine::Ease::OutBack);
+  }
+  SetActive(rankBadge.Get(), RankManager::IsRanksEnabled());
+  if (auto* badge = rankBadge.Get(); badge && RankManager::IsRanksEnabled())
+    if (auto* controller = badge->GetComponent<RankController>()) controller->ShowRank();
+  SetFace("pregame");
+}
+
+void MainScreen::ShowRunFace(int level) {
   engine::Log::Info("关闭互推");
   CloseMiniVideoAd();
 

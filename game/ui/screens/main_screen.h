@@ -130,6 +130,7 @@ class MainScreen : public GUIScreen {
   void OnDisable() override;  // leaves them
 
   // --- faces
+  // The menus before a run (a table of widget states), or the run face as the first swipe comes.
   void ShowPreGameScreen(bool show);
   void OnFirstSwipe();
   void OnPowerProgressChanged(float amount, bool instant);
@@ -171,6 +172,7 @@ class MainScreen : public GUIScreen {
   const std::string& Face() const { return face_; }
 
  private:
+  void ShowRunFace(int level);  // the run starts: the menus go, the bars come
   void DisplayHint();
   void DisplayMissions();
   void UpdateMissionMarker();

@@ -15,6 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "game/character/trigger_listeners.h"
+#include "game/core/run_context.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_placer.h"

@@ -7,6 +7,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/track/track_generator.h"
+#include "game/core/run_context.h"
+#include "game/level/level_data.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace game {
@@ -88,15 +90,35 @@ TEST_F(GameCameraTest, MissingViewLogsAndLeavesCameraWhereItIs) {
   EXPECT_EQ(CamPos(), stopped) << "the running move was cancelled and nothing replaced it";
 }
 
-TEST_F(GameCameraTest, LevelRecordRequestsViewsByName) {
-  ASSERT_TRUE(LevelData::Links.cameraTransit);
-  LevelData::Links.cameraTransit("StartPos");
-  EXPECT_EQ(Traced("camera").back()["view"], "StartPos");
-  LevelData::Links.cameraTransit("Nowhere");
-  EXPECT_TRUE(Logged(engine::LogType::Error, "no camera - Nowhere"));
+TEST_F(GameCameraTest, LevelRecordMovesTheCameraOfTheRunningScene) {
+  RunContext* run = rig->AddComponent<RunContext>();
+  ASSERT_EQ(RunContext::Current(), run);
+  ASSERT_EQ(run->camera, cam);
+  struct Case {
+    SequenceName finish;
+    LevelDataState state;
+    const char* view;
+  };
+  const Case kCases[] = {
+      {SequenceName::Walls, LevelDataState::FinishLine, "FinishLineWalls"},
+      {SequenceName::Armwrestling, LevelDataState::ArmwrestlingTable, "FinishLineArmwrestling"},
+      {SequenceName::Bonus, LevelDataState::BonusStart, "FinishLineBonus"},
+      {SequenceName::BossFight, LevelDataState::BossStart, "FinishLineBoss"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.view);
+    LevelData d(c.finish, LevelType::Regular);
+    d.SetLevelState(c.state);
+    // No config for these views in this rig: the request arrives and is refused by name.
+    EXPECT_TRUE(Logged(engine::LogType::Error, std::string("no camera - ") + c.view));
+  }
   engine::Destroy(rig);
   Frames(1);
-  EXPECT_FALSE(LevelData::Links.cameraTransit) << "the slot empties with the camera";
+  EXPECT_EQ(RunContext::Current(), nullptr) << "the context goes with its scene";
+  logs.clear();
+  LevelData d(SequenceName::Walls, LevelType::Regular);
+  d.SetLevelState(LevelDataState::FinishLine);
+  EXPECT_FALSE(Logged(engine::LogType::Error, "no camera")) << "no scene, no camera to ask";
 }
 
 TEST_F(GameCameraTest, FollowerSpeedSetsSmoothingRate) {

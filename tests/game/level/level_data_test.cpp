@@ -3,8 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "content/characters/hero_template.h"
+#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "game/character/player_controller.h"
+#include "game/core/run_context.h"
+#include "game/level/game_camera_controller.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/mission_manager.h"
+#include "game/progression/upgrade_manager.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -13,33 +21,66 @@ using game::LevelData;
 using game::LevelDataState;
 using game::SequenceName;
 
-// Records every call the record makes to the managers and every event it raises, in order.
+// A Main scene of the real managers the record talks to: the hero owner with a hero, the camera
+// rig, the missions, the upgrades and the screens. What the record asks of them is read back from
+// the trace, in order, with the record's own state events marked in the same stream.
 class LevelDataTest : public game_testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    auto& l = LevelData::Links;
-    l.isRageActive = [this] { return raging; };
-    l.activateRage = [this](bool on) { calls.push_back("ActivateRage:" + std::to_string(on)); };
-    l.enableTrail = [this](bool on) { calls.push_back("EnableTrail:" + std::to_string(on)); };
-    l.levelFinished = [this] { calls.push_back("LevelFinished"); };
-    l.wrestlingSize = [this](float progress) -> std::optional<float> {
-      calls.push_back("GetWrestlingState:" + std::to_string(progress));
-      return 0.75f;
-    };
-    l.cameraTransit = [this](std::string_view view) { calls.push_back("Camera:" + std::string(view)); };
-    l.missionProgress = [this](std::string_view counter, int n) {
-      calls.push_back("Mission:" + std::string(counter) + "+" + std::to_string(n));
-    };
-    l.showCongrat = [this] { calls.push_back("Congrat"); };
+    game::Trevik::LoadRemoteConfigText(R"({"missionTypes": "[6, 12, 3]"})");
+    engine::World::Instance().BeginBuild();
+    root = engine::GameObject::Create("Main");
+    run = root->AddComponent<game::RunContext>();
+    pc = engine::GameObject::Create("PlayerController", root)->AddComponent<game::PlayerController>();
+    content::FillHeroAnimationTables(*pc);
+    pc->_heroes = content::HeroCatalog();
+    pc->_armwrestlingSize = {{0.75f}};
+    auto* rig = engine::GameObject::Create("GameCamera", root);
+    auto* cam = rig->AddComponent<game::GameCameraController>();
+    cam->mainCamera = engine::GameObject::Create("MainCamera", rig)->AddComponent<engine::Camera>();
+    for (auto view : {game::CameraPosTypes::FinishLineWalls, game::CameraPosTypes::FinishLineArmwrestling,
+                      game::CameraPosTypes::FinishLineBonus, game::CameraPosTypes::FinishLineBoss})
+      cam->_cameraConfigs.push_back({view, {}});
+    missions = engine::GameObject::Create("MissionManager", root)->AddComponent<game::MissionManager>();
+    engine::GameObject::Create("UpgradeManager", root)->AddComponent<game::UpgradeManager>();
+    engine::World::Instance().EndBuild();
+    Frames(1);
+    missions->SetCurrentMissions({{game::MissionType::CompleteLevels, game::MissionDifficulty::Easy, 0, 10},
+                                  {game::MissionType::CompleteLevelWithoutHit, game::MissionDifficulty::Easy, 0, 10}});
+    ASSERT_TRUE(pc->GenerateCharacter());
+    Frames(1);
     subs.push_back(LevelData::OnPowerProgressChanged.Subscribe([this](float p) { power.push_back(p); }));
     subs.push_back(LevelData::OnRageProgressChanged.Subscribe([this](float r) { rage.push_back(r); }));
     subs.push_back(LevelData::OnLevelStateChanged.Subscribe(
-        [this](LevelDataState s) { calls.push_back("State:" + std::string(game::Name(s))); }));
+        [](LevelDataState s) { engine::Trace::Emit("test_state", {{"state", game::Name(s)}}); }));
+    engine::Trace::ClearCaptured();
   }
 
-  bool raging = false;
-  std::vector<std::string> calls;
+  // What reached the managers since the last call, then the state events, in order.
+  std::vector<std::string> Calls() {
+    std::vector<std::string> out;
+    for (const auto& line : engine::Trace::Captured()) {
+      const std::string event = line.value("event", "");
+      if (event == "camera") out.push_back("Camera:" + line.value("view", ""));
+      if (event == "mission_progress") out.push_back("Mission:" + line.value("type", ""));
+      if (event == "hero_state") out.push_back("Hero:" + line.value("state", ""));
+      if (event == "hero_rage") out.push_back(std::string("Rage:") + (line.value("on", false) ? "1" : "0"));
+      if (event == "test_state") out.push_back("State:" + line.value("state", ""));
+    }
+    engine::Trace::ClearCaptured();
+    return out;
+  }
+  bool Raging() const { return pc->IsRageActive(); }
+  void SetRaging(bool on) {
+    pc->ActivateRage(on);
+    Calls();
+  }
+
+  engine::GameObject* root = nullptr;
+  game::RunContext* run = nullptr;
+  game::PlayerController* pc = nullptr;
+  game::MissionManager* missions = nullptr;
   std::vector<float> power;
   std::vector<float> rage;
   std::vector<engine::Subscription> subs;
@@ -56,7 +97,6 @@ TEST_F(LevelDataTest, FreshRecordDependsOnTheFinale) {
   LevelData bonus(SequenceName::Bonus, game::LevelType::Bonus);
   EXPECT_FLOAT_EQ(bonus.PowerProgress(), 1.f);
   bonus.SetLevelState(LevelDataState::Started);
-  raging = false;
   bonus.AddPower(-40.f);
   bonus.AddPower(0.f);
   EXPECT_FLOAT_EQ(bonus.PowerProgress(), 1.f);
@@ -91,7 +131,7 @@ TEST_F(LevelDataTest, AddPowerRules) {
     LevelData d(SequenceName::Walls, game::LevelType::Regular);
     d.SetLevelState(c.state);
     d.CurrentPower = c.start;
-    raging = c.raging;
+    SetRaging(c.raging);
     power.clear();
     d.AddPower(c.add);
     EXPECT_FLOAT_EQ(d.CurrentPower, c.expectPower);
@@ -118,30 +158,27 @@ TEST_F(LevelDataTest, SetPowerAndSetRageClampFractions) {
   EXPECT_EQ(rage, (std::vector<float>{1.f, 0.25f}));
 }
 
-TEST_F(LevelDataTest, RageFillStartsTheRageAndReportsTheBarAsTheRageLeftIt) {
+TEST_F(LevelDataTest, RageFillStartsTheHerosRageOnce) {
   LevelData d(SequenceName::Walls, game::LevelType::Regular);
   d.SetLevelState(LevelDataState::Started);
-  // The rage start drains the bar a little at once; the event must see that value.
-  LevelData::Links.activateRage = [&](bool on) {
-    calls.push_back("ActivateRage:" + std::to_string(on));
-    raging = true;
-    d.CurrentRage = 90.f;
-  };
+  Calls();
   d.AddRage(60.f);
   d.AddRage(30.f);
-  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "ActivateRage:1") == calls.end());
+  EXPECT_TRUE(Calls().empty()) << "the bar is not full yet";
+  EXPECT_FALSE(Raging());
   d.AddRage(25.f);  // 115 clamps to 100 and fills the bar
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "ActivateRage:1"), 1);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"Rage:1"});
+  EXPECT_TRUE(Raging());
   ASSERT_EQ(rage.size(), 3u);
   EXPECT_FLOAT_EQ(rage[0], 0.6f);
   EXPECT_FLOAT_EQ(rage[1], 0.9f);
-  EXPECT_FLOAT_EQ(rage[2], 0.9f);
+  EXPECT_FLOAT_EQ(rage[2], d.RageProgress()) << "read after the rage started";
 
   d.AddRage(50.f);  // ignored during the rage
   EXPECT_EQ(rage.size(), 3u);
-  EXPECT_FLOAT_EQ(d.CurrentRage, 90.f);
+  EXPECT_TRUE(Calls().empty());
 
-  raging = false;
+  SetRaging(false);
   d.AddRage(-200.f);
   EXPECT_FLOAT_EQ(d.CurrentRage, 0.f);
 }
@@ -153,10 +190,10 @@ TEST_F(LevelDataTest, StateSideEffects) {
     std::vector<std::string> expect;  // calls, then the state event
   };
   const Case kCases[] = {
-      {SequenceName::Walls, LevelDataState::NotStarted, {"EnableTrail:0", "State:NotStarted"}},
+      {SequenceName::Walls, LevelDataState::NotStarted, {"State:NotStarted"}},
       {SequenceName::Walls, LevelDataState::Started, {"State:Started"}},
       {SequenceName::Walls, LevelDataState::FinishLine, {"Camera:FinishLineWalls", "State:FinishLine"}},
-      {SequenceName::Armwrestling, LevelDataState::FinishLine, {"GetWrestlingState:0.300000", "State:FinishLine"}},
+      {SequenceName::Armwrestling, LevelDataState::FinishLine, {"State:FinishLine"}},
       {SequenceName::Bonus, LevelDataState::FinishLine, {"State:FinishLine"}},
       {SequenceName::BossFight, LevelDataState::FinishLine, {"State:FinishLine"}},
       {SequenceName::Armwrestling,
@@ -166,18 +203,26 @@ TEST_F(LevelDataTest, StateSideEffects) {
       {SequenceName::BossFight, LevelDataState::BossStart, {"Camera:FinishLineBoss", "State:BossStart"}},
       {SequenceName::Walls,
        LevelDataState::Finished,
-       {"Mission:CompleteLevels+1", "Mission:CompleteLevelWithoutHit+1", "LevelFinished", "Congrat", "State:Finished"}},
+       {"Mission:CompleteLevels", "Mission:CompleteLevelWithoutHit", "Hero:FinalDance", "State:Finished"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(game::Name(c.finish)) + " -> " + std::string(game::Name(c.state)));
     LevelData d(c.finish, game::LevelType::Regular);
-    calls.clear();
+    Calls();
     d.SetLevelState(c.state);
-    EXPECT_EQ(calls, c.expect);
-    calls.clear();
+    EXPECT_EQ(Calls(), c.expect);
     d.SetLevelState(c.state);
-    EXPECT_TRUE(calls.empty()) << "setting the current state again is a no-op";
+    EXPECT_TRUE(Calls().empty()) << "setting the current state again is a no-op";
   }
+}
+
+TEST_F(LevelDataTest, NotStartedPutsTheHerosTrailOut) {
+  engine::GameObject* trail = pc->CurrentCharacter()->trailRoot;
+  ASSERT_NE(trail, nullptr);
+  trail->SetActive(true);
+  LevelData d(SequenceName::Walls, game::LevelType::Regular);
+  d.SetLevelState(LevelDataState::NotStarted);
+  EXPECT_FALSE(trail->ActiveSelf());
 }
 
 TEST_F(LevelDataTest, ArmwrestlingFinishLineSnapsTheBarToTheNearestStep) {
@@ -195,17 +240,17 @@ TEST_F(LevelDataTest, FinishWithKillsCountsOnlyTheCompletedLevel) {
   d.AddKills(1);
   d.AddKills(2);
   EXPECT_EQ(kills, (std::vector<int>{1, 3}));
-  calls.clear();
+  Calls();
   d.FinishWallLevel();
-  EXPECT_EQ(calls,
-            (std::vector<std::string>{"Mission:CompleteLevels+1", "LevelFinished", "Congrat", "State:Finished"}));
-  calls.clear();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Mission:CompleteLevels", "Hero:FinalDance", "State:Finished"}));
   d.FinishLevel();
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(LevelDataTest, AbsentManagersAreSkipped) {
-  LevelData::Links = {};
+  engine::Destroy(root);
+  Frames(1);
+  ASSERT_EQ(game::RunContext::Current(), nullptr);
   LevelData d(SequenceName::Walls, game::LevelType::Regular);
   d.SetLevelState(LevelDataState::NotStarted);
   d.SetLevelState(LevelDataState::Started);
@@ -236,19 +281,15 @@ TEST_F(LevelDataTest, UpdateMaxWallHitReach) {
       {"power 0.55 of 10, cap 20", 10, 20, 55.f, 15, 6, 0},
       {"full power beyond the spawned walls", 30, 25, 100.f, 15, 15, 10},
       {"zero power still reaches one wall", 10, 20, 0.f, 15, 1, 0},
-      {"no power upgrade reaches nothing", 0, 20, 0.f, 15, 0, 0},
+      {"the lowest power upgrade reaches one wall", 1, 20, 0.f, 15, 1, 0},
       {"x-up level caps the reach", 10, 4, 100.f, 15, 4, 0},
       {"0.3 of 10 is exactly 3", 10, 20, 30.f, 15, 3, 0},
       {"exactly the spawned walls", 15, 30, 100.f, 15, 15, 0},
   };
-  std::vector<int> xUpAsked;
-  LevelData::Links.xUpValue = [&](int index) {
-    xUpAsked.push_back(index);
-    return 1.f + 0.1f * static_cast<float>(index);
-  };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    LevelData::Links.upgradeLevels = [&] { return std::pair{c.xPower, c.xUp}; };
+    engine::Prefs::SetInt("FitUpLevel0", c.xPower);
+    engine::Prefs::SetInt("FitUpLevel2", c.xUp);
     LevelData d(SequenceName::Walls, game::LevelType::Regular);
     d.CurrentPower = c.power;
     d.MaxWallsSpawn = c.maxWallsSpawn;
@@ -263,9 +304,8 @@ TEST_F(LevelDataTest, UpdateMaxWallHitReach) {
     } else {
       EXPECT_TRUE(shifts.empty());
     }
-    xUpAsked.clear();
-    EXPECT_FLOAT_EQ(d.gemsXUP(), 1.f + 0.1f * static_cast<float>(c.expectHit + c.expectShift));
-    EXPECT_EQ(xUpAsked, std::vector<int>{c.expectHit + c.expectShift});
+    // The payout multiplier is the x-up value of the last wall reached, counted from the shift.
+    EXPECT_FLOAT_EQ(d.gemsXUP(), run->upgrades->GetValueForXUpUpgrade(c.expectHit + c.expectShift));
   }
 }
 

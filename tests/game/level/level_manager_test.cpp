@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "engine/scene/game_object.h"
+#include "content/characters/hero_template.h"
 #include "engine/scene/world.h"
+#include "game/character/player_controller.h"
+#include "game/character/players_character.h"
+#include "game/core/run_context.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/preset_manager.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace game {
@@ -17,11 +22,6 @@ using level_testing::GeneratorPrefab;
 
 class LevelManagerTest : public level_testing::LevelTest {
  protected:
-  void TearDown() override {
-    LevelManager::Links = {};
-    level_testing::LevelTest::TearDown();
-  }
-
   // Two worlds of three levels; the second world holds each finale once.
   static std::vector<LevelFlowWorldData> Table() {
     return {{{{LevelType::Predefined, SequenceName::Walls, 0},
@@ -231,30 +231,43 @@ TEST_F(LevelManagerTest, FinaleSequenceSwitchAndMissingName) {
   EXPECT_FALSE(g->Sequences()[3].enabled) << "the other finales stay off";
 }
 
-TEST_F(LevelManagerTest, LoadsAskPresetHeroAndCleanupInOrder) {
-  std::vector<std::string> calls;
-  bool heroReady = true;
-  LevelManager::Links.setPreset = [&] { calls.push_back("preset"); };
-  LevelManager::Links.generateCharacter = [&] {
-    calls.push_back(lm->CurrentLevelData() ? "hero" : "hero without record");
-    return heroReady;
-  };
-  LevelManager::Links.cleanPlayer = [&] {
-    calls.push_back(lm->CurrentGenerator()->Ready() ? "clean before clear" : "clean");
-  };
+TEST_F(LevelManagerTest, LoadsAskThePresetAndTheHeroOfTheirSceneInOrder) {
   Build();
+  // The scene's other managers, and its context filled again now that they are there.
+  engine::World::Instance().BeginBuild();
+  engine::GameObject* root = lm->gameObject()->GetTransform().Parent()->gameObject();
+  auto* presets = engine::GameObject::Create("PresetManager", root)->AddComponent<PresetManager>();
+  presets->_presetColors = {{{0.1f, 0.f, 0.f, 1.f}, {0.f, 0.1f, 0.f, 1.f}, {0.f, 0.f, 0.1f, 1.f}},
+                            {{0.2f, 0.f, 0.f, 1.f}, {0.f, 0.2f, 0.f, 1.f}, {0.f, 0.f, 0.2f, 1.f}}};
+  auto* pc = engine::GameObject::Create("PlayerController", root)->AddComponent<PlayerController>();
+  content::FillHeroAnimationTables(*pc);
+  pc->_heroes = content::HeroCatalog();
+  root->AddComponent<RunContext>();
+  engine::World::Instance().EndBuild();
+  auto order = [this] {
+    std::vector<std::string> out;
+    for (const auto& line : engine::Trace::Captured()) {
+      const std::string event = line.value("event", "");
+      if (event == "preset" || event == "hero_spawned" || event == "level_loaded") out.push_back(event);
+      if (event == "level_state") out.push_back(line.value("state", ""));
+    }
+    engine::Trace::ClearCaptured();
+    return out;
+  };
   ASSERT_GT(UntilLoaded(), 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"preset", "hero"}));
+  // The hero is made once the new record is NotStarted, so it reads the level it will run.
+  EXPECT_EQ(order(), (std::vector<std::string>{"preset", "NotStarted", "hero_spawned", "level_loaded"}));
+  engine::ObjectRef<PlayersCharacter> first = pc->CurrentCharacter();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(lm->IsPlayerSpawned());
 
-  // A hero that could not be made keeps the start tap refused, though the level loaded.
-  calls.clear();
-  heroReady = false;
   lm->GenerateNextLevel();
+  EXPECT_EQ(pc->CurrentCharacter(), nullptr) << "the old level's hero goes as the track is cleared";
   ASSERT_GT(UntilLoaded(), 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"clean", "preset", "hero"}));
-  EXPECT_TRUE(lm->CurrentGenerator()->Ready());
-  EXPECT_FALSE(lm->IsPlayerSpawned());
-  EXPECT_FALSE(lm->IsGeneratorReady());
+  EXPECT_FALSE(first) << "and it is destroyed";
+  EXPECT_EQ(order(), (std::vector<std::string>{"preset", "NotStarted", "hero_spawned", "level_loaded"}));
+  EXPECT_NE(pc->CurrentCharacter(), nullptr);
+  EXPECT_TRUE(lm->IsGeneratorReady());
 }
 
 TEST_F(LevelManagerTest, EditorFinishCycles) {

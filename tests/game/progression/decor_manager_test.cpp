@@ -12,7 +12,6 @@
 #include "game/player_data/persisted_keys.h"
 #include "game/progression/decor_spawner.h"
 #include "game/progression/preset_manager.h"
-#include "game/ui/screens/congrat_screen.h"
 #include "game/level/level_manager.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/level/level_fixture.h"
@@ -51,11 +50,6 @@ engine::Prefab Piece(const std::string& name) {
 
 class DecorManagerTest : public game_testing::GameTest {
  protected:
-  void TearDown() override {
-    CongratScreen::Links = {};
-    game_testing::GameTest::TearDown();
-  }
-
   void Available(const std::string& list) {
     Trevik::LoadRemoteConfigText(nlohmann::json{{"availableDecor", list}}.dump());
   }
@@ -100,7 +94,7 @@ TEST_F(DecorManagerTest, AnArmWrestlingLevelMovesTheRotationOnAndOthersKeepIt) {
   EXPECT_EQ(Traced("decor_changed")[0]["to"], "Water");
 }
 
-TEST_F(DecorManagerTest, TheLevelCompleteScreenRotatesAfterTheLoadedArmWrestlingLevel) {
+TEST_F(DecorManagerTest, CheckNextDecorRotatesAfterTheLoadedArmWrestlingLevel) {
   Available("[1, 2]");
   Build();
   engine::World::Instance().BeginBuild();
@@ -110,18 +104,10 @@ TEST_F(DecorManagerTest, TheLevelCompleteScreenRotatesAfterTheLoadedArmWrestling
   engine::World::Instance().EndBuild();
   for (int i = 0; i < 60 && Traced("level_loaded").empty(); ++i) Frames(1);
   ASSERT_NE(lm->CurrentLevelData(), nullptr);
-  ASSERT_TRUE(static_cast<bool>(CongratScreen::Links.checkNextDecor));
-  CongratScreen::Links.checkNextDecor();
+  manager->CheckNextDecor();
   EXPECT_EQ(manager->CurrentDecorType(), DecorType::City);
 }
 
-TEST_F(DecorManagerTest, TheCongratLinkIsJoinedWhileTheManagerLives) {
-  Build();
-  EXPECT_TRUE(static_cast<bool>(CongratScreen::Links.checkNextDecor));
-  engine::Destroy(manager->gameObject());
-  Frames(1);
-  EXPECT_FALSE(static_cast<bool>(CongratScreen::Links.checkNextDecor));
-}
 
 TEST_F(DecorManagerTest, AStoredTypeThatLeftTheListIsReplacedByTheFirstAtStart) {
   struct Case {

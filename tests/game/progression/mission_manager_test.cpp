@@ -150,7 +150,7 @@ TEST_F(MissionManagerTest, AnEmptyTypeListSwitchesMissionsOff) {
   MissionManager* m = Make();
   EXPECT_FALSE(m->IsMissionsAvailable());
   m->IncreaseMissionValue(M::BreakWallBrick, 1);
-  LevelData::Links.missionProgress("BreakWallBrick", 1);
+  MissionManager::Report("BreakWallBrick", 1);
   ASSERT_EQ(m->CurrentMissions().size(), 1u);  // not drawn up to three, not counted
   EXPECT_EQ(m->CurrentMissions()[0].CurrentValue, 0);
   EXPECT_TRUE(Traced("mission_progress").empty());
@@ -255,19 +255,18 @@ TEST_F(MissionManagerTest, ABrokenOrForgedSaveIsRedrawnWithAWarning) {
   }
 }
 
-TEST_F(MissionManagerTest, ReportsArriveByNameFromTheLevelRecord) {
+TEST_F(MissionManagerTest, ReportsArriveByName) {
   Store(
       {{M::CompleteLevels, D::Easy, 0, 2}, {M::CompleteLevelWithoutHit, D::Medium, 0, 4}, {M::Upgrade, D::Hard, 0, 6}});
   MissionManager* m = Make();
-  LevelData::Links.missionProgress("CompleteLevels", 1);
-  LevelData::Links.missionProgress("Upgrade", 1);
-  LevelData::Links.missionProgress("NoSuchMission", 1);
+  MissionManager::Report("CompleteLevels", 1);
+  MissionManager::Report("Upgrade", 1);
+  MissionManager::Report("NoSuchMission", 1);
   EXPECT_EQ(m->CurrentMissions()[0].CurrentValue, 1);
   EXPECT_EQ(m->CurrentMissions()[2].CurrentValue, 1);
   EXPECT_TRUE(Logged(engine::LogType::Warning, "NoSuchMission"));
   engine::Destroy(m->gameObject());
   Frames(1);
-  EXPECT_FALSE(LevelData::Links.missionProgress);
   MissionManager::Report("CompleteLevels", 1);  // no manager: nothing, no crash
 }
 

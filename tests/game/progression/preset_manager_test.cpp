@@ -38,7 +38,6 @@ TEST(ParsePresetColors, KeepsWholePresetsAndLeavesOutBrokenOnes) {
 class PresetManagerTest : public game_testing::GameTest {
  protected:
   void TearDown() override {
-    LevelManager::Links = {};
     engine::RenderSettings::Current() = {};
     game_testing::GameTest::TearDown();
   }
@@ -58,11 +57,10 @@ class PresetManagerTest : public game_testing::GameTest {
 
 TEST_F(PresetManagerTest, EveryLevelGetsAnotherPresetAndItReachesSkyAndFog) {
   Build({Preset(0.1f), Preset(0.2f), Preset(0.3f)});
-  ASSERT_TRUE(static_cast<bool>(LevelManager::Links.setPreset)) << "the level manager asks us at each load";
   std::set<int> seen;
   int previous = -1;
   for (int level = 0; level < 60; ++level) {
-    LevelManager::Links.setPreset();
+    manager->SetPreset();
     const int now = manager->CurrentIndex();
     ASSERT_NE(now, previous) << "level " << level;
     previous = now;
@@ -115,13 +113,6 @@ TEST_F(PresetManagerTest, ADecorSetChangedSinceTheLastLevelShowsEvenWhenTheColou
   EXPECT_FALSE(water->ActiveSelf());
   EXPECT_TRUE(city->ActiveSelf());
   EXPECT_EQ(decor->cityFog->GetColor("_Color"), Preset(0.5f).bottom);
-}
-
-TEST_F(PresetManagerTest, TheLevelManagerLinkLeavesWithTheManager) {
-  Build({Preset(0.5f)});
-  engine::Destroy(manager->gameObject());
-  Frames(1);
-  EXPECT_FALSE(static_cast<bool>(LevelManager::Links.setPreset));
 }
 
 }  // namespace

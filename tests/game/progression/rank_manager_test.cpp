@@ -13,7 +13,6 @@
 #include "game/player_data/persisted_keys.h"
 #include "game/sdk/trevik.h"
 #include "game/ui/framework/gui_popup_manager.h"
-#include "game/ui/screens/congrat_screen.h"
 #include "tests/game/game_fixture.h"
 
 namespace game {
@@ -31,14 +30,6 @@ class SpyPopup : public GUIPopup {
 
 class RankManagerTest : public game_testing::GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    CongratScreen::Links = {};
-  }
-  void TearDown() override {
-    CongratScreen::Links = {};
-    GameTest::TearDown();
-  }
   // A ladder of `ranks` ranks and a popup manager holding only the rank popup.
   RankManager* Make(int ranks = 5) {
     auto& world = engine::World::Instance();
@@ -72,7 +63,7 @@ TEST_F(RankManagerTest, LevelsEarnFivePointsUpToTheSecondHighestRankWhichEarnsOn
     SCOPED_TRACE(rank);
     RankManager::SetRank(rank);
     RankManager::SetRankProgress(10.f);
-    CongratScreen::Links.addRankPoints();
+    m->AddRankPoints();
     EXPECT_FLOAT_EQ(RankManager::RankProgress(), 10.f + kPerRank[rank]);
   }
   EXPECT_TRUE(m->IsAllRanksUnlocked());

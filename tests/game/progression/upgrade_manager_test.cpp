@@ -1,5 +1,9 @@
 #include "game/progression/upgrade_manager.h"
 
+#include "engine/core/trace.h"
+#include "game/core/run_context.h"
+#include "game/progression/mission_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,13 +61,17 @@ class UpgradeManagerTest : public testing_support::EngineTest {
     EngineTest::SetUp();
     engine::Prefs::UseMemory();
     Trevik::ResetForTests();
-    LevelData::Links = {};
   }
   void TearDown() override {
     EngineTest::TearDown();
     Trevik::ResetForTests();
-    LevelData::Links = {};
   }
+  // A Main scene root whose context finds what is made under it.
+  RunContext* MakeScene() {
+    scene = engine::GameObject::Create("Main");
+    return scene->AddComponent<RunContext>();
+  }
+  engine::GameObject* scene = nullptr;
   UpgradeManager* Make() {
     auto* m = engine::GameObject::Create("UpgradeManager")->AddComponent<UpgradeManager>();
     m->xUpConfig = sceneXUp;
@@ -136,35 +144,54 @@ TEST_F(UpgradeManagerTest, LevelsAreReadFromTheStoreAtEachCall) {
 }
 
 TEST_F(UpgradeManagerTest, BodyPurchaseCountsOneMissionThenRaisesOnUpBody) {
-  Make();
-  std::vector<std::string> calls;
-  LevelData::Links.missionProgress = [&](std::string_view type, int n) {
-    calls.push_back(std::string(type) + "+" + std::to_string(n));
+  Trevik::LoadRemoteConfigText(R"({"missionTypes": "[13]"})");
+  RunContext* run = MakeScene();
+  auto* missions = engine::GameObject::Create("MissionManager", scene)->AddComponent<MissionManager>();
+  Make()->gameObject()->GetTransform().SetParent(&scene->GetTransform());
+  run->Fill();
+  missions->SetCurrentMissions({{MissionType::Upgrade, MissionDifficulty::Easy, 0, 5}});
+  auto sub = UpgradeManager::OnUpBody.Subscribe(
+      [] { engine::Trace::Emit("test_up_body", {{"body", UpgradeManager::XUpBody()}}); });
+  engine::Trace::CaptureToMemory(true);
+  auto calls = [] {
+    std::vector<std::string> out;
+    for (const auto& line : engine::Trace::Captured()) {
+      if (line.value("event", "") == "mission_progress") out.push_back(line.value("type", "") + "+1");
+      if (line.value("event", "") == "test_up_body") out.push_back("OnUpBody:" + std::to_string(line.value("body", 0)));
+    }
+    return out;
   };
-  auto sub = UpgradeManager::OnUpBody.Subscribe([&] { calls.push_back("OnUpBody:" + std::to_string(UpgradeManager::XUpBody())); });
 
   for (int ignored : {1, 0, -4}) {
     SCOPED_TRACE(ignored);
     UpgradeManager::SetXUpBody(ignored);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(calls().empty());
     EXPECT_EQ(UpgradeManager::XUpBody(), 1);
   }
   UpgradeManager::SetXUpBody(3);
-  EXPECT_EQ(calls, (std::vector<std::string>{"Upgrade+1", "OnUpBody:3"}));
-  EXPECT_FALSE(engine::Prefs::HasUnsavedChanges());
+  EXPECT_EQ(calls(), (std::vector<std::string>{"Upgrade+1", "OnUpBody:3"}));
+  EXPECT_EQ(missions->CurrentMissions()[0].CurrentValue, 1);
 
   UpgradeManager::SetXUpBody(3);
-  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls().size(), 2u);
 
-  // Without a missions manager the purchase still goes through.
-  LevelData::Links.missionProgress = nullptr;
+  // Outside the Main scene (no context, no missions) the purchase still goes through.
+  engine::DestroyImmediate(scene);
+  ASSERT_EQ(RunContext::Current(), nullptr);
   UpgradeManager::SetXUpBody(4);
-  EXPECT_EQ(calls.back(), "OnUpBody:4");
+  EXPECT_EQ(calls().back(), "OnUpBody:4");
+  EXPECT_EQ(UpgradeManager::XUpBody(), 4);
+  EXPECT_FALSE(engine::Prefs::HasUnsavedChanges()) << "coins were spent on it: committed at once";
+  engine::Trace::CaptureToMemory(false);
+  engine::Trace::ClearCaptured();
 }
 
-TEST_F(UpgradeManagerTest, AnswersTheLevelRecordWhileItLives) {
+TEST_F(UpgradeManagerTest, AnswersTheLevelRecordOfItsScene) {
   sceneXUp.upgradeStep = {0.1f, 0.f, 0, {}};
+  RunContext* run = MakeScene();
   UpgradeManager* m = Make();
+  m->gameObject()->GetTransform().SetParent(&scene->GetTransform());
+  run->Fill();
   Frames(1);
   Set(Keys::FitUpLevel0, 30);
   Set(Keys::FitUpLevel2, 25);
@@ -177,22 +204,25 @@ TEST_F(UpgradeManagerTest, AnswersTheLevelRecordWhileItLives) {
   EXPECT_NEAR(level.gemsXUP(), m->GetValueForXUpUpgrade(25), 1e-6f);
   EXPECT_NEAR(level.gemsXUP(), 1.f + 24 * 0.1f, 1e-4f);
 
-  engine::Destroy(m->gameObject());
+  engine::Destroy(scene);
   Frames(1);
-  EXPECT_FALSE(LevelData::Links.upgradeLevels);
-  EXPECT_FALSE(LevelData::Links.xUpValue);
+  EXPECT_EQ(RunContext::Current(), nullptr);
+  EXPECT_FLOAT_EQ(level.gemsXUP(), 1.f) << "the scene gone, the payout is left unmultiplied";
 }
 
-TEST_F(UpgradeManagerTest, ASecondManagerLeavesTheFirstWired) {
+TEST_F(UpgradeManagerTest, ASecondManagerLeavesTheFirstAnswering) {
+  RunContext* run = MakeScene();
   UpgradeManager* first = Make();
   UpgradeManager* second = Make();
+  first->gameObject()->GetTransform().SetParent(&scene->GetTransform());
+  second->gameObject()->GetTransform().SetParent(&scene->GetTransform());
+  run->Fill();
   EXPECT_EQ(UpgradeManager::Instance(), first);
   EXPECT_TRUE(Logged(engine::LogType::Error, "One or more instance of UpgradeManager"));
+  ASSERT_EQ(run->upgrades, first) << "the context holds the manager the scene registered";
   engine::DestroyImmediate(second->gameObject());
-  // The duplicate going empties the singleton slot (its base's rule) but must not unhook the
-  // record from the first manager's curves.
-  ASSERT_TRUE(LevelData::Links.xUpValue);
-  EXPECT_FLOAT_EQ(LevelData::Links.xUpValue(2), first->GetValueForXUpUpgrade(2));
+  LevelData level(SequenceName::Walls, LevelType::Regular);
+  EXPECT_FLOAT_EQ(level.gemsXUP(), first->GetValueForXUpUpgrade(0));
 }
 
 TEST(ShippedUpgradeCurves, GrowWithTheLevelAndStartAffordable) {

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "game/player_data/persisted_keys.h"
-#include "game/ui/screens/congrat_screen.h"
 #include "tests/game/progression/heroes_fixture.h"
 
 namespace game {
@@ -150,22 +149,6 @@ TEST_F(WishManagerTest, DamagedSavedMapsKeepTheDefaultsAndClampProgress) {
   EXPECT_TRUE(Logged(engine::LogType::Warning, "outside 0..100"));
   // Nothing was rewritten by reading.
   EXPECT_EQ(Get(Keys::WishIsOpen), "[oops");
-}
-
-TEST_F(WishManagerTest, TheLevelCompleteScreenWishesThroughItsLinksWhileWeLive) {
-  WishManager* w = MakeWish();
-  CongratLinks& links = CongratScreen::Links;
-  ASSERT_TRUE(links.hasWishTarget && links.addCharProgress && links.wishProgress && links.clearCurSelect);
-  ASSERT_TRUE(links.isNextCharUnlockAvailable);
-  EXPECT_FALSE(links.hasWishTarget());
-  EXPECT_TRUE(links.isNextCharUnlockAvailable());
-  w->SetCurSelect(WishManager::Target{1, PlayerCharType::Player_1_2});
-  links.addCharProgress();
-  EXPECT_EQ(links.wishProgress(), 20.f);
-  engine::DestroyImmediate(w->gameObject());
-  engine::DestroyImmediate(upgrades->gameObject());
-  EXPECT_FALSE(links.hasWishTarget);
-  EXPECT_FALSE(links.isNextCharUnlockAvailable);
 }
 
 }  // namespace

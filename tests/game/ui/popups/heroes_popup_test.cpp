@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/run_context.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/mission_manager.h"
 #include "game/progression/wish_manager.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
@@ -20,7 +22,7 @@ class HeroesPopupTest : public game_testing::HeroesTest {
     upgrades = MakeUpgrades();
     popup = engine::GameObject::Create("HeroesPopup")->AddComponent<HeroesPopup>();
     wish = engine::GameObject::Create("WishManager")->AddComponent<WishManager>();
-    wish->heroesPopup = popup;
+    wish->heroesCards = popup;
     wishBtns = engine::GameObject::Create("WishBtns");
     wishBtns->SetActive(false);
     wish->WishBtns.push_back(wishBtns);
@@ -197,10 +199,19 @@ TEST_F(HeroesPopupTest, MissionHatsHintAndLockOnTheirPage) {
   EXPECT_EQ(hats->PageHint(0), "chests");
   for (const auto& h : upgrades->GetLockedHatsFromPage(HatPageType::Missions)) upgrades->UnlockNewHat(h, SourceType::Free);
   EXPECT_EQ(hats->PageHint(2), "");
-  ShopTabHats::MissionsAvailableLink = [] { return false; };
-  EXPECT_FALSE(ShopTabHats::MissionsAvailable());
-  ShopTabHats::MissionsAvailableLink = nullptr;
   EXPECT_TRUE(ShopTabHats::MissionsAvailable());
+  // The mission manager of the running scene answers before the config text does.
+  auto* scene = engine::GameObject::Create("Main");
+  auto* run = scene->AddComponent<RunContext>();
+  engine::GameObject::Create("MissionManager", scene)->AddComponent<MissionManager>();
+  run->Fill();
+  Trevik::LoadRemoteConfigText(R"({"missionTypes": "[1]"})");
+  EXPECT_TRUE(ShopTabHats::MissionsAvailable());
+  // The manager keeps the list it read for the scene's life; the bare config text would say no.
+  Trevik::LoadRemoteConfigText(R"({"missionTypes": ""})");
+  EXPECT_TRUE(ShopTabHats::MissionsAvailable());
+  engine::DestroyImmediate(scene);
+  EXPECT_FALSE(ShopTabHats::MissionsAvailable());
 }
 
 }  // namespace

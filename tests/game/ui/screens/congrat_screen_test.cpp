@@ -5,6 +5,11 @@
 #include <limits>
 #include <memory>
 
+#include "engine/scene/prefab.h"
+#include "game/progression/upgrade_manager.h"
+#include "game/progression/wish_manager.h"
+#include "game/ui/popups/chest_popup.h"
+#include "tests/game/progression/heroes_fixture.h"
 #include "tests/game/ui/screens/end_screens_fixture.h"
 
 namespace end_screens_testing {
@@ -171,12 +176,48 @@ TEST_F(CongratTest, BonusFinaleBelowTheMinimumPaysTwentyWithMoneyConfetti) {
   EXPECT_EQ(Traced("payout_offer").back()["multiplier"], 2.f);
 }
 
-TEST_F(CongratTest, ThreeKeysOpenTheChestRoomAndPayWhenGoingOn) {
-  std::function<void()> onChestsClosed;
-  CongratScreen::Links.chestPopupArgs = [&](std::function<void()> onClose) {
-    onChestsClosed = std::move(onClose);
-    return std::make_shared<PopupArgs>();
+TEST_F(CongratTest, KeySlotsLightForTheKeysHeldAfterTheSceneIsBuiltAgain) {
+  auto lit = [this] {
+    int n = 0;
+    for (const auto& slot : Screen().keySlots) n += slot && slot->Color().a == 1.f;
+    return n;
   };
+  Build(3, 0, 2);
+  Win(0);
+  ASSERT_EQ(Screen().keySlots.size(), 3u);
+  EXPECT_EQ(lit(), 2);
+  // Main -> another scene -> Main: the new screen's own slots show the keys, not the old ones'.
+  engine::Destroy(sceneRoot);
+  Frames(1);
+  ASSERT_EQ(RunContext::Current(), nullptr);
+  Build(3, 0, 1);
+  EXPECT_EQ(RunContext::Current(), run);
+  Win(0);
+  EXPECT_EQ(lit(), 1);
+}
+
+// The chest room as the screen sees it: a popup of that id that keeps the close action it is given.
+class ChestRoomSpy : public GUIPopup {
+ public:
+  void Show(std::shared_ptr<PopupArgs> args, bool immediately, Action action) override {
+    if (auto* chest = dynamic_cast<ChestPopupArgs*>(args.get())) onClose = chest->OnClosePopup;
+    GUIPopup::Show(std::move(args), immediately, std::move(action));
+  }
+  std::function<void()> onClose;
+};
+
+class ChestRoomTest : public CongratTest {
+ protected:
+  void AddToScene(engine::GameObject&) override {
+    auto* obj = engine::GameObject::Create("ChestRoom", ui.popupsRoot);
+    obj->AddComponent<engine::ui::RectTransform>()->Stretch();
+    chests = obj->AddComponent<ChestRoomSpy>();
+    content::RegisterPopup(*chests, PopupId::Chests);
+  }
+  ChestRoomSpy* chests = nullptr;
+};
+
+TEST_F(ChestRoomTest, ThreeKeysOpenTheChestRoomAndPayWhenGoingOn) {
   Build(3, 0, 3);
   Win(0);
   EXPECT_EQ(Screen().CurrentState, States::ChestRoom);
@@ -192,9 +233,10 @@ TEST_F(CongratTest, ThreeKeysOpenTheChestRoomAndPayWhenGoingOn) {
   EXPECT_EQ(wallet->Coins(), 10);
   ChestButton()->Press();
   EXPECT_EQ(wallet->Coins(), 10) << "a second tap neither pays nor opens again";
-  ASSERT_TRUE(onChestsClosed);
   EXPECT_TRUE(Traced("next_level").empty()) << "the next level waits for the chests popup";
-  onChestsClosed();
+  Settle();
+  ASSERT_TRUE(chests->onClose) << "the room was shown with the next level as its close";
+  chests->onClose();
   EXPECT_EQ(Traced("next_level").size(), 1u);
 }
 
@@ -202,42 +244,47 @@ TEST_F(CongratTest, ChestRoomWithoutTheChestFeatureGoesStraightOn) {
   Build(3, 0, 3);
   Win(0);
   ASSERT_TRUE(ChestButton()->Press());
-  EXPECT_TRUE(Logged(engine::LogType::Warning, "the chest room is not in the game yet"));
+  EXPECT_TRUE(Logged(engine::LogType::Warning, "the scene has no chest room popup"));
   EXPECT_EQ(Traced("next_level").size(), 1u);
   EXPECT_EQ(wallet->Coins(), 10);
 }
 
-// The wish feature as the links see it: a target whose progress rises by 20 per won level.
-class WishTest : public CongratTest {
+// The real wish and heroes catalog in the scene, a locked hero wished for at 40, and a chest room.
+class WishTest : public ChestRoomTest {
  protected:
-  void SetUp() override {
-    CongratTest::SetUp();
-    auto& l = CongratScreen::Links;
-    l.hasWishTarget = [this] { return true; };
-    l.isNextCharUnlockAvailable = [] { return true; };
-    l.wishProgress = [this] { return progress; };
-    l.addCharProgress = [this] { progress = std::min(100.f, progress + 20.f); };
-    l.clearCurSelect = [this] { ++cleared; };
-    l.spawnNewChar = [this](engine::GameObject& parent) {
-      ++spawned;
-      return engine::GameObject::Create("NewCharPreview", &parent);
-    };
-    l.chestPopupArgs = [this](std::function<void()> onClose) {
-      onChestsClosed = std::move(onClose);
-      return std::make_shared<PopupArgs>();
-    };
+  void AddToScene(engine::GameObject& root) override {
+    ChestRoomTest::AddToScene(root);
+    upgrades = engine::GameObject::Create("UpgradeManager", &root)->AddComponent<UpgradeManager>();
+    upgrades->_unlockCharData = game_testing::TestHeroCatalog();
+    wish = engine::GameObject::Create("WishManager", &root)->AddComponent<WishManager>();
+    wish->CharList = {&preview_};
   }
-  float progress = 40.f;
-  int cleared = 0;
-  int spawned = 0;
-  std::function<void()> onChestsClosed;
+  void Build(int playerLevel, int coins = 0, int keys = 0) {
+    CongratTest::Build(playerLevel, coins, keys);
+    wish->SetCurSelect(WishManager::Target{2, kTarget});
+    while (wish->Progress(kTarget) < progressAtStart) wish->AddProgressTo(kTarget);
+  }
+  float Progress() const { return wish->Progress(kTarget); }
+  bool Cleared() const { return !wish->HasTarget(); }
+  int Spawned() const {
+    auto* slot = screens.congrat->newCharSlot.Get();
+    return slot && slot->gameObject()->Find("NewCharPreview") ? 1 : 0;
+  }
+
+  static constexpr PlayerCharType kTarget = PlayerCharType::Player_1_3;
+  float progressAtStart = 40.f;
+  UpgradeManager* upgrades = nullptr;
+  WishManager* wish = nullptr;
+
+ private:
+  engine::Prefab preview_{"NewCharPreview", [](engine::GameObject&) {}};
 };
 
 TEST_F(WishTest, MovesOnByItselfAndATapBeforeCountsSeparately) {
   Build(3);
   Win(0);  // the screen has been up for under a second
   EXPECT_EQ(Screen().CurrentState, States::Claim);
-  EXPECT_EQ(progress, 60.f);
+  EXPECT_EQ(Progress(), 60.f);
   Advance(1.5);
   EXPECT_NEAR(Screen().newCharProgress->FillAmount(), 0.6f, 1e-4f) << "the bar has reached the new progress";
   ASSERT_TRUE(ClaimButton()->Press());
@@ -246,31 +293,35 @@ TEST_F(WishTest, MovesOnByItselfAndATapBeforeCountsSeparately) {
   Advance(2.0);  // past 3.5 s: the timed call advances once more, into the collect
   ASSERT_TRUE(UntilTraced("next_level", 1));
   EXPECT_EQ(Payouts().size(), 1u);
-  EXPECT_EQ(cleared, 0) << "an unfinished wish stays selected";
+  EXPECT_FALSE(Cleared()) << "an unfinished wish stays selected";
 }
 
 TEST_F(WishTest, NoHeroLeftToUnlockGoesStraightToTheTrebleOffer) {
-  CongratScreen::Links.isNextCharUnlockAvailable = [] { return false; };
   Build(3);
+  std::vector<PlayerCharType> all;
+  for (int i = 1; i <= 16; ++i) all.push_back(static_cast<PlayerCharType>(i));
+  upgrades->SetUnlockedChars(all);
+  ASSERT_FALSE(upgrades->IsNextCharUnlockAvailable());
   Win(0);
   EXPECT_EQ(Screen().CurrentState, States::NextLevel);
   EXPECT_FALSE(Shown(Screen().newCharRoot));
-  EXPECT_EQ(progress, 40.f) << "no wish step without a hero to unlock";
+  EXPECT_EQ(Progress(), 40.f) << "no wish step without a hero to unlock";
 }
 
 TEST_F(WishTest, CompletedWishWithThreeKeysShowsTheHeroThenPaysOnceInTheChestRoom) {
-  progress = 80.f;
+  progressAtStart = 80.f;
   Build(3, 0, 3);
   Win(0);
   Advance(3.0);  // the timed advance
-  EXPECT_EQ(spawned, 1);
+  EXPECT_EQ(Spawned(), 1);
   EXPECT_TRUE(Shown(Screen().GeneratedChar.Get()));
   EXPECT_EQ(Screen().CurrentState, States::ChestRoom) << "the chest room is next";
   ASSERT_TRUE(ClaimButton()->Press());
   EXPECT_EQ(wallet->Coins(), 10);
-  EXPECT_EQ(cleared, 1) << "the completed wish is cleared";
-  ASSERT_TRUE(onChestsClosed);
-  onChestsClosed();
+  EXPECT_TRUE(Cleared()) << "the completed wish is cleared";
+  Settle();
+  ASSERT_TRUE(chests->onClose);
+  chests->onClose();
   Settle();
   EXPECT_EQ(wallet->Coins(), 10) << "the wish path into the chest room credits the payout once";
   EXPECT_EQ(Payouts().size(), 1u);

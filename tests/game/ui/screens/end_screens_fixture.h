@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/run_context.h"
 #include "game/level/level_manager.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/player_data/player_manager.h"
@@ -34,16 +35,11 @@ class EndScreensTest : public level_testing::LevelTest {
     engine::Input::SetScreenSize({1080.f, 1920.f});
     GUIScreenManager::CurrentScreenId = ScreenId::None;
     GUIScreenManager::PreviousScreendId = ScreenId::None;
-    CongratScreen::Links = {};
-    LevelManager::Links = {};
     // A store channel whose adverts are really asked, not the "common" one where all are ready.
     ChannelSdk::MutableSettings().channel = "vivo";
   }
   void TearDown() override {
     engine::Time::SetTimeScale(1.f);
-    CongratScreen::Links = {};
-    LevelManager::Links = {};
-    LevelData::Links = {};
     engine::ui::EventSystem::Reset();
     level_testing::LevelTest::TearDown();
   }
@@ -63,7 +59,9 @@ class EndScreensTest : public level_testing::LevelTest {
     Set(Keys::CurrentPlayerLevel, playerLevel);
     auto& world = engine::World::Instance();
     world.BeginBuild();
-    auto* root = engine::GameObject::Create("Main");
+    auto* root = sceneRoot = engine::GameObject::Create("Main");
+    // First, as the Main scene has it: every manager below is found by it as the scene wakes.
+    run = root->AddComponent<RunContext>();
     wallet = engine::GameObject::Create("PlayerManager", root)->AddComponent<PlayerManager>();
     levels = engine::GameObject::Create("LevelManager", root)->AddComponent<LevelManager>();
     for (FlowType f : {FlowType::Flow2, FlowType::Flow7})
@@ -79,6 +77,7 @@ class EndScreensTest : public level_testing::LevelTest {
       engine::GameObject::Create(part, mainObj)->AddComponent<engine::ui::RectTransform>();
     content::RegisterScreen(*mainObj->AddComponent<GUIScreen>(), ScreenId::Main);
     screens = content::BuildEndScreens(ui);
+    AddToScene(*root);
     world.EndBuild();
     Frames(1);
     wallet->SetCoins(coins);
@@ -86,6 +85,9 @@ class EndScreensTest : public level_testing::LevelTest {
     ASSERT_TRUE(UntilTrace("level_loaded")) << "the first level never loaded";
     Settle();
   }
+
+  // More of the Main scene for a test: built with it, so the context finds it as it wakes.
+  virtual void AddToScene(engine::GameObject& /*root*/) {}
 
   // Frames until a new line of the event is traced; false after limit frames.
   bool UntilTrace(const std::string& event, int limit = 240) { return UntilTraced(event, Traced(event).size() + 1, limit); }
@@ -130,6 +132,8 @@ class EndScreensTest : public level_testing::LevelTest {
 
   content::UiFramework ui;
   content::EndScreens screens;
+  engine::GameObject* sceneRoot = nullptr;
+  RunContext* run = nullptr;
   PlayerManager* wallet = nullptr;
   LevelManager* levels = nullptr;
 };

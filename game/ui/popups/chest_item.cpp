@@ -1,4 +1,4 @@
-#include "game/progression/chest_item.h"
+#include "game/ui/popups/chest_item.h"
 
 #include "engine/core/trace.h"
 #include "engine/haptics/haptics.h"
