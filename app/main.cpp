@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     return code;
   } catch (const std::exception& e) {
     engine::Log::Exception(std::string("Unhandled: ") + e.what());
+    app::FrameStats::Close();
     return 1;
   }
 }
