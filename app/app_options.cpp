@@ -52,6 +52,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--clock", clock, "Headless: the time of day starts here (UTC seconds) and runs with the game, for repeatable runs")
       ->check(CLI::Range(std::int64_t{0}, std::int64_t{253402300799}));
   cli.add_option("--record", o.recordFile, "Write the run's input (the bot's, or yours in the window) as a script");
+  cli.add_option("--frame-stats", o.frameStatsFile, "Write one JSON line of times and allocations per frame, then a summary");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -83,7 +84,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     std::cerr << "--record: a headless run without --autoplay plays its script, which is its own record; add --autoplay\n";
     return 2;
   }
-  for (const auto& [flag, file] : {std::pair{"--report", &o.reportFile}, std::pair{"--record", &o.recordFile}}) {
+  for (const auto& [flag, file] : {std::pair{"--report", &o.reportFile}, std::pair{"--record", &o.recordFile},
+                             std::pair{"--frame-stats", &o.frameStatsFile}}) {
     if (file->empty()) continue;
     // Found out now rather than after a long run.
     const bool existed = std::filesystem::exists(*file);

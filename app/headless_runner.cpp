@@ -1,6 +1,7 @@
 #include "app/headless_runner.h"
 
 #include "app/autoplay/autoplay_session.h"
+#include "app/frame_stats.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -124,7 +125,10 @@ int RunHeadless(const AppOptions& o) {
     const double frameTime = engine::Time::GameTime() + static_cast<double>(o.dt) * engine::Time::TimeScale();
     session.BeforeFrame(frameTime, o.dt * engine::Time::TimeScale());
     player.Tick(frameTime);
+    FrameStats::BeginFrame();
     eng.Frame(o.dt);
+    FrameStats::EndSimAndRender();
+    FrameStats::EndFrame();
     // A frozen game clock (time scale 0) must not hang a run that is bounded in game seconds, nor
     // one that waits for a script line or the bot.
     if (engine::Time::TimeScale() != 0.f) {

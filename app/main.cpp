@@ -1,37 +1,94 @@
+#include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "app/app_options.h"
 #include "app/autoplay/autoplay_session.h"
+#include "app/frame_stats.h"
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
 #include "engine/prefs/prefs.h"
 #include "engine/core/log.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BULKRUN_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define BULKRUN_SANITIZED 1
+#endif
+
+// The frame report counts what each thread asks of operator new; a sanitizer build keeps the
+// sanitizer's own, so it reports no counts.
+#ifndef BULKRUN_SANITIZED
+namespace {
+thread_local std::uint64_t t_allocations = 0;
+thread_local std::uint64_t t_bytes = 0;
+app::HeapCount MainThreadHeap() { return {t_allocations, t_bytes}; }
+void* Allocate(std::size_t n) noexcept {
+  ++t_allocations;
+  t_bytes += n;
+  return std::malloc(n ? n : 1);
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (void* p = Allocate(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+constexpr app::HeapCounter kHeapCounter = &MainThreadHeap;
+#else
+constexpr app::HeapCounter kHeapCounter = nullptr;
+#endif
+
+namespace {
+int Run(const app::AppOptions& options) {
+  if (options.headless) return app::RunHeadless(options);
+  const std::string dataDir = options.dataDir.empty() ? engine::DefaultDataDir().string() : options.dataDir;
+  if (!app::StartSession(options, dataDir)) return 2;
+  app::WindowOptions w;
+  w.width = options.windowW;
+  w.height = options.windowH;
+  w.fullscreen = options.fullscreen;
+  w.screenshotFile = options.screenshotFile;
+  w.screenshotAt = static_cast<float>(options.screenshotAt);
+  if (options.seconds) w.maxSeconds = static_cast<float>(*options.seconds);
+  // A recorded run steps the game by the headless frame time so its replay meets the same frames.
+  if (!options.recordFile.empty()) w.fixedDt = options.dt;
+  app::autoplay::AutoplaySession session(options, true);
+  w.beforeFrame = [&session](double frameTime, float dt) { session.BeforeFrame(frameTime, dt); };
+  int code = app::RunWindow(w);
+  if (!session.End() && code == 0) code = 1;
+  app::EndSession();
+  return code;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   app::AppOptions options;
   if (auto code = app::ParseOptions(argc, argv, options)) return *code;
+  if (!options.frameStatsFile.empty() && !app::FrameStats::Open(options.frameStatsFile, kHeapCounter)) {
+    std::cerr << "--frame-stats: cannot write " << options.frameStatsFile << "\n";
+    return 2;
+  }
   try {
-    if (options.headless) return app::RunHeadless(options);
-    const std::string dataDir = options.dataDir.empty() ? engine::DefaultDataDir().string() : options.dataDir;
-    if (!app::StartSession(options, dataDir)) return 2;
-    app::WindowOptions w;
-    w.width = options.windowW;
-    w.height = options.windowH;
-    w.fullscreen = options.fullscreen;
-    w.screenshotFile = options.screenshotFile;
-    w.screenshotAt = static_cast<float>(options.screenshotAt);
-    if (options.seconds) w.maxSeconds = static_cast<float>(*options.seconds);
-    // A recorded run steps the game by the headless frame time so its replay meets the same frames.
-    if (!options.recordFile.empty()) w.fixedDt = options.dt;
-    app::autoplay::AutoplaySession session(options, true);
-    w.beforeFrame = [&session](double frameTime, float dt) { session.BeforeFrame(frameTime, dt); };
-    int code = app::RunWindow(w);
-    if (!session.End() && code == 0) code = 1;
-    app::EndSession();
+    const int code = Run(options);
+    app::FrameStats::Close();
     return code;
   } catch (const std::exception& e) {
     engine::Log::Exception(std::string("Unhandled: ") + e.what());
+    app::FrameStats::Close();
     return 1;
   }
 }

@@ -1,5 +1,7 @@
 #include "app/window_runner.h"
 
+#include "app/frame_stats.h"
+
 #include <SDL.h>
 #include <fmt/format.h>
 
@@ -118,8 +120,11 @@ int RunWindow(const WindowOptions& o) {
     if (o.fixedDt > 0.f) dt = o.fixedDt;
     if (o.beforeFrame) o.beforeFrame(engine::Time::GameTime() + static_cast<double>(dt) * engine::Time::TimeScale(),
                                      dt * engine::Time::TimeScale());
+    FrameStats::BeginFrame();
     eng.Frame(dt);
+    FrameStats::EndSimAndRender();
     window->Swap();
+    FrameStats::EndFrame();
 
     const float elapsed = std::chrono::duration<float>(Clock::now() - start).count();
     if (!screenshotTaken && elapsed >= o.screenshotAt) {

@@ -1,6 +1,7 @@
 #include "content/finales/finish_walls.h"
 
 #include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -89,24 +90,38 @@ MeshPtr BrickMesh(float width, Color color) {
   return engine::meshes::RoundedBox({width - kMortarGap, kBrick.y - kMortarGap, kBrick.z}, 0.05f, 1, color);
 }
 
+// Every wall of a palette looks the same, so its brick meshes and the merged standing wall are
+// built once and shared by all of them.
+struct WallMeshes {
+  std::array<MeshPtr, 3> full, half;
+  MeshPtr solid;
+};
+const WallMeshes& MeshesOf(const BrickPalette& palette) {
+  static std::array<WallMeshes, std::size(kPalettes)> cache;
+  WallMeshes& m = cache[static_cast<std::size_t>(&palette - kPalettes)];
+  if (m.solid) return m;
+  for (int s = 0; s < 3; ++s) {
+    m.full[s] = BrickMesh(kBrick.x, palette.bricks[s]);
+    m.half[s] = BrickMesh(kBrick.x * 0.5f, palette.bricks[s]);
+  }
+  m.solid = std::make_shared<engine::Mesh>("FinishWallSolid");
+  engine::meshes::Append(*m.solid, *engine::meshes::Box({kFinishWallWidth - 0.04f, kFinishWallHeight - 0.04f, kBrick.z * 0.8f}, palette.mortar),
+                         glm::translate(glm::mat4(1.f), {0.f, kFinishWallHeight * 0.5f, 0.f}));
+  for (const BrickSlot& slot : BrickSlots())
+    engine::meshes::Append(*m.solid, *(slot.width < kBrick.x ? m.half[slot.shade] : m.full[slot.shade]),
+                           glm::translate(glm::mat4(1.f), slot.centre));
+  m.solid->MarkChanged();
+  return m;
+}
+
 void BuildBricks(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall, const BrickPalette& palette) {
   const int levelStuff = engine::Layers::NameToLayer("LevelStuff");
   const auto slots = BrickSlots();
-
-  // The standing wall: every brick in one mesh over its mortar.
-  auto solid = std::make_shared<engine::Mesh>("FinishWallSolid");
-  engine::meshes::Append(*solid, *engine::meshes::Box({kFinishWallWidth - 0.04f, kFinishWallHeight - 0.04f, kBrick.z * 0.8f}, palette.mortar),
-                         glm::translate(glm::mat4(1.f), {0.f, kFinishWallHeight * 0.5f, 0.f}));
+  const WallMeshes& meshes = MeshesOf(palette);
   GameObject* bricksRoot = GameObject::Create("Bricks", &wallRoot);
-  std::array<MeshPtr, 3> full, half;
-  for (int s = 0; s < 3; ++s) {
-    full[s] = BrickMesh(kBrick.x, palette.bricks[s]);
-    half[s] = BrickMesh(kBrick.x * 0.5f, palette.bricks[s]);
-  }
   int n = 0;
   for (const BrickSlot& slot : slots) {
-    const MeshPtr& mesh = slot.width < kBrick.x ? half[slot.shade] : full[slot.shade];
-    engine::meshes::Append(*solid, *mesh, glm::translate(glm::mat4(1.f), slot.centre));
+    const MeshPtr& mesh = slot.width < kBrick.x ? meshes.half[slot.shade] : meshes.full[slot.shade];
     GameObject* brick = GameObject::Create("Brick" + std::to_string(n++), bricksRoot);
     brick->SetLayer(levelStuff);
     brick->transform()->SetLocalPosition(slot.centre);
@@ -120,9 +135,8 @@ void BuildBricks(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall, cons
     body->SetCollisionDetection(engine::CollisionDetectionMode::Continuous);
     wall._allBricks.emplace_back(brick->AddComponent<game::Brick>());
   }
-  solid->MarkChanged();
   GameObject* fullWall = GameObject::Create("FullWall", &wallRoot);
-  fullWall->AddComponent<engine::MeshRenderer>(solid);
+  fullWall->AddComponent<engine::MeshRenderer>(meshes.solid);
   wall.fullWall = engine::ObjectRef<GameObject>(fullWall);
   wall.bricksRoot = engine::ObjectRef<GameObject>(bricksRoot);
 }

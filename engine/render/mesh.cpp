@@ -283,7 +283,13 @@ void Append(Mesh& dst, const Mesh& src, const glm::mat4& m, Color tint) {
   const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
   // A mirroring transform turns the winding inside out; swap it back.
   const bool mirrored = glm::determinant(glm::mat3(m)) < 0.f;
-  dst.vertices.reserve(dst.vertices.size() + src.vertices.size());
+  // Grow geometrically: a mesh merged from hundreds of pieces would otherwise move its whole
+  // buffer once per piece.
+  const auto grow = [](auto& v, std::size_t extra) {
+    if (v.size() + extra > v.capacity()) v.reserve(std::max(v.size() + extra, v.capacity() * 2));
+  };
+  grow(dst.vertices, src.vertices.size());
+  grow(dst.indices, src.indices.size());
   for (const Vertex& v : src.vertices) {
     Vertex o = v;
     o.position = glm::vec3(m * glm::vec4(v.position, 1.f));

@@ -228,11 +228,12 @@ void SpriteAtlas::Add(std::string name, int width, int height, glm::vec4 border,
     e.w = width;
     e.h = height;
     e.paint = std::move(paint);
+    e.image.clear();
     e.sprite->border = border;
   } else {
     sprites_.push_back(Sprite{name, {0, 0, width, height}, {0.f, 0.f, 0.f, 0.f}, border});
     index_.emplace(name, entries_.size());
-    entries_.push_back(Entry{&sprites_.back(), width, height, std::move(paint)});
+    entries_.push_back(Entry{&sprites_.back(), width, height, std::move(paint), {}});
   }
   dirty_ = true;
 }
@@ -308,23 +309,33 @@ void SpriteAtlas::Build() {
   while (height_ < y + shelf) height_ *= 2;
   pixels_.assign(static_cast<std::size_t>(width_ * height_ * 4), 0);
 
-  const auto put = [&](int px, int py, glm::vec4 c) {
-    const std::size_t o = static_cast<std::size_t>((py * width_ + px) * 4);
-    const glm::vec4 k = glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f;
-    pixels_[o] = static_cast<std::uint8_t>(k.r);
-    pixels_[o + 1] = static_cast<std::uint8_t>(k.g);
-    pixels_[o + 2] = static_cast<std::uint8_t>(k.b);
-    pixels_[o + 3] = static_cast<std::uint8_t>(k.a);
-  };
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
-    SpritePainter painter(e.w, e.h);
-    e.paint(painter);
-    // Edge texels repeat into the padding so bilinear sampling at a sprite's rim does not
-    // pull in its neighbour or a transparent seam.
-    for (int py = -kPadding; py < e.h + kPadding; ++py)
-      for (int px = -kPadding; px < e.w + kPadding; ++px)
-        put(at[i].x + px, at[i].y + py, painter.At(std::clamp(px, 0, e.w - 1), std::clamp(py, 0, e.h - 1)));
+    const int pw = e.w + 2 * kPadding, ph = e.h + 2 * kPadding;
+    if (e.image.empty()) {
+      SpritePainter painter(e.w, e.h);
+      e.paint(painter);
+      ++paintCount_;
+      e.image.resize(static_cast<std::size_t>(pw * ph * 4));
+      // Edge texels repeat into the padding so bilinear sampling at a sprite's rim does not
+      // pull in its neighbour or a transparent seam.
+      for (int py = 0; py < ph; ++py)
+        for (int px = 0; px < pw; ++px) {
+          const glm::vec4 c = painter.At(std::clamp(px - kPadding, 0, e.w - 1), std::clamp(py - kPadding, 0, e.h - 1));
+          const glm::vec4 k = glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f;
+          std::uint8_t* o = &e.image[static_cast<std::size_t>((py * pw + px) * 4)];
+          o[0] = static_cast<std::uint8_t>(k.r);
+          o[1] = static_cast<std::uint8_t>(k.g);
+          o[2] = static_cast<std::uint8_t>(k.b);
+          o[3] = static_cast<std::uint8_t>(k.a);
+        }
+    }
+    const std::size_t row = static_cast<std::size_t>(pw) * 4;
+    for (int py = 0; py < ph; ++py)
+      std::copy_n(e.image.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(py) * row), row,
+                  pixels_.begin() + static_cast<std::ptrdiff_t>(
+                                        (static_cast<std::size_t>(at[i].y - kPadding + py) * static_cast<std::size_t>(width_) +
+                                         static_cast<std::size_t>(at[i].x - kPadding)) * 4));
     Sprite& s = *e.sprite;
     s.pixels = {at[i].x, at[i].y, e.w, e.h};
     const float W = static_cast<float>(width_), H = static_cast<float>(height_);

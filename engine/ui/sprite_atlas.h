@@ -67,7 +67,8 @@ class SpriteAtlas {
 
   // nullptr for an unknown name; the standard set is always there. Paints first if sprites were added.
   const Sprite* Find(std::string_view name);
-  // Packs and paints every registered sprite. Sprite pointers stay valid across rebuilds.
+  // Packs every registered sprite and paints those not painted yet (a sprite is painted once,
+  // again only when a new registration replaces it). Sprite pointers stay valid across rebuilds.
   void Build();
 
   int Width() { return EnsureBuilt(), width_; }
@@ -79,6 +80,8 @@ class SpriteAtlas {
   // Bumps at every rebuild, so the renderer knows to upload again.
   unsigned Version() const { return version_; }
   std::size_t SpriteCount() const { return sprites_.size(); }
+  // How many times a painter ran, over the atlas's life.
+  std::size_t PaintCount() const { return paintCount_; }
   const Sprite* White() { return Find("White"); }
 
  private:
@@ -86,6 +89,8 @@ class SpriteAtlas {
     Sprite* sprite;
     int w, h;
     Paint paint;
+    // RGBA8 with the padding already filled, (w + 2 * padding) pixels a row; empty until painted.
+    std::vector<std::uint8_t> image;
   };
   int EnsureBuilt() {
     if (dirty_) Build();
@@ -97,6 +102,7 @@ class SpriteAtlas {
   std::vector<std::uint8_t> pixels_;
   int width_ = 0, height_ = 0;
   unsigned version_ = 0;
+  std::size_t paintCount_ = 0;
   bool dirty_ = true;
 };
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/trace.h"
+#include "engine/core/trace_fields.h"
 #include "engine/json/json_reader.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
@@ -143,7 +143,7 @@ void SoundManager::PlaySound(std::string_view key, bool mainClip, bool isChop) {
     StartRoutine(ReturnToPool(source, clip->Length()));
     if (const SoundWithKey* s = FindSound(key)) source->SetVolume(RandomVolume(*s));
     source->Play();
-    engine::Trace::Emit("sound", {{"key", key}, {"volume", Rounded(source->Volume())}});
+    engine::EmitTraced("sound", [&] { return nlohmann::json{{"key", key}, {"volume", Rounded(source->Volume())}}; });
     return;
   }
 
@@ -154,7 +154,7 @@ void SoundManager::PlaySound(std::string_view key, bool mainClip, bool isChop) {
   const float volume = RandomVolume(*s);
   const int voice = NextNativeVoice(isChop);
   engine::NativeAudio::Play(handle, voice, volume);
-  engine::Trace::Emit("sound", {{"key", key}, {"voice", voice}, {"volume", Rounded(volume)}});
+  engine::EmitTraced("sound", [&] { return nlohmann::json{{"key", key}, {"voice", voice}, {"volume", Rounded(volume)}}; });
 }
 
 int SoundManager::NextNativeVoice(bool isChop) {

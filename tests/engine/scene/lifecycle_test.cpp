@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,52 @@ TEST(TransformMath, WorldPoseFollowsParentAndSetParentKeepsIt) {
   EXPECT_NEAR(glm::distance(c->GetTransform().Position(), w), 0.f, 1e-5f);
   const glm::vec3 e = c->GetTransform().EulerAngles();
   EXPECT_NEAR(e.y, 90.f, 1e-3f);
+  Engine::Instance().ResetForTests();
+}
+
+// World rotation, scale and matrix are cached apart: reading one must not leave another stale
+// when an ancestor moves afterwards.
+TEST(TransformMath, CachedWorldValuesFollowEveryAncestorChange) {
+  Engine::Instance().ResetForTests();
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B", a);
+  GameObject* c = GameObject::Create("C", b);
+  Transform& ta = a->GetTransform();
+  Transform& tb = b->GetTransform();
+  Transform& tc = c->GetTransform();
+  tb.SetLocalEulerAngles({0, 30, 0});
+  tc.SetLocalEulerAngles({20, 0, 0});
+  tc.SetLocalPosition({0, 0, 2});
+  const auto expectPose = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const glm::quat rot = glm::normalize(glm::normalize(ta.LocalRotation() * tb.LocalRotation()) * tc.LocalRotation());
+    EXPECT_NEAR(std::abs(glm::dot(tc.Rotation(), rot)), 1.f, 1e-5f);
+    const glm::vec3 scale = ta.LocalScale() * tb.LocalScale() * tc.LocalScale();
+    EXPECT_NEAR(glm::distance(tc.LossyScale(), scale), 0.f, 1e-5f);
+    const glm::vec3 pos = ta.TransformPoint(tb.LocalPosition() + tb.LocalRotation() * (tb.LocalScale() * tc.LocalPosition()));
+    EXPECT_NEAR(glm::distance(tc.Position(), pos), 0.f, 1e-4f);
+  };
+  // Only the rotation is read (cached), the matrix stays unread.
+  EXPECT_NEAR(tc.Forward().y, -std::sin(glm::radians(20.f)), 1e-5f);
+  ta.SetLocalEulerAngles({0, 0, 45});
+  ta.SetLocalScale({2, 2, 2});
+  expectPose("root turned and scaled after a rotation read");
+  // Only the matrix is read, then the middle one turns.
+  (void)tc.Position();
+  tb.SetLocalRotation(glm::angleAxis(glm::radians(-60.f), glm::vec3(1, 0, 0)));
+  expectPose("middle turned after a matrix read");
+  tb.SetLocalScale({1, 3, 1});
+  tb.SetLocalPosition({1, 2, 3});
+  expectPose("middle scaled and moved");
+  // Moved under another parent without keeping the pose: the new chain's values apply.
+  GameObject* d = GameObject::Create("D");
+  d->GetTransform().SetLocalEulerAngles({0, 90, 0});
+  (void)tc.Rotation();
+  tc.SetParent(&d->GetTransform(), false);
+  const glm::quat expected = glm::normalize(d->GetTransform().LocalRotation() * tc.LocalRotation());
+  EXPECT_NEAR(std::abs(glm::dot(tc.Rotation(), expected)), 1.f, 1e-5f);
+  d->GetTransform().SetLocalEulerAngles({0, 180, 0});
+  EXPECT_NEAR(std::abs(glm::dot(tc.Rotation(), glm::normalize(d->GetTransform().LocalRotation() * tc.LocalRotation()))), 1.f, 1e-5f);
   Engine::Instance().ResetForTests();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/ui/sprite_atlas.h"
 #include "tests/support/engine_fixture.h"
@@ -71,6 +72,44 @@ TEST_F(SpriteAtlasTest, AddingSpritesRepaintsAndKeepsOldPointers) {
   atlas.Add("TestHuge", 5000, 10, {}, [](SpritePainter&) {});
   EXPECT_EQ(atlas.Find("TestHuge"), nullptr);
   EXPECT_TRUE(Logged(LogType::Error, "SpriteAtlas: sprite 'TestHuge'"));
+}
+
+// Interface builders add a few sprites and look one up, many times over a scene build: a sprite
+// must be painted once, and the atlas grown piece by piece must match one built in one go.
+TEST_F(SpriteAtlasTest, EachSpriteIsPaintedOnceAndAGrownAtlasMatchesAFreshOne) {
+  const auto paintRing = [](glm::vec4 c) { return [c](SpritePainter& p) { p.Ring({20, 15}, 10, 4, c); }; };
+  const auto addIcons = [&](SpriteAtlas& atlas, bool lookUpEachTime) {
+    for (int i = 0; i < 8; ++i) {
+      atlas.Add("TestIcon" + std::to_string(i), 40 + 13 * i, 30, {}, paintRing({0.1f * static_cast<float>(i), 0.5f, 1.f, 1.f}));
+      if (lookUpEachTime) {
+        EXPECT_NE(atlas.Find("TestIcon" + std::to_string(i)), nullptr);
+      }
+    }
+  };
+  SpriteAtlas grown;
+  grown.AddStandardSprites();
+  ASSERT_NE(grown.Find("Coin"), nullptr);
+  EXPECT_EQ(grown.PaintCount(), grown.SpriteCount());
+  addIcons(grown, true);
+  EXPECT_EQ(grown.PaintCount(), grown.SpriteCount());
+  // A replaced sprite is painted again, and only it.
+  grown.Add("TestIcon3", 40 + 13 * 3, 30, {}, paintRing({1.f, 0.f, 0.f, 1.f}));
+  (void)grown.Pixels();
+  EXPECT_EQ(grown.PaintCount(), grown.SpriteCount() + 1);
+
+  SpriteAtlas fresh;
+  fresh.AddStandardSprites();
+  addIcons(fresh, false);
+  fresh.Add("TestIcon3", 40 + 13 * 3, 30, {}, paintRing({1.f, 0.f, 0.f, 1.f}));
+  ASSERT_EQ(fresh.Width(), grown.Width());
+  ASSERT_EQ(fresh.Height(), grown.Height());
+  EXPECT_TRUE(fresh.Pixels() == grown.Pixels());
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "TestIcon" + std::to_string(i);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fresh.Find(name)->pixels, grown.Find(name)->pixels);
+  }
+  EXPECT_EQ(fresh.PaintCount(), fresh.SpriteCount());
 }
 
 }  // namespace

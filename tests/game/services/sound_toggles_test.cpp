@@ -92,11 +92,16 @@ TEST_F(SoundTogglesTest, IconsFollowTheSwitchesOnlyWhenTheAtlasHasThem) {
   engine::ui::Image* icon = nullptr;
   SoundManager::SetIsMusicOn(true);
   auto* t = Toggle<MusicController>(&icon);
+  auto& atlas = engine::ui::SpriteAtlas::Instance();
+  // The atlas lives as long as the test process: a test run before this one in the same process
+  // may have registered the icons already.
+  const bool registered = atlas.Find(ToggleIcon::kOnSprite) != nullptr;
   t->Refresh();
-  EXPECT_EQ(icon->GetSprite(), nullptr) << "no atlas sprite, no icon and no warning";
+  if (!registered) {
+    EXPECT_EQ(icon->GetSprite(), nullptr) << "no atlas sprite, no icon and no warning";
+  }
   EXPECT_FALSE(Logged(engine::LogType::Warning, "UiToggle"));
 
-  auto& atlas = engine::ui::SpriteAtlas::Instance();
   atlas.AddShape(ToggleIcon::kOnSprite, engine::ui::SpriteShape::Circle, {0.2f, 0.9f, 0.3f, 1.f});
   atlas.AddShape(ToggleIcon::kOffSprite, engine::ui::SpriteShape::Circle, {0.6f, 0.6f, 0.6f, 1.f});
   t->Refresh();
