@@ -41,8 +41,8 @@ if errors:
 if screens != 1:
     print(f"expected one screen dump from the script, found {screens}")
     sys.exit(1)
-if dumps != 8:
-    print(f"expected 8 interface dumps, found {dumps}")
+if dumps != 7:
+    print(f"expected 7 interface dumps, found {dumps}")
     sys.exit(1)
 if bad:
     print("Chinese text with English chosen:\n  " + "\n  ".join(bad))
