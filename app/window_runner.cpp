@@ -50,7 +50,12 @@ int RunWindow(const WindowOptions& o) {
   auto window = engine::Window::Create(cfg);
   if (!window) return 1;
   if (!engine::Renderer::Init()) return 1;
-  engine::Renderer::SetTargetSize(window->DrawableSize());
+  // The game draws its portrait viewport; a wider window gets bars beside it.
+  const auto place = [](const engine::Window& w) {
+    engine::Renderer::SetTargetSize(w.Viewport().size);
+    engine::Renderer::SetPresentArea(w.Viewport().offset, w.DrawableSize());
+  };
+  place(*window);
   engine::UiRenderer::Install();
   engine::Renderer::overlayExtras = [] {
     const engine::Physics::Stats st = engine::Physics::GetStats();
@@ -62,7 +67,7 @@ int RunWindow(const WindowOptions& o) {
   game::ChannelSdk::SetUrlOpener([](const std::string& url) { return engine::OpenUrl(url); });
 
   engine::Engine& eng = engine::Engine::Instance();
-  auto resized = window->OnResized.Subscribe([](glm::ivec2 d) { engine::Renderer::SetTargetSize(d); });
+  auto resized = window->OnResized.Subscribe([&place, w = window.get()](glm::ivec2) { place(*w); });
   auto focus = window->OnFocus.Subscribe([](bool focused) { engine::Audio::SetMuted(!focused); });
   auto keys = window->OnKey.Subscribe([w = window.get()](engine::WindowKey k) {
     switch (k) {

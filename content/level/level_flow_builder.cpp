@@ -153,31 +153,7 @@ CameraTable LoadCameraTable() {
   return table;
 }
 
-void RegisterLevelScriptCommands() {
-  // "dump" is shared with other systems ("dump ui"): keep whatever was registered before and hand
-  // it every other subject. Registering again is harmless, and restores "dump level" if another
-  // system replaced the verb since.
-  engine::ScriptCommands::Command previous;
-  if (const auto* p = engine::ScriptCommands::Find("dump")) {
-    if (p->validate && !p->validate({"level"})) return;
-    previous = *p;
-  }
-  const std::string usage = previous.usage.empty() ? "dump level" : previous.usage + " | dump level";
-  engine::ScriptCommands::Register(
-      "dump", usage,
-      [previous](const std::vector<std::string>& args) -> std::optional<std::string> {
-        if (args.size() == 1 && args[0] == "level") return std::nullopt;
-        if (previous.validate) return previous.validate(args);
-        return std::string("expected 'dump level'");
-      },
-      [previous](const std::vector<std::string>& args) {
-        if (args.size() == 1 && args[0] == "level") {
-          DumpLevel(args);
-        } else if (previous.run) {
-          previous.run(args);
-        }
-      });
-}
+void RegisterLevelScriptCommands() { engine::ScriptCommands::BindDump("level", DumpLevel); }
 
 void BuildLevelFlow(engine::GameObject& mainRoot) {
   RegisterLevelScriptCommands();

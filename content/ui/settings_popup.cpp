@@ -7,6 +7,8 @@
 #include "game/services/sounds_controller.h"
 #include "game/services/toggle_icon.h"
 #include "game/services/vibro_controller.h"
+#include "game/sdk/language.h"
+#include "game/ui/hud/language_switch.h"
 
 namespace content {
 namespace {
@@ -26,13 +28,33 @@ void ToggleRow(GameObject* window, const char* name, float y, const char* captio
   sw->gameObject()->AddComponent<T>()->icon = image;
 }
 
+// The languages on the right of the row, each under its own name; the lit one is in force.
+void LanguageRow(GameObject* window, float y) {
+  auto* row = Element("Language", window, Anchor::UpperCenter, {0.f, y}, {700.f, 120.f});
+  Label(row->gameObject(), "Caption", Anchor::MiddleLeft, {30.f, 0.f}, {260.f, 100.f}, "语言", 52.f, kDark, false,
+        "settings_language");
+  auto* sw = row->gameObject()->AddComponent<game::LanguageSwitch>();
+  engine::ObjectRef<game::LanguageSwitch> ref(sw);
+  const auto& all = game::Language::Available();
+  float x = -30.f;
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    const std::string language = *it;
+    GameObject* pill = Pill(row->gameObject(), language.c_str(), Anchor::MiddleRight, {x, 0.f}, {190.f, 96.f}, kGrey,
+                            game::Language::Endonym(language), nullptr, [ref, language] {
+                              if (auto* s = ref.Get()) s->Choose(language);
+                            });
+    sw->options.push_back({language, pill->GetComponent<engine::ui::Image>()});
+    x -= 205.f;
+  }
+}
+
 }  // namespace
 
 game::SettingsPopup* BuildSettingsPopup(const UiFramework& ui) {
   if (!ui.popupsRoot) return nullptr;
   RegisterSprites();
   GameObject* window = nullptr;
-  GameObject* root = PopupRoot(ui.popupsRoot, "SettingsPopup", {880.f, 1240.f}, &window);
+  GameObject* root = PopupRoot(ui.popupsRoot, "SettingsPopup", {880.f, 1400.f}, &window);
   auto* popup = root->AddComponent<game::SettingsPopup>();
   engine::ObjectRef<game::SettingsPopup> ref(popup);
   popup->popupRoot = window;
@@ -45,19 +67,21 @@ game::SettingsPopup* BuildSettingsPopup(const UiFramework& ui) {
   ToggleRow<game::MusicController>(window, "Music", -360.f, "音乐", "settings_music");
   ToggleRow<game::VibroController>(window, "Vibration", -490.f, "震动", "settings_vibration");
 
-  Pill(window, "Privacy", Anchor::UpperCenter, {0.f, -650.f}, {620.f, 110.f}, kBlue, "隐私政策", "settings_privacy",
+  LanguageRow(window, -620.f);
+
+  Pill(window, "Privacy", Anchor::UpperCenter, {0.f, -780.f}, {620.f, 110.f}, kBlue, "隐私政策", "settings_privacy",
        [ref] {
          if (auto* p = ref.Get()) p->OpenPrivacy();
        });
-  Pill(window, "UserAgreement", Anchor::UpperCenter, {0.f, -780.f}, {620.f, 110.f}, kBlue, "用户协议",
+  Pill(window, "UserAgreement", Anchor::UpperCenter, {0.f, -910.f}, {620.f, 110.f}, kBlue, "用户协议",
        "settings_user_agreement", [ref] {
          if (auto* p = ref.Get()) p->OpenUserAgree();
        });
-  Pill(window, "RevokeConsent", Anchor::UpperCenter, {0.f, -910.f}, {620.f, 110.f}, kOrange, "撤销隐私授权",
+  Pill(window, "RevokeConsent", Anchor::UpperCenter, {0.f, -1040.f}, {620.f, 110.f}, kOrange, "撤销隐私授权",
        "settings_revoke_consent", [ref] {
          if (auto* p = ref.Get()) p->ShowGDRP();
        });
-  Text* note = Label(window, "ConsentNote", Anchor::UpperCenter, {0.f, -1000.f}, {700.f, 60.f}, "已撤销隐私授权", 36.f,
+  Text* note = Label(window, "ConsentNote", Anchor::UpperCenter, {0.f, -1150.f}, {700.f, 60.f}, "已撤销隐私授权", 36.f,
                      kDark, false, "settings_consent_revoked");
   popup->_gdprRoot = note->gameObject();
 

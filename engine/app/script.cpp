@@ -1,10 +1,12 @@
 #include "engine/app/script.h"
 
 #include <charconv>
+#include <map>
 #include <cmath>
 #include <sstream>
 
 #include "engine/app/engine.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -52,6 +54,59 @@ void ScriptCommands::Register(const std::string& verb, std::string usage, Valida
 const ScriptCommands::Command* ScriptCommands::Find(const std::string& verb) {
   auto it = Registry().find(verb);
   return it == Registry().end() ? nullptr : &it->second;
+}
+
+namespace {
+struct DumpSubject {
+  std::string usage;
+  ScriptCommands::Dump dump;
+};
+std::map<std::string, DumpSubject>& Dumps() {
+  static std::map<std::string, DumpSubject> d;
+  return d;
+}
+// The one "dump" verb, put back whenever a subject is declared: a system that registered its own
+// "dump" over it would hide every other subject.
+void InstallDumpVerb() {
+  ScriptCommands::Register(
+      "dump", "dump <subject>",
+      [](const std::vector<std::string>& a) -> std::optional<std::string> {
+        if (a.size() == 1 && Dumps().count(a[0])) return std::nullopt;
+        std::string known;
+        for (const auto& [subject, d] : Dumps()) known += (known.empty() ? "" : ", ") + subject;
+        const std::string what = a.empty()        ? std::string("no subject")
+                                 : a.size() > 1 ? std::string("one subject only")
+                                                : "unknown subject '" + a[0] + "'";
+        return what + "; expected 'dump <subject>' with one of: " + (known.empty() ? "(none declared)" : known);
+      },
+      [](const std::vector<std::string>& a) {
+        if (a.empty()) return;
+        const auto it = Dumps().find(a[0]);
+        if (it == Dumps().end() || !it->second.dump) {
+          Log::Warning("script: dump " + a[0] + ": nothing serves it in this scene; skipped");
+          return;
+        }
+        it->second.dump(std::vector<std::string>(a.begin() + 1, a.end()));
+      });
+}
+
+}  // namespace
+
+void ScriptCommands::DeclareDump(const std::string& subject, std::string usage) {
+  InstallDumpVerb();
+  auto& d = Dumps()[subject];
+  if (d.usage.empty()) d.usage = usage.empty() ? "dump " + subject : std::move(usage);
+}
+
+void ScriptCommands::BindDump(const std::string& subject, Dump dump) {
+  DeclareDump(subject);
+  Dumps()[subject].dump = std::move(dump);
+}
+
+std::vector<std::string> ScriptCommands::DumpSubjects() {
+  std::vector<std::string> v;
+  for (auto& [k, _] : Dumps()) v.push_back(k);
+  return v;
 }
 
 std::vector<std::string> ScriptCommands::Verbs() {
@@ -209,6 +264,7 @@ void RegisterBuiltInScriptCommands() {
     Input::FingerDown(1, ScriptPlayer::ToInput(p));
     Input::FingerUp(1);  // the input model holds the up for a frame so the touch is seen beginning
   });
+  InstallDumpVerb();
   ScriptCommands::Register("back", "back", none, [](const std::vector<std::string>&) { Input::PressBack(); });
   ScriptCommands::Register("tilt", "tilt <x> <y> <z>",
                            [](const std::vector<std::string>& a) { return ScriptCommands::ExpectNumbers(a, 3, "<x> <y> <z>"); },

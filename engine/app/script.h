@@ -9,7 +9,11 @@
 //   at 4 back
 //   at 4 tilt 0.2 0 0
 //   at 9 quit
-// Later systems add their own verbs with ScriptCommands::Register.
+//   at 9 dump ui            one subject's state to the trace
+// Later systems add their own verbs with ScriptCommands::Register, before any script is checked.
+// "dump" is one verb shared by every system: each subject is declared up front with DeclareDump,
+// so a script naming it passes the check, and its handler is bound whenever the system that
+// serves it comes to exist (a scene built later, say).
 #include <functional>
 #include <map>
 #include <optional>
@@ -47,6 +51,14 @@ class ScriptCommands {
   static void Register(const std::string& verb, std::string usage, Validate validate, Run run);
   static const Command* Find(const std::string& verb);
   static std::vector<std::string> Verbs();
+
+  // The subjects of "dump <subject> [args...]". Declaring again keeps the first usage.
+  using Dump = std::function<void(const std::vector<std::string>& args)>;  // args after the subject
+  static void DeclareDump(const std::string& subject, std::string usage = {});
+  // Binding replaces the handler; a subject bound but never declared is declared with it. A dump
+  // whose subject has no handler when it runs logs a warning and does nothing.
+  static void BindDump(const std::string& subject, Dump dump);
+  static std::vector<std::string> DumpSubjects();
 
   // Argument helpers for validators.
   static std::optional<std::string> ExpectNumbers(const std::vector<std::string>& args, std::size_t count,

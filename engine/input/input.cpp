@@ -52,6 +52,12 @@ void Input::Reset() {
   backPressed_ = backQueued_ = false;
   multiTouch_ = true;
   acceleration_ = {0.f, -1.f, 0.f};
+  TouchInput::Reset();
+}
+
+void TouchInput::Reset() {
+  captured_ = false;
+  silenced_.clear();
 }
 
 void TouchInput::Dispatch() {
@@ -59,6 +65,16 @@ void TouchInput::Dispatch() {
   glm::vec2 drag{0.f};
   bool moved = false;
   for (const auto& t : Input::Touches()) {
+    const bool lifted = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    const auto silenced = std::find(silenced_.begin(), silenced_.end(), t.fingerId);
+    if (captured_ || silenced != silenced_.end()) {
+      if (lifted) {
+        if (silenced != silenced_.end()) silenced_.erase(silenced);
+      } else if (silenced == silenced_.end()) {
+        silenced_.push_back(t.fingerId);
+      }
+      continue;
+    }
     if (t.phase == TouchPhase::Began) OnFingerDown.Raise(t.fingerId, t.position);
     // A finger lifted this frame still moved before it left the glass.
     if (t.phase == TouchPhase::Moved || (t.phase == TouchPhase::Ended && t.deltaPosition != glm::vec2(0.f))) {

@@ -64,6 +64,17 @@ class TouchInput {
   static inline Event<glm::vec2> OnDrag;
   static inline Event<int, glm::vec2> OnFingerUp;
   static void Dispatch();  // engine: once a frame after Input::BeginFrame
+
+  // While captured, none of the events above is raised: a full-screen layer (a simulated advert)
+  // takes every touch through the interface alone. A finger that was down at any moment of the
+  // capture stays silent until it lifts, so a swipe begun on the layer never steers the game.
+  static void SetCaptured(bool captured) { captured_ = captured; }
+  static bool Captured() { return captured_; }
+  static void Reset();  // tests and Input::Reset: no capture, no silenced finger
+
+ private:
+  static inline bool captured_ = false;
+  static inline std::vector<int> silenced_;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/log.h"
@@ -70,7 +72,8 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
         if (w->sensor_) break;
       }
   }
-  Input::SetScreenSize(glm::vec2(w->DrawableSize()));
+  w->maxAspect_ = config.maxAspect;
+  w->RefreshSize(true);
   return w;
 }
 
@@ -94,10 +97,33 @@ glm::ivec2 Window::LogicalSize() const {
   return {std::max(1, w), std::max(1, h)};
 }
 
+GameViewport GameViewport::Fit(glm::ivec2 drawable, float maxAspect) {
+  GameViewport v;
+  drawable = glm::max(drawable, glm::ivec2(1));
+  v.size = drawable;
+  if (!(maxAspect > 0.f)) return v;
+  const float aspect = static_cast<float>(drawable.x) / static_cast<float>(drawable.y);
+  if (aspect <= maxAspect) return v;
+  v.size.x = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawable.y) * maxAspect)));
+  v.offset.x = (drawable.x - v.size.x) / 2;
+  return v;
+}
+
+void Window::RefreshSize(bool force) {
+  const glm::ivec2 d = DrawableSize();
+  if (!force && d == drawable_) return;
+  drawable_ = d;
+  viewport_ = GameViewport::Fit(d, maxAspect_);
+  Input::SetScreenSize(glm::vec2(viewport_.size));
+  OnResized.Raise(d);
+}
+
 glm::vec2 Window::MouseToPixels(int x, int y) const {
   const glm::vec2 scale = glm::vec2(DrawableSize()) / glm::vec2(LogicalSize());
   const float h = static_cast<float>(DrawableSize().y);
-  return {static_cast<float>(x) * scale.x, h - static_cast<float>(y) * scale.y};
+  // Bottom-left pixels of the game's viewport; a press on a bar lands on the nearest edge.
+  const glm::vec2 p{static_cast<float>(x) * scale.x, h - static_cast<float>(y) * scale.y};
+  return glm::clamp(p - glm::vec2(viewport_.offset), glm::vec2(0.f), glm::vec2(viewport_.size));
 }
 
 int Window::FingerIndex(std::int64_t sdlFinger) {
@@ -157,12 +183,9 @@ void Window::Handle(const SDL_Event& e) {
           focused_ = true;
           OnFocus.Raise(true);
           break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          const glm::ivec2 d = DrawableSize();
-          Input::SetScreenSize(glm::vec2(d));
-          OnResized.Raise(d);
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          RefreshSize(false);
           break;
-        }
         default:
           break;
       }
@@ -187,7 +210,8 @@ void Window::Handle(const SDL_Event& e) {
     case SDL_FINGERUP: {
       // Normalised and unclamped, top-left origin.
       const glm::vec2 d(DrawableSize());
-      const glm::vec2 p(std::clamp(e.tfinger.x, 0.f, 1.f) * d.x, (1.f - std::clamp(e.tfinger.y, 0.f, 1.f)) * d.y);
+      const glm::vec2 raw(std::clamp(e.tfinger.x, 0.f, 1.f) * d.x, (1.f - std::clamp(e.tfinger.y, 0.f, 1.f)) * d.y);
+      const glm::vec2 p = glm::clamp(raw - glm::vec2(viewport_.offset), glm::vec2(0.f), glm::vec2(viewport_.size));
       const int id = FingerIndex(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) {
         Input::FingerDown(id, p);
@@ -260,6 +284,9 @@ void Window::Handle(const SDL_Event& e) {
 void Window::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
+  // Leaving full screen, some window managers resize the window after the event queue said so,
+  // or never send the event: the drawable itself is the truth.
+  RefreshSize(false);
 }
 
 void Window::WaitEvents(int timeoutMs) {
@@ -273,9 +300,7 @@ void Window::Swap() { SDL_GL_SwapWindow(window_); }
 void Window::ToggleFullscreen() {
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  const glm::ivec2 d = DrawableSize();
-  Input::SetScreenSize(glm::vec2(d));
-  OnResized.Raise(d);
+  RefreshSize(false);
 }
 
 bool Window::Rumble(float low, float high, int milliseconds) {

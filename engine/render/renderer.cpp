@@ -65,6 +65,8 @@ struct State {
   unsigned context = 0;  // bumps at every Init, so names from an earlier context are not reused
   int hookId = 0;
   glm::ivec2 size{540, 960};
+  glm::ivec2 presentOffset{0};
+  glm::ivec2 windowSize{0};  // 0: as big as the target
   Program mesh[6];  // by ShaderKind (Blur/Copy unused here)
   Program sky, copy, blur, ui, lines;
   GLuint lineVao = 0, lineVbo = 0;
@@ -697,6 +699,12 @@ void Renderer::SetTargetSize(glm::ivec2 size) {
   if (s.active) MakeTarget(s.scene, s.size.x, s.size.y, true);
 }
 
+void Renderer::SetPresentArea(glm::ivec2 offset, glm::ivec2 windowSize) {
+  State& s = S();
+  s.presentOffset = glm::max(offset, glm::ivec2(0));
+  s.windowSize = glm::max(windowSize, glm::ivec2(0));
+}
+
 glm::ivec2 Renderer::TargetSize() { return S().size; }
 const RenderStats& Renderer::Stats() { return S().stats; }
 
@@ -759,7 +767,15 @@ void Renderer::RenderFrame() {
   // Present: copy the finished image to the window's framebuffer.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, s.size.x, s.size.y, 0, 0, s.size.x, s.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  const glm::ivec2 o = s.presentOffset;
+  if (s.windowSize.x > 0 && s.windowSize != s.size) {
+    // The bars beside a letterboxed image, and whatever an older, larger frame left there.
+    glViewport(0, 0, s.windowSize.x, s.windowSize.y);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glBlitFramebuffer(0, 0, s.size.x, s.size.y, o.x, o.y, o.x + s.size.x, o.y + s.size.y, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!s.screenshotPath.empty()) {
     const std::string path = std::exchange(s.screenshotPath, {});

@@ -32,6 +32,9 @@ class Renderer {
   static bool Active();
   // Framebuffer pixels (the drawable size, not the window's logical size).
   static void SetTargetSize(glm::ivec2 size);
+  // Where the finished image lands in the window: at offset (from the bottom-left) in a window of
+  // windowSize pixels, the rest cleared black. Unset: the window's corner, as big as the target.
+  static void SetPresentArea(glm::ivec2 offset, glm::ivec2 windowSize);
   static glm::ivec2 TargetSize();
 
   // Draws everything into the offscreen target and copies it to the window's framebuffer.

@@ -195,6 +195,32 @@ TextLayout LayoutText(std::string_view text, glm::vec2 box, const TextSettings& 
   return LayoutAt(paragraphs, box, lo, s);
 }
 
+namespace {
+Text::Translator& InstalledTranslator() {
+  static Text::Translator t;
+  return t;
+}
+unsigned g_translationVersion = 1;
+}  // namespace
+
+void Text::SetTranslator(Translator translator) {
+  InstalledTranslator() = std::move(translator);
+  TranslationsChanged();
+}
+
+void Text::TranslationsChanged() { ++g_translationVersion; }
+
+const std::string& Text::Shown() const {
+  const Translator& translate = InstalledTranslator();
+  if (!translate) return text_;
+  if (shownVersion_ != g_translationVersion || shownFor_ != text_) {
+    shown_ = translate(text_);
+    shownFor_ = text_;
+    shownVersion_ = g_translationVersion;
+  }
+  return shown_;
+}
+
 void Text::SetBestFit(bool on, float minSize, float maxSize) {
   settings_.bestFit = on;
   settings_.minSize = minSize;
@@ -203,14 +229,15 @@ void Text::SetBestFit(bool on, float minSize, float maxSize) {
 
 const TextLayout& Text::LayoutIn(glm::vec2 box) const {
   // Best fit lays the text out once per candidate size: worth keeping while nothing changes.
-  const bool same = cache_.valid && cache_.box == box && cache_.text == text_ && cache_.metrics == TextMetrics::Version() &&
+  const std::string& shown = Shown();
+  const bool same = cache_.valid && cache_.box == box && cache_.text == shown && cache_.metrics == TextMetrics::Version() &&
                     cache_.settings.fontSize == settings_.fontSize && cache_.settings.wrap == settings_.wrap &&
                     cache_.settings.bestFit == settings_.bestFit && cache_.settings.minSize == settings_.minSize &&
                     cache_.settings.maxSize == settings_.maxSize && cache_.settings.lineSpacing == settings_.lineSpacing;
   if (!same) {
-    cache_.layout = LayoutText(text_, box, settings_);
+    cache_.layout = LayoutText(shown, box, settings_);
     cache_.box = box;
-    cache_.text = text_;
+    cache_.text = shown;
     cache_.settings = settings_;
     cache_.metrics = TextMetrics::Version();
     cache_.valid = true;
@@ -224,7 +251,7 @@ TextLayout Text::Layout() const {
 }
 
 void Text::Emit(UiDrawList& out, const RectGeometry& g) const {
-  if (text_.empty() || DrawColor().a <= 0.f) return;
+  if (Shown().empty() || DrawColor().a <= 0.f) return;
   const TextLayout& layout = LayoutIn(g.rect.size);
   const float scale = glm::length(glm::vec2(g.toScreen[0]));
   const glm::vec2 f = AnchorFactors(alignment_);
@@ -232,7 +259,7 @@ void Text::Emit(UiDrawList& out, const RectGeometry& g) const {
   const float top = g.rect.Max().y - (g.rect.size.y - layout.size.y) * (1.f - f.y);
   const float ascent = TextMetrics::AscentOf(layout.fontSize) + (layout.lineHeight - layout.fontSize) * 0.5f;
   UiTextRun run;
-  run.text = text_;
+  run.text = Shown();
   run.fontSize = layout.fontSize * scale;
   run.color = DrawColor();
   run.outlineColor = outlineColor_ * glm::vec4(1.f, 1.f, 1.f, DrawColor().a);

@@ -63,8 +63,18 @@ class Text : public Graphic {
  public:
   Text() { SetRaycastTarget(false); }  // labels let touches through to their button
 
+  // What the game wrote: game logic compares against this, whatever the player reads.
   const std::string& String() const { return text_; }
   void SetText(std::string t) { text_ = std::move(t); }
+  // What the player reads: the written text passed through the installed translator.
+  const std::string& Shown() const;
+
+  // The game shows every label in the player's language through one translator, which turns a
+  // written text into the shown one (or returns it unchanged). Called again only when the text or
+  // the translations change, so it may be slow-ish; it must not touch the scene.
+  using Translator = std::function<std::string(const std::string& written)>;
+  static void SetTranslator(Translator translator);  // empty: texts show as written
+  static void TranslationsChanged();                  // the language changed: every label asks again
   float FontSize() const { return settings_.fontSize; }
   void SetFontSize(float s) { settings_.fontSize = s > 0.f ? s : 1.f; }
   Anchor Alignment() const { return alignment_; }
@@ -89,6 +99,9 @@ class Text : public Graphic {
 
  private:
   std::string text_;
+  mutable std::string shown_;
+  mutable std::string shownFor_;
+  mutable unsigned shownVersion_ = 0;  // 0: never translated
   TextSettings settings_;
   Anchor alignment_ = Anchor::UpperLeft;
   glm::vec4 outlineColor_{0.f};

@@ -58,7 +58,7 @@ nlohmann::json DumpNode(GameObject* obj, const RectGeometry& g) {
   n["name"] = obj->Name();
   n["rect"] = RectJson(g.ScreenBounds());
   if (auto* t = obj->GetComponent<Text>(); t && t->Enabled()) {
-    n["text"] = t->String();
+    n["text"] = t->Shown();
     n["fontSize"] = Num(t->Layout().fontSize);
   }
   if (auto* im = obj->GetComponent<Image>(); im && im->Enabled()) {
@@ -144,13 +144,8 @@ void RegisterUiScriptCommands() {
         Log::Error("script: " + r.error);
         Engine::Instance().Quit(kScriptClickFailedExitCode);
       });
-  ScriptCommands::Register(
-      "dump", "dump ui",
-      [](const std::vector<std::string>& a) -> std::optional<std::string> {
-        if (a.size() != 1 || a[0] != "ui") return std::string("expected 'dump ui'");
-        return std::nullopt;
-      },
-      [](const std::vector<std::string>&) { EmitTree(); });
+  RegisterBuiltInScriptCommands();
+  ScriptCommands::BindDump("ui", [](const std::vector<std::string>&) { EmitTree(); });
 }
 
 }  // namespace engine::ui

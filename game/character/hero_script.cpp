@@ -31,29 +31,7 @@ nlohmann::json DumpHero() {
 }
 
 void RegisterHeroScriptCommands() {
-  using engine::ScriptCommands;
-  // "dump" is shared: keep whatever was registered before and hand it every other subject.
-  // Registering again is harmless and restores "dump hero" if another system replaced the verb.
-  ScriptCommands::Command previous;
-  if (const ScriptCommands::Command* old = ScriptCommands::Find("dump")) {
-    if (old->validate && !old->validate({"hero"})) return;
-    previous = *old;
-  }
-  const std::string usage = previous.usage.empty() ? "dump hero" : previous.usage + " | dump hero";
-  ScriptCommands::Register(
-      "dump", usage,
-      [previous](const std::vector<std::string>& args) -> std::optional<std::string> {
-        if (args.size() == 1 && args[0] == "hero") return std::nullopt;
-        if (previous.validate) return previous.validate(args);
-        return std::string("expected 'dump hero'");
-      },
-      [previous](const std::vector<std::string>& args) {
-        if (args.size() == 1 && args[0] == "hero") {
-          engine::Trace::Emit("hero", DumpHero());
-        } else if (previous.run) {
-          previous.run(args);
-        }
-      });
+  engine::ScriptCommands::BindDump("hero", [](const std::vector<std::string>&) { engine::Trace::Emit("hero", DumpHero()); });
 }
 
 }  // namespace game

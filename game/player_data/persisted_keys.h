@@ -71,6 +71,8 @@ inline constexpr IntKey HeroGuide2OnOff{"Hero_Guide2_On_Off", 0};
 inline constexpr IntKey SoundOn{"soundOn", 1};
 inline constexpr IntKey MusicOn{"musicOn", 1};
 inline constexpr IntKey IsVibroOn{"IS_VIBRO_ON", 1};
+// The language chosen in the settings; empty: not chosen, the environment decides
+inline constexpr StringKey Language{"LANGUAGE", ""};
 // Hints and rotation
 inline constexpr IntKey RightButtonClicked{"RightButtonClicked", 0};
 inline constexpr IntKey JumperClicked{"JumperClicked", 0};

@@ -10,6 +10,10 @@ void RegisterScriptCommands() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  // Every subject the game can dump, known before a script is checked; the systems that serve
+  // them bind their handlers when they are built.
+  for (const char* subject : {"screen", "hero", "level", "routines", "counts"})
+    engine::ScriptCommands::DeclareDump(subject);
   static const char* kUsage = "ad <placement|*> ready|never|fail|success";
   engine::ScriptCommands::Register(
       "ad", kUsage,

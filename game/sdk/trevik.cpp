@@ -9,6 +9,7 @@
 #include "engine/core/trace.h"
 #include "engine/json/json_reader.h"
 #include "game/sdk/analytics.h"
+#include "game/sdk/language.h"
 
 namespace game {
 namespace {
@@ -200,7 +201,9 @@ void Trevik::ResetForTests() {
 }
 
 void TrevikApp::init() {
-  const DeploymentSettings settings = DeploymentSettings::Load();
+  DeploymentSettings settings = DeploymentSettings::Load();
+  // The save's choice, the deployment's, then the system locale: the SDK loads the one in force.
+  settings.language = Language::Start(settings.language);
   TrevikConfig config;
   config.appKey = settings.appKey;
   config.attributionKey = settings.attributionKey;

@@ -51,29 +51,8 @@ nlohmann::json DumpScreen() {
 }
 
 void RegisterMainScreenScriptCommands() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  using engine::ScriptCommands;
-  std::shared_ptr<const ScriptCommands::Command> previous;
-  if (const ScriptCommands::Command* old = ScriptCommands::Find("dump"))
-    previous = std::make_shared<const ScriptCommands::Command>(*old);
-  const std::string usage = previous ? previous->usage + " | dump screen" : "dump screen";
-  ScriptCommands::Register(
-      "dump", usage,
-      [previous](const std::vector<std::string>& args) -> std::optional<std::string> {
-        if (args.size() == 1 && args[0] == "screen") return std::nullopt;
-        if (previous && previous->validate) return previous->validate(args);
-        if (previous) return std::nullopt;
-        return std::string("expected dump screen");
-      },
-      [previous](const std::vector<std::string>& args) {
-        if (args.size() == 1 && args[0] == "screen") {
-          engine::Trace::Emit("screen", DumpScreen());
-          return;
-        }
-        if (previous && previous->run) previous->run(args);
-      });
+  engine::ScriptCommands::BindDump("screen",
+                                   [](const std::vector<std::string>&) { engine::Trace::Emit("screen", DumpScreen()); });
 }
 
 }  // namespace game

@@ -113,7 +113,10 @@ TEST_F(UiScriptTest, HeadlessScriptsClickAndDump) {
   ButtonAt("Play Button", canvasObj, {0, 0}, {400, 150}, &clicks);
 
   const ScriptParseResult bad = ParseScript("at 1 dump everything\n", "s.txt");
-  EXPECT_NE(bad.error.find("s.txt:1: dump: expected 'dump ui'"), std::string::npos) << bad.error;
+  EXPECT_NE(bad.error.find("s.txt:1: dump: unknown subject 'everything'; expected 'dump <subject>' with one of: "),
+            std::string::npos)
+      << bad.error;
+  EXPECT_NE(bad.error.find("ui"), std::string::npos) << bad.error;
   EXPECT_FALSE(ParseScript("at 1 click\n", "s.txt").Ok());
 
   const ScriptParseResult ok = ParseScript("at 0.1 click Canvas/Play Button\nat 0.2 dump ui\nat 0.3 click Canvas/Gone\n", "s.txt");
