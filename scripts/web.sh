@@ -110,7 +110,7 @@ if [ ! -f "$SITE/icon-512.png" ] || [ ! -f "$SITE/icon-192.png" ]; then
   icon_data=$(mktemp -d)
   for size in 192 512; do
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null build/release/bulkrun --window "${size}x${size}" \
-      --data-dir "$icon_data/$size" --screenshot "$SITE/icon-$size.png" --screenshot-at 1.5 >/dev/null 2>&1 ||
+      --data-dir "$icon_data/$size" --screenshot "$SITE/icon-$size.png" --screenshot-at 4 >/dev/null 2>&1 ||
       echo "web: the $size px icon could not be drawn (the page works without it)" >&2
   done
   rm -rf "$icon_data"

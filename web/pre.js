@@ -19,6 +19,8 @@
   // A fixed game step per animation frame: a slow software renderer then plays the same game.
   if (flag("fixed")) Module.fixedStep = 1 / 60;
   if (number("dpr")) Module.maxPixelRatio = Number(number("dpr"));
+  // With a fixed step: play this many frames per animation frame and draw the last (tests).
+  if (Module.fixedStep && number("steps")) Module.stepsPerDraw = Number(number("steps"));
   Module.arguments = (Module.arguments || []).concat(args);
 
   Module.preRun = Module.preRun || [];

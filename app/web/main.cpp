@@ -40,7 +40,10 @@ struct WebGame {
   std::vector<engine::Subscription> subscriptions;
   double last = 0.0;  // ms, the page's clock
   float fixedDt = 0.f;
+  int stepsPerDraw = 1;  // > 1 (with a fixed step): frames the page plays per animation frame, drawing the last
+  bool draw = true;
   bool firstFrame = true;
+  int drawHook = 0;
 };
 WebGame* g_game = nullptr;
 
@@ -70,6 +73,7 @@ void TraceSave(const char* event) {
 }
 
 EM_JS(double, PageFixedStep, (), { return Module.fixedStep || 0; });
+EM_JS(int, PageStepsPerDraw, (), { return Module.stepsPerDraw || 1; });
 EM_JS(void, ReportFirstFrame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
@@ -81,6 +85,7 @@ void Shutdown(int code) {
   emscripten_cancel_main_loop();
   WebGame& g = *g_game;
   engine::Engine& eng = engine::Engine::Instance();
+  eng.RemoveHook(g.drawHook);
   engine::World::Instance().ClearScene(true);
   eng.Shutdown();
   engine::Haptics::SetDevice(nullptr);
@@ -110,9 +115,14 @@ void Frame() {
     g.last = now;
     dt = std::clamp(dt, 0.f, 0.1f);
     if (g.fixedDt > 0.f) dt = g.fixedDt;
-    g.session->BeforeFrame(engine::Time::GameTime() + static_cast<double>(dt) * engine::Time::TimeScale(),
-                           dt * engine::Time::TimeScale());
-    eng.Frame(dt);
+    const int steps = g.fixedDt > 0.f ? g.stepsPerDraw : 1;
+    for (int i = 0; i < steps && !eng.QuitRequested(); ++i) {
+      g.draw = i == steps - 1;
+      g.session->BeforeFrame(engine::Time::GameTime() + static_cast<double>(dt) * engine::Time::TimeScale(),
+                             dt * engine::Time::TimeScale());
+      eng.Frame(dt);
+    }
+    g.draw = true;
     if (g.firstFrame) {
       g.firstFrame = false;
       ReportFirstFrame();
@@ -136,7 +146,14 @@ int Start(int argc, char** argv) {
   engine::WindowConfig cfg;
   g.window = engine::Window::Create(cfg);
   if (!g.window) return 1;
-  if (!engine::Renderer::Init()) return 1;
+  g.stepsPerDraw = std::clamp(PageStepsPerDraw(), 1, 60);
+  // The renderer is drawn from a hook of ours, so a fast-forwarded page draws only its last step.
+  if (!engine::Renderer::Init(false)) return 1;
+  g.drawHook = engine::Engine::Instance().AddHook(
+      engine::FramePhase::Render, [] {
+        if (g_game->draw) engine::Renderer::RenderFrame();
+      },
+      1000);
   engine::Renderer::SetTargetSize(g.window->DrawableSize());
   engine::UiRenderer::Install();
   engine::Audio::Init(true);

@@ -127,7 +127,7 @@ try {
   const botSeen = watch(botPage);
   let left = null;
   await test("the bot wins levels 1 and 2 in the page", async () => {
-    await botPage.goto(base + "?autoplay=1&levels=2&seed=11&fixed=1&dpr=1&nosw=1");
+    await botPage.goto(base + "?autoplay=1&levels=2&seed=11&fixed=1&steps=6&dpr=1&nosw=1");
     await until("the bot's summary", () => find(botSeen, "autoplay_summary"), 400);
     const won = botSeen.trace.filter((l) => l.event === "level_result").map((l) => `${l.level}:${l.result}`);
     if (won.join(" ") !== "1:won 2:won") throw new Error(`level results: ${won.join(" ") || "none"}`);

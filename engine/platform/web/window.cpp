@@ -128,8 +128,9 @@ EM_JS(int, TakeBackSteps, (), {
   Module.backSteps = 0;
   return n;
 });
+// The browser refuses (and complains) before the player has touched the page.
 EM_JS(void, Vibrate, (int ms), {
-  if (navigator.vibrate) navigator.vibrate(ms);
+  if (navigator.vibrate && (!navigator.userActivation || navigator.userActivation.hasBeenActive)) navigator.vibrate(ms);
 });
 }  // namespace
 
