@@ -19,7 +19,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-bash scripts/deps.sh emscripten nodejs tcl fonttools python3 dpkg-dev xz-utils gzip ccache
+extra=(emscripten tcl fonttools python3 dpkg-dev xz-utils gzip)
+command -v node >/dev/null || extra+=(nodejs)
+bash scripts/deps.sh "${extra[@]}"
 export NODE_PATH=/usr/share/nodejs  # emscripten's tools find Debian's acorn there
 OUT="$PWD/build/web"
 DEPS="$OUT/deps"

@@ -4,7 +4,10 @@
 # "N passed, N failed".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh chromium npm
+# npm only when there is none: a node from elsewhere brings its own, which Debian's would conflict with.
+extra=(chromium)
+command -v npm >/dev/null || extra+=(npm)
+bash scripts/deps.sh "${extra[@]}"
 bash scripts/web.sh --build-only
 NPM_DIR="$PWD/build/web/npm"
 mkdir -p "$NPM_DIR"

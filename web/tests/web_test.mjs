@@ -148,6 +148,23 @@ try {
     if (level.level !== 3) throw new Error(`the main screen shows level ${level.level}`);
   });
   await bot.close();
+
+  // Added to a home screen, the game must start again with the network gone.
+  const offline = await browser.newContext(phone);
+  const offlinePage = await offline.newPage();
+  const offlineSeen = watch(offlinePage);
+  await test("after the first visit the game starts without a network", async () => {
+    await offlinePage.goto(base + "?trace=1");
+    await until("the main screen", () => find(offlineSeen, "screen", (l) => l.to === "Main"), 60);
+    await offlinePage.evaluate(() => navigator.serviceWorker.ready);
+    await offline.setOffline(true);
+    offlineSeen.trace.length = 0;
+    await offlinePage.reload();
+    await until("the main screen, offline", () => find(offlineSeen, "screen", (l) => l.to === "Main"), 60);
+    const icon = await offlinePage.evaluate(async () => (await fetch("icon-192.png")).headers.get("content-type"));
+    if (icon !== "image/png") throw new Error(`the icon is not kept offline (${icon})`);
+  });
+  await offline.close();
 } finally {
   await browser.close();
   server.close();
