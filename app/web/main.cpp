@@ -74,6 +74,13 @@ void TraceSave(const char* event) {
 
 EM_JS(double, PageFixedStep, (), { return Module.fixedStep || 0; });
 EM_JS(int, PageStepsPerDraw, (), { return Module.stepsPerDraw || 1; });
+// The game's own share of a frame (update and GL submission), beside the page's frame interval.
+EM_JS(void, ReportFrameWork, (double ms), {
+  var work = window.bulkrun && window.bulkrun.frameWork;
+  if (!work) return;
+  work.push(ms);
+  if (work.length > 600) work.shift();
+});
 EM_JS(void, ReportFirstFrame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
@@ -123,6 +130,7 @@ void Frame() {
       eng.Frame(dt);
     }
     g.draw = true;
+    ReportFrameWork(emscripten_get_now() - now);
     if (g.firstFrame) {
       g.firstFrame = false;
       ReportFirstFrame();

@@ -114,9 +114,17 @@ try {
     await swipe(page, cdp, [0.5, 0.75], [0.65, 0.75]);
     await until("the run to start", () => find(seen, "level_state", (l) => l.state === "Started"), 20);
     await until("the hero to follow the finger", () => find(seen, "hero_state", (l) => l.state === "Following"), 5);
-    const frames = await page.evaluate(() => window.bulkrun.frameTimes.slice(-120).sort((a, b) => a - b));
-    if (frames.length) console.log(`      frame time in the page: median ${frames[frames.length >> 1].toFixed(1)} ms, ` +
-                                    `worst ${frames[frames.length - 1].toFixed(1)} ms`);
+    const [frames, work] = await page.evaluate(() =>
+      [window.bulkrun.frameTimes, window.bulkrun.frameWork].map((a) => a.slice(-120).sort((x, y) => x - y)));
+    const stat = (a) => a.length ? `median ${a[a.length >> 1].toFixed(1)} ms, worst ${a[a.length - 1].toFixed(1)} ms` : "none";
+    console.log(`      frame interval in the page: ${stat(frames)}; the game's work in it: ${stat(work)}`);
+    if (seen.errors.length) throw new Error("console errors:\n      " + seen.errors.join("\n      "));
+  });
+  await test("the browser's back step opens the exit dialog and stays on the page", async () => {
+    const before = page.url();
+    await page.goBack();
+    await until("the exit dialog", () => find(seen, "dialog", (l) => l.name === "exit_game" && l.open), 20);
+    if (page.url() !== before) throw new Error(`the page left for ${page.url()}`);
     if (seen.errors.length) throw new Error("console errors:\n      " + seen.errors.join("\n      "));
   });
   await visit.close();
