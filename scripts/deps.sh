@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build needs; quick when they are all present.
+# Installs the Debian 12 packages the build needs, and any named as arguments; quick when they are
+# all present.
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -8,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libbullet-dev libopenal-dev libstb-dev fonts-wqy-microhei fonts-dejavu-core
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
 )
+PACKAGES+=("$@")
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,8 +1,11 @@
 #include "engine/app/script.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <map>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/app/engine.h"
@@ -116,12 +119,18 @@ std::vector<std::string> ScriptCommands::Verbs() {
 }
 
 std::optional<double> ScriptCommands::Number(const std::string& text) {
-  double v = 0.0;
-  const char* b = text.data();
-  const char* e = b + text.size();
-  if (b != e && *b == '+') ++b;
-  auto [ptr, ec] = std::from_chars(b, e, v);
-  if (ec != std::errc() || ptr != e || !std::isfinite(v)) return std::nullopt;
+  // Plain decimal only: strtod alone would also take spaces, hex and "inf" (the web toolchain's
+  // <charconv> has no floating point, so it cannot do this for us).
+  std::string_view t = text;
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  const std::string_view digits = !t.empty() && t[0] == '-' ? t.substr(1) : t;
+  if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.')) return std::nullopt;
+  if (t.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return std::nullopt;
+  const std::string copy(t);
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/wall_clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/time.h"

@@ -1,6 +1,8 @@
 #include "engine/json/json_writer.h"
 
-#include <charconv>
+#include <fmt/format.h>
+
+#include <cstdlib>
 #include <exception>
 
 #include "engine/core/log.h"
@@ -21,13 +23,11 @@ namespace json_detail {
 // 0.1f is stored as the double 0.1, not 0.100000001490116: the text stays short and reads back
 // to the same float.
 double ShortestDouble(float f) {
-  char buf[64];
-  const auto written = std::to_chars(buf, buf + sizeof buf, f);
-  double d = 0.0;
-  if (written.ec == std::errc() && std::from_chars(buf, written.ptr, d).ec == std::errc() &&
-      static_cast<float>(d) == f) {
-    return d;
-  }
+  // fmt's shortest form rather than <charconv>, which has no floating point on the web toolchain.
+  const std::string text = fmt::format("{}", f);
+  char* end = nullptr;
+  const double d = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() + text.size() && static_cast<float>(d) == f) return d;
   return static_cast<double>(f);
 }
 

@@ -3,12 +3,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/log.h"
 #include "engine/prefs/memory_prefs_backend.h"
 #include "engine/prefs/sqlite_prefs_backend.h"
@@ -49,6 +49,7 @@ bool Commit(State& s, Durability durability) {
   if (!s.backend->Commit(s.unsaved, durability)) return false;
   s.unsaved.Clear();
   s.unsyncedCommits = durability == Durability::Normal;
+  Prefs::OnCommitted.Raise(durability);
   return true;
 }
 
@@ -83,7 +84,7 @@ bool SameValue(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
   // Bitwise for floats: NaN equals its own bits, 0 and -0 differ.
   if (const auto* fa = std::get_if<float>(&a)) {
-    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return BitCast<std::uint32_t>(*fa) == BitCast<std::uint32_t>(std::get<float>(b));
   }
   return a == b;
 }

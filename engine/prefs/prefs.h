@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/event.h"
 #include "engine/prefs/prefs_backend.h"
 
 namespace engine {
@@ -48,6 +49,9 @@ class Prefs {
   static void Shutdown();
 
   static bool HasUnsavedChanges();
+  // After each commit the backend took: a platform whose files reach storage only when told (the
+  // web's IndexedDB) flushes here.
+  static inline Event<Durability> OnCommitted;
   static std::string_view BackendName();
 };
 

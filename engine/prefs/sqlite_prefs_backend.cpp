@@ -3,13 +3,13 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <bit>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -116,7 +116,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
         out.insert_or_assign(std::move(key), PrefValue(static_cast<std::int32_t>(number)));
       } else if (type == static_cast<int>(PrefType::Float) && storage == SQLITE_INTEGER && number >= 0 &&
                  number <= UINT32_MAX) {
-        out.insert_or_assign(std::move(key), PrefValue(std::bit_cast<float>(static_cast<std::uint32_t>(number))));
+        out.insert_or_assign(std::move(key), PrefValue(BitCast<float>(static_cast<std::uint32_t>(number))));
       } else if (type == static_cast<int>(PrefType::String) && (storage == SQLITE_BLOB || storage == SQLITE_TEXT)) {
         const void* data = sqlite3_column_blob(s, 2);
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 2));
@@ -222,7 +222,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
       sqlite3_bind_int64(s, 3, *i);
     } else if (const auto* f = std::get_if<float>(&value)) {
-      sqlite3_bind_int64(s, 3, std::bit_cast<std::uint32_t>(*f));
+      sqlite3_bind_int64(s, 3, BitCast<std::uint32_t>(*f));
     } else {
       const auto& str = std::get<std::string>(value);
       // data() is never null, so an empty string binds as an empty blob rather than NULL.

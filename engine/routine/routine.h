@@ -12,6 +12,17 @@
 
 #include "engine/routine/coro.h"
 
+// Handing control from a routine straight to another (a returned handle) needs tail calls, which
+// WebAssembly has only as an extension that not every phone's browser runs: there, a child is
+// started and its parent resumed by plain calls instead.
+#ifndef BULKRUN_SYMMETRIC_TRANSFER
+#if defined(__wasm__) && !defined(__wasm_tail_call__)
+#define BULKRUN_SYMMETRIC_TRANSFER 0
+#else
+#define BULKRUN_SYMMETRIC_TRANSFER 1
+#endif
+#endif
+
 namespace engine {
 
 class Routine {
@@ -21,10 +32,20 @@ class Routine {
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
+#if BULKRUN_SYMMETRIC_TRANSFER
     coro::coroutine_handle<> await_suspend(Handle h) noexcept {
       auto next = h.promise().continuation;
       return next ? next : coro::noop_coroutine();
     }
+#else
+    // A child that ends inside its parent's await_suspend is picked up there; one that ends later
+    // resumes its parent by a plain call (one stack level per nesting, not per iteration). Nothing
+    // here touches the frame after that call: the parent may have destroyed it.
+    void await_suspend(Handle h) noexcept {
+      auto next = h.promise().continuation;
+      if (next && !h.promise().startedInline) next.resume();
+    }
+#endif
     void await_resume() const noexcept {}
   };
 
@@ -36,6 +57,9 @@ class Routine {
     explicit promise_type(NameTag = {}, const char* function = __builtin_FUNCTION()) : name(function) {}
     coro::coroutine_handle<> continuation;
     const char* name;
+#if !BULKRUN_SYMMETRIC_TRANSFER
+    bool startedInline = false;  // running inside the parent's await_suspend
+#endif
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -61,10 +85,20 @@ class Routine {
 
   // Awaiting a routine from inside a routine runs it as a child.
   bool await_ready() const noexcept { return !h_ || h_.done(); }
+#if BULKRUN_SYMMETRIC_TRANSFER
   coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> parent) noexcept {
     h_.promise().continuation = parent;
     return h_;
   }
+#else
+  bool await_suspend(coro::coroutine_handle<> parent) noexcept {
+    h_.promise().continuation = parent;
+    h_.promise().startedInline = true;
+    h_.resume();
+    h_.promise().startedInline = false;
+    return !h_.done();  // false: the child already ended, the parent goes on at once
+  }
+#endif
   void await_resume() const noexcept {}
 
   Handle Release() { return std::exchange(h_, {}); }

@@ -37,6 +37,23 @@ TEST(ScriptParse, ReportsTheFileAndLineOfTheFirstBadLine) {
   }
 }
 
+TEST(ScriptParse, NumbersArePlainDecimalsOnly) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case kCases[] = {
+      {"12", 12.0},     {"+1.5", 1.5},     {"-0.25", -0.25}, {".5", 0.5},      {"2e3", 2000.0},
+      {"-1E-2", -0.01}, {"", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"0x10", std::nullopt},
+      {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e999", std::nullopt}, {"1.5x", std::nullopt},
+      {"+", std::nullopt}, {"-", std::nullopt},   {"e5", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ScriptCommands::Number(c.text), c.value);
+  }
+}
+
 TEST(ScriptParse, LaterSystemsAddVerbs) {
   int ran = 0;
   ScriptCommands::Register(

@@ -293,6 +293,23 @@ TEST_F(PrefsTest, AFailedCommitKeepsTheValuesAndIsRetried) {
   EXPECT_EQ(std::get<std::string>(spy->stored.at("UNLOCKED_CHARS")), "[1,3]");
 }
 
+// A platform flushes its files on this event, so it must follow exactly the commits that landed.
+TEST_F(PrefsTest, OnCommittedFollowsOnlyTheCommitsTheBackendTook) {
+  auto spy = UseSpy();
+  std::vector<Durability> seen;
+  auto sub = Prefs::OnCommitted.Subscribe([&seen](Durability d) { seen.push_back(d); });
+  EXPECT_TRUE(Prefs::Save());  // nothing to commit
+  EXPECT_TRUE(seen.empty());
+  Prefs::SetInt("COINS", 5);
+  spy->failNext = 1;
+  EXPECT_FALSE(Prefs::Save());
+  EXPECT_TRUE(seen.empty());
+  Prefs::Tick(2.f);
+  ASSERT_EQ(seen, std::vector<Durability>{Durability::Normal});
+  EXPECT_TRUE(Prefs::Save());  // makes the periodic commit durable
+  EXPECT_EQ(seen, (std::vector<Durability>{Durability::Normal, Durability::Full}));
+}
+
 TEST_F(PrefsTest, UseBeforeOpenWorksInMemoryAndWarnsOnce) {
   Prefs::Shutdown();
   LogSpy log;
