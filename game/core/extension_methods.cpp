@@ -4,6 +4,7 @@
 
 #include "engine/scene/transform.h"
 #include "engine/tween/tween.h"
+#include "game/sdk/language.h"
 #include "game/sdk/trevik.h"
 
 namespace game {
@@ -12,17 +13,7 @@ std::string ExtensionMethods::TranslateTexts(std::string_view str, std::string_v
                                              std::size_t count) {
   if (!Trevik::hasLocalizedMessage(key)) return std::string(str);
   std::string text = Trevik::getLocalizedString(key, std::span<const std::string>(values, count));
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-      out += '\n';
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  return Language::UnescapeLineBreaks(text);
 }
 
 void ExtensionMethods::BounceOnce(engine::Transform* widget) {

@@ -39,20 +39,6 @@ struct Pattern {
   std::string key;
 };
 
-// The tables turn "\n" written as two characters into a line break, as every shown text does.
-std::string Unescape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-      out += '\n';
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 Pattern Cut(const std::string& text, const std::string& key) {
   Pattern p;
@@ -119,7 +105,7 @@ Index& TheIndex() {
     if (!engine::ReadJsonText(*text, rel, read)) continue;
     auto& table = index.tables[language];
     for (const auto& [key, message] : read) {
-      const std::string shown = Unescape(message);
+      const std::string shown = Language::UnescapeLineBreaks(message);
       table[key] = shown;
       Pattern p = Cut(shown, key);
       if (p.indices.empty()) {
@@ -258,6 +244,20 @@ void Language::ResetForTests() {
   engine::ui::Text::SetTranslator({});
   g_current.clear();
   TheIndex() = Index{};
+}
+
+std::string Language::UnescapeLineBreaks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 }  // namespace game

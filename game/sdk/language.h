@@ -51,6 +51,9 @@ class Language {
   // else is shown as written.
   static std::string Translate(const std::string& written);
 
+  // The tables write a line break as the two characters "\n"; every shown text turns them into one.
+  static std::string UnescapeLineBreaks(const std::string& text);
+
   // Tests: no translator, no language, tables read again.
   static void ResetForTests();
 };
