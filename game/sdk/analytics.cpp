@@ -31,8 +31,7 @@ void Analytics::Record(std::string_view name, nlohmann::json args) {
   if (!args.is_array()) args = nlohmann::json::array({args});
   engine::Trace::Emit("analytics", {{"name", name}, {"args", args}});
   if (g_file.empty()) return;
-  const auto now = engine::WallClock::Now().time_since_epoch();
-  nlohmann::json line = {{"utc", std::chrono::duration_cast<std::chrono::seconds>(now).count()},
+  nlohmann::json line = {{"utc", engine::WallClock::UtcSeconds()},
                          {"frame", engine::Time::FrameCount()},
                          {"name", name},
                          {"args", std::move(args)}};
