@@ -56,7 +56,7 @@ namespace Keys {
 // Wallet and progress. Ranges: the tables they index (ten body and fit-up levels, 16 heroes
 // from 1, 24 hats from 0 with 0 for none, three decors, eight missions); kMaxStoredCount for
 // counters.
-inline constexpr IntKey CoinsAmount{"coinsAmount", 0, 0, INT_MAX};
+inline constexpr IntKey CoinsAmount{"coinsAmount", 0};
 inline constexpr IntKey KeysAmount{"keysAmount", 0, 0, 3};
 inline constexpr IntKey CurrentPlayerLevel{"CURRENT_PLAYER_LEVEL", 1, 1, kMaxStoredCount};
 // Gym room and upgrades

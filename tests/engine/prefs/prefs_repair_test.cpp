@@ -67,7 +67,7 @@ const Tamper kTampers[] = {
     {"two lost keys", "DELETE FROM prefs WHERE key IN ('n1', 'n2')", "checksum", 10, 2, "n1"},
     {"a row swapped for another with a made-up sum",
      "UPDATE prefs SET key = 'n99', sum = 12345 WHERE key = 'n0'", "checksum", 11, 1, "n99"},
-    {"a value with one flipped bit, mended", "UPDATE prefs SET value = 105 ^ 64 WHERE key = 'n5'", "checksum", 12, 0,
+    {"a value with one flipped bit (105 to 41), mended", "UPDATE prefs SET value = 41 WHERE key = 'n5'", "checksum", 12, 0,
      ""},
     {"a key name with one flipped bit, mended",
      "UPDATE prefs SET key = 'CURRENT_PLAYER_LEVEM' WHERE key = 'CURRENT_PLAYER_LEVEL'", "checksum", 12, 0,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "game/player_data/game_constants.h"
 #include "game/player_data/player_manager.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/room/fit_up_station.h"
@@ -50,7 +51,7 @@ const std::vector<KeyReader>& Readers() {
       {Keys::CompletedMissions, 0, 8, [] { return Get(Keys::CompletedMissions); }},
       {Keys::DecorType, 0, 2, [] { return Get(Keys::DecorType); }},
       {Keys::CurrentPlayerLevel, 1, kMaxStoredCount, [] { return PlayerManager::PlayerLevel(); }},
-      {Keys::CoinsAmount, 0, INT_MAX, [] { return Get(Keys::CoinsAmount); }},
+      {Keys::CoinsAmount, INT_MIN, INT_MAX, [] { return Get(Keys::CoinsAmount); }},
       {Keys::Lastarmrestler, 0, kMaxStoredCount, [] { return Get(Keys::Lastarmrestler); }},
       {Keys::RightButtonClicked, 0, kMaxStoredCount, [] { return Get(Keys::RightButtonClicked); }},
   };
