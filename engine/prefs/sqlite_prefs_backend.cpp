@@ -88,7 +88,8 @@ bool IsDamage(int rc) {
 // What a store held when it was damaged: every row that still read and passed its sum.
 struct Salvage {
   PrefMap values;
-  std::int64_t lost = 0;  // rows known to be missing or changed
+  std::int64_t lost = 0;    // rows known to be missing or changed
+  std::int64_t mended = 0;  // rows put back as written from their sum
 };
 
 struct OpenFailure {
@@ -371,7 +372,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) return rc;
     Salvage checked = Check(std::move(rows), openedSeal_);
-    if (!openedSeal_ || (checked.lost == 0 && Matches(checked.values, *openedSeal_))) {
+    if (!openedSeal_ || (checked.lost == 0 && checked.mended == 0 && Matches(checked.values, *openedSeal_))) {
       loaded_ = std::move(checked.values);
       for (const auto& [key, value] : loaded_) sums_.emplace(key, PrefRowSum(key, value));
       return SQLITE_OK;
@@ -380,8 +381,9 @@ class SqlitePrefsBackend final : public PrefsBackend {
     failure.cause = "checksum";
     const std::int64_t kept = static_cast<std::int64_t>(checked.values.size());
     checked.lost = std::max(checked.lost, openedSeal_->rows - kept);
-    failure.message = checked.lost > 0 ? std::to_string(checked.lost) + " saved value(s) changed or missing"
-                                       : "the saved values do not match their checksum";
+    failure.message = checked.lost > 0     ? std::to_string(checked.lost) + " saved value(s) changed or missing"
+                      : checked.mended > 0 ? std::to_string(checked.mended) + " saved value(s) changed by one bit"
+                                           : "the saved values do not match their checksum";
     failure.salvage = std::move(checked);
     return SQLITE_CORRUPT;
   }
@@ -415,6 +417,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
         out.values.insert_or_assign(std::move(row.key), std::move(*row.value));
       } else if (auto mended = MendOneBit(row); mended && !out.values.contains(mended->first)) {
         out.values.insert_or_assign(std::move(mended->first), std::move(mended->second));
+        ++out.mended;
       } else {
         ++out.lost;
       }

@@ -53,20 +53,21 @@ inline void Set(StringKey k, std::string_view v) { engine::Prefs::SetString(k.na
 inline bool Has(std::string_view name) { return engine::Prefs::HasKey(name); }
 
 namespace Keys {
-// Wallet and progress. Ranges: the tables they index (ten body and fit-up levels, 16 heroes
-// from 1, 24 hats from 0 with 0 for none, three decors, eight missions); kMaxStoredCount for
-// counters.
+// Wallet and progress. Ranges: the tables they index (ten body levels, ten offline-reward
+// levels, three decors, eight missions); kMaxStoredCount for counters and the open-ended power
+// and x-up levels (the gym shows them up to its top level of ten). Hero and hat ids are checked
+// against the catalogs by their owner, which falls back to the default one.
 inline constexpr IntKey CoinsAmount{"coinsAmount", 0};
 inline constexpr IntKey KeysAmount{"keysAmount", 0, 0, 3};
 inline constexpr IntKey CurrentPlayerLevel{"CURRENT_PLAYER_LEVEL", 1, 1, kMaxStoredCount};
 // Gym room and upgrades
-inline constexpr IntKey FitUpLevel0{"FitUpLevel0", 1, 1, 10};  // read as the power upgrade level
+inline constexpr IntKey FitUpLevel0{"FitUpLevel0", 1, 1, kMaxStoredCount};  // read as the power upgrade level
 inline constexpr IntKey FitUpLevel1{"FitUpLevel1", 1, 1, 10};  // read as the offline-reward level
-inline constexpr IntKey FitUpLevel2{"FitUpLevel2", 1, 1, 10};  // read as the x-up upgrade level
+inline constexpr IntKey FitUpLevel2{"FitUpLevel2", 1, 1, kMaxStoredCount};  // read as the x-up upgrade level
 inline constexpr IntKey XUpBody{"XUpBody", 1, 1, 10};
 // Heroes and hats: the defaults come from the heroes and hats assets, passed by their owner.
-inline constexpr IntKey CurrentChar{"CURRENT_CHAR", 0, 1, 16};
-inline constexpr IntKey CurrentHat{"CURRENT_HAT", 0, 0, 23};
+inline constexpr IntKey CurrentChar{"CURRENT_CHAR", 0};
+inline constexpr IntKey CurrentHat{"CURRENT_HAT", 0};
 inline constexpr StringKey UnlockedChars{"UNLOCKED_CHARS", ""};  // JSON array of PlayerCharType numbers
 inline constexpr StringKey UnlockedHats{"UNLOCKED_HATS", ""};    // JSON array of PlayerHatType numbers
 // Wish

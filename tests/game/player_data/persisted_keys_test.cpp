@@ -41,12 +41,10 @@ struct KeyReader {
 const std::vector<KeyReader>& Readers() {
   static const std::vector<KeyReader> readers = {
       {Keys::XUpBody, 1, 10, [] { return UpgradeManager::XUpBody(); }},
-      {Keys::FitUpLevel0, 1, 10, [] { return UpgradeManager::XPowerLevel(); }},
-      {Keys::FitUpLevel2, 1, 10, [] { return UpgradeManager::XUpLevel(); }},
+      {Keys::FitUpLevel0, 1, kMaxStoredCount, [] { return UpgradeManager::XPowerLevel(); }},
+      {Keys::FitUpLevel2, 1, kMaxStoredCount, [] { return UpgradeManager::XUpLevel(); }},
       {Keys::FitUpLevel0, 1, kFitUpMaxLevel, [] { return FitUpLevel(0); }},
       {Keys::FitUpLevel1, 1, kFitUpMaxLevel, [] { return FitUpLevel(1); }},
-      {Keys::CurrentChar, 1, kPlayerCharCount, [] { return Get(Keys::CurrentChar, 1); }},
-      {Keys::CurrentHat, 0, static_cast<int>(PlayerHatType::Hat_3_8), [] { return Get(Keys::CurrentHat, 0); }},
       {Keys::KeysAmount, 0, GameConstants::kMaxKeys, [] { return Get(Keys::KeysAmount); }},
       {Keys::CompletedMissions, 0, 8, [] { return Get(Keys::CompletedMissions); }},
       {Keys::DecorType, 0, 2, [] { return Get(Keys::DecorType); }},
