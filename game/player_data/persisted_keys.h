@@ -53,10 +53,11 @@ inline void Set(StringKey k, std::string_view v) { engine::Prefs::SetString(k.na
 inline bool Has(std::string_view name) { return engine::Prefs::HasKey(name); }
 
 namespace Keys {
-// Wallet and progress. Ranges: the tables they index (ten body levels, ten offline-reward
-// levels, three decors, eight missions); kMaxStoredCount for counters and the open-ended power
+// Wallet and progress. Ranges: the tables they index (ten body levels, and 11 for bought out;
+// ten offline-reward levels; eight missions); kMaxStoredCount for counters and the open-ended power
 // and x-up levels (the gym shows them up to its top level of ten). Hero and hat ids are checked
-// against the catalogs by their owner, which falls back to the default one.
+// against the catalogs by their owner, which falls back to the default one; so are the decor and
+the wish target; the switches read as on only when exactly 1.
 inline constexpr IntKey CoinsAmount{"coinsAmount", 0};
 inline constexpr IntKey KeysAmount{"keysAmount", 0, 0, 3};
 inline constexpr IntKey CurrentPlayerLevel{"CURRENT_PLAYER_LEVEL", 1, 1, kMaxStoredCount};
@@ -64,7 +65,7 @@ inline constexpr IntKey CurrentPlayerLevel{"CURRENT_PLAYER_LEVEL", 1, 1, kMaxSto
 inline constexpr IntKey FitUpLevel0{"FitUpLevel0", 1, 1, kMaxStoredCount};  // read as the power upgrade level
 inline constexpr IntKey FitUpLevel1{"FitUpLevel1", 1, 1, 10};  // read as the offline-reward level
 inline constexpr IntKey FitUpLevel2{"FitUpLevel2", 1, 1, kMaxStoredCount};  // read as the x-up upgrade level
-inline constexpr IntKey XUpBody{"XUpBody", 1, 1, 10};
+inline constexpr IntKey XUpBody{"XUpBody", 1, 1, 11};
 // Heroes and hats: the defaults come from the heroes and hats assets, passed by their owner.
 inline constexpr IntKey CurrentChar{"CURRENT_CHAR", 0};
 inline constexpr IntKey CurrentHat{"CURRENT_HAT", 0};
@@ -73,7 +74,7 @@ inline constexpr StringKey UnlockedHats{"UNLOCKED_HATS", ""};    // JSON array o
 // Wish
 inline constexpr StringKey WishProgress{"Wish_Progress", ""};  // JSON object: hero name -> 0..100
 inline constexpr StringKey WishIsOpen{"Wish_IsOpen", ""};      // JSON object: hero name -> bool
-inline constexpr IntKey WishCharSelect{"Wish_CharSelect", 1, 0, 15};
+inline constexpr IntKey WishCharSelect{"Wish_CharSelect", 1};
 // "OpenWish" + hero name, one key per hero.
 inline constexpr std::string_view OpenWishPrefix = "OpenWish";
 inline constexpr int OpenWishDefault = 0;
@@ -84,7 +85,7 @@ inline constexpr IntKey CompletedMissions{"COMPLETED_MISSIONS", 0, 0, 8};  // 0.
 inline constexpr IntKey CurrentRank{"CURRENT_RANK", 0, 0, kMaxStoredCount};
 inline constexpr FloatKey CurrentRankProgress{"CURRENT_RANK_PROGRESS", 0.f, 0.f, 100.f};
 // Decor: the default is the first entry of the available-decor list, passed by its owner.
-inline constexpr IntKey DecorType{"DECOR_TYPE", 0, 0, 2};
+inline constexpr IntKey DecorType{"DECOR_TYPE", 0};
 // Times, UTC seconds since 1970 stored as floats (128 s steps at present-day values)
 inline constexpr FloatKey LoginTime{"Login_Time", 0.f, 0.f, 253402300799.f};
 inline constexpr FloatKey ExitTime{"Exit_Time", 0.f, 0.f, 253402300799.f};
@@ -95,9 +96,9 @@ inline constexpr IntKey GuideOnOff{"Guide_On_Off", 0, 0, kMaxStoredCount};
 inline constexpr IntKey HeroGuideOnOff{"Hero_Guide_On_Off", 0, 0, 1};
 inline constexpr IntKey HeroGuide2OnOff{"Hero_Guide2_On_Off", 0, 0, 1};
 // Sound and haptics
-inline constexpr IntKey SoundOn{"soundOn", 1, 0, 1};
-inline constexpr IntKey MusicOn{"musicOn", 1, 0, 1};
-inline constexpr IntKey IsVibroOn{"IS_VIBRO_ON", 1, 0, 1};
+inline constexpr IntKey SoundOn{"soundOn", 1};
+inline constexpr IntKey MusicOn{"musicOn", 1};
+inline constexpr IntKey IsVibroOn{"IS_VIBRO_ON", 1};
 // Hints and rotation
 inline constexpr IntKey RightButtonClicked{"RightButtonClicked", 0, 0, kMaxStoredCount};
 inline constexpr IntKey JumperClicked{"JumperClicked", 0, 0, kMaxStoredCount};

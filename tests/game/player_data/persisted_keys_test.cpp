@@ -40,14 +40,13 @@ struct KeyReader {
 
 const std::vector<KeyReader>& Readers() {
   static const std::vector<KeyReader> readers = {
-      {Keys::XUpBody, 1, 10, [] { return UpgradeManager::XUpBody(); }},
+      {Keys::XUpBody, 1, 11, [] { return UpgradeManager::XUpBody(); }},  // 11: bought out
       {Keys::FitUpLevel0, 1, kMaxStoredCount, [] { return UpgradeManager::XPowerLevel(); }},
       {Keys::FitUpLevel2, 1, kMaxStoredCount, [] { return UpgradeManager::XUpLevel(); }},
       {Keys::FitUpLevel0, 1, kFitUpMaxLevel, [] { return FitUpLevel(0); }},
       {Keys::FitUpLevel1, 1, kFitUpMaxLevel, [] { return FitUpLevel(1); }},
       {Keys::KeysAmount, 0, GameConstants::kMaxKeys, [] { return Get(Keys::KeysAmount); }},
       {Keys::CompletedMissions, 0, 8, [] { return Get(Keys::CompletedMissions); }},
-      {Keys::DecorType, 0, 2, [] { return Get(Keys::DecorType); }},
       {Keys::CurrentPlayerLevel, 1, kMaxStoredCount, [] { return PlayerManager::PlayerLevel(); }},
       {Keys::CoinsAmount, INT_MIN, INT_MAX, [] { return Get(Keys::CoinsAmount); }},
       {Keys::Lastarmrestler, 0, kMaxStoredCount, [] { return Get(Keys::Lastarmrestler); }},
@@ -77,7 +76,7 @@ TEST_F(StoredRangeTest, EveryKeyReadsTheNearestValueOfItsTable) {
 TEST_F(StoredRangeTest, AnOutOfRangeValueIsReportedOnceAndLeftInTheStore) {
   engine::test::LogSpy log;
   engine::Prefs::SetInt(Keys::XUpBody.name, INT_MAX);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(UpgradeManager::XUpBody(), 10);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(UpgradeManager::XUpBody(), 11);
   const auto warnings = log.Of(engine::LogType::Warning);
   int mentions = 0;
   for (const auto& w : warnings) mentions += w.find("XUpBody") != std::string::npos ? 1 : 0;
