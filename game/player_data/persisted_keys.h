@@ -57,7 +57,7 @@ namespace Keys {
 // ten offline-reward levels; eight missions); kMaxStoredCount for counters and the open-ended power
 // and x-up levels (the gym shows them up to its top level of ten). Hero and hat ids are checked
 // against the catalogs by their owner, which falls back to the default one; so are the decor and
-the wish target; the switches read as on only when exactly 1.
+// the wish target; the switches read as on only when exactly 1.
 inline constexpr IntKey CoinsAmount{"coinsAmount", 0};
 inline constexpr IntKey KeysAmount{"keysAmount", 0, 0, 3};
 inline constexpr IntKey CurrentPlayerLevel{"CURRENT_PLAYER_LEVEL", 1, 1, kMaxStoredCount};
