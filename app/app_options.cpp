@@ -7,6 +7,8 @@
 #include <iostream>
 #include <regex>
 
+#include "engine/core/wall_clock.h"
+
 namespace app {
 namespace {
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -50,7 +52,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--report", o.reportFile, "With --autoplay: write the balance table of the run (markdown)");
   std::int64_t clock = -1;
   cli.add_option("--clock", clock, "Headless: the time of day starts here (UTC seconds) and runs with the game, for repeatable runs")
-      ->check(CLI::Range(std::int64_t{0}, std::int64_t{253402300799}));
+      ->check(CLI::Range(std::int64_t{0}, engine::WallClock::kMaxPinSeconds));
   cli.add_option("--record", o.recordFile, "Write the run's input (the bot's, or yours in the window) as a script");
   cli.add_option("--frame-stats", o.frameStatsFile, "Write one JSON line of times and allocations per frame, then a summary");
   try {

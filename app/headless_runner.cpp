@@ -2,6 +2,7 @@
 
 #include "app/autoplay/autoplay_session.h"
 #include "app/frame_stats.h"
+#include "app/counts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -89,6 +90,16 @@ int RunHeadless(const AppOptions& o) {
     std::cerr << "cannot create a temporary data directory\n";
     return 1;
   }
+  // A folder the run made for itself goes when the run does, on every way out of this function.
+  struct TempDirGuard {
+    std::string path;
+    ~TempDirGuard() {
+      if (path.empty()) return;
+      engine::Log::OpenFile("");
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } tempDir{o.dataDir.empty() ? dataDir : std::string()};
   std::vector<engine::ScriptLine> script;
   engine::ui::RegisterUiScriptCommands();
   // After the UI's: these keep "dump ui" and add "dump routines", "dump level" and "dump hero".
@@ -97,6 +108,7 @@ int RunHeadless(const AppOptions& o) {
   game::RegisterHeroScriptCommands();
   game::RegisterScriptCommands();
   autoplay::RegisterAutoplayScriptCommands();
+  RegisterCountsScriptCommand();
   if (!o.scriptFile.empty()) {
     std::ifstream in(o.scriptFile);
     std::stringstream ss;

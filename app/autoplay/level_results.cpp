@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/autoplay/road_reader.h"
+#include "app/counts.h"
 #include "engine/app/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -151,6 +152,8 @@ void LevelResults::Finish() {
   current_.coins = Coins() - coinsAtStart_;
   results_.push_back(current_);
   engine::Trace::Emit("level_result", ToJson(current_));
+  // What the game holds between levels: a count that grows level after level is a leak.
+  engine::Trace::Emit("level_counts", LiveCounts());
   if (print_) std::cout << Describe(current_) << "\n" << std::flush;
   phase_ = Phase::Waiting;
 }

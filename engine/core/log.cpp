@@ -1,9 +1,15 @@
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/core/check.h"
+#include "engine/core/no_follow.h"
 
 namespace engine {
 namespace {
@@ -45,8 +51,18 @@ void Log::OpenFile(const std::string& path) {
   if (g_file) std::fclose(g_file);
   g_file = nullptr;
   if (path.empty()) return;
-  g_file = std::fopen(path.c_str(), "a");
-  if (!g_file) Warning("Log: cannot open log file " + path + "; logging to stderr only");
+  // A link in the data directory must not send the log somewhere else.
+  const int fd = OpenAppendNoFollow(path);
+  g_file = fd >= 0 ? fdopen(fd, "a") : nullptr;
+  if (!g_file) {
+    const std::string why = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    Warning("Log: cannot open log file " + path + " (" + why + "); logging to stderr only");
+  }
+}
+
+int OpenAppendNoFollow(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 void Log::SetEchoToStderr(bool echo) { g_echo = echo; }

@@ -10,6 +10,7 @@
 
 #include "engine/core/bit_cast.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/prefs/memory_prefs_backend.h"
 #include "engine/prefs/sqlite_prefs_backend.h"
 
@@ -23,7 +24,13 @@ struct State {
   double unsavedAge = 0.0;       // real seconds since the oldest unsaved change was first ticked
   bool unsyncedCommits = false;  // Normal commits that a Save must still make durable
   bool warnedNoStore = false;
+  std::string notice;  // for the player, once
+  // A store that could not be opened is tried again while the game runs.
+  std::filesystem::path retryDir;
+  double retryAge = 0.0;
 };
+
+constexpr double kRetryInterval = 10.0;  // real seconds between tries of an unavailable store
 
 State& S() {
   static State state;
@@ -60,6 +67,34 @@ void Install(State& s, std::unique_ptr<PrefsBackend> backend, PrefMap values) {
   s.unsavedAge = 0.0;
   s.unsyncedCommits = false;
   s.warnedNoStore = false;
+  s.retryDir.clear();
+  s.retryAge = 0.0;
+  s.notice.clear();
+}
+
+// The store that was unavailable at start opens now. One that holds values keeps them: this
+// session began from defaults and must not write them over real progress.
+void RetryStore(State& s) {
+  PrefsStoreOpening opening = OpenSqlitePrefsStore(s.retryDir, true);
+  if (!opening.backend) return;
+  const std::filesystem::path dir = s.retryDir;
+  s.retryDir.clear();
+  if (!opening.values.empty()) {
+    Log::Error("Prefs: the save store in " + dir.string() +
+               " can be read again; it keeps the progress saved before, which the next start loads, and this "
+               "session's changes stay unsaved");
+    Trace::Emit("save_unavailable", {{"reason", "store holds earlier progress"}, {"retry", false}});
+    return;
+  }
+  PrefsBatch all;
+  for (const auto& [key, value] : s.values) all.changes.emplace(key, value);
+  if (!all.Empty() && !opening.backend->Commit(all, Durability::Full)) return;
+  s.backend = std::move(opening.backend);
+  s.unsaved.Clear();
+  s.unsavedAge = 0.0;
+  s.unsyncedCommits = false;
+  Log::Info("Prefs: the save store in " + dir.string() + " opened; this session's progress is saved from now on");
+  Trace::Emit("save_available", nullptr);
 }
 
 void CloseCurrent(State& s) {
@@ -107,8 +142,19 @@ PrefsStatus Prefs::Open(const std::filesystem::path& dir) {
   State& s = S();
   CloseCurrent(s);
   PrefsStoreOpening opening = OpenSqlitePrefsStore(dir);
-  if (!opening.backend) opening.backend = std::make_unique<MemoryPrefsBackend>();
+  const bool unavailable = !opening.backend;
+  if (unavailable) opening.backend = std::make_unique<MemoryPrefsBackend>();
   Install(s, std::move(opening.backend), std::move(opening.values));
+  if (unavailable) {
+    s.retryDir = dir;
+    Trace::Emit("save_unavailable", {{"reason", opening.problem}, {"retry", true}});
+  }
+  if (opening.status == PrefsStatus::Recovered) {
+    s.notice = opening.restored > 0 ? "Your save was damaged; progress was restored from what could be read."
+                                    : "Your save was damaged and could not be read; progress starts over.";
+  } else if (unavailable) {
+    s.notice = "Progress cannot be saved right now; the game keeps trying.";
+  }
   return opening.status;
 }
 
@@ -170,6 +216,13 @@ bool Prefs::Save() { return Commit(Ready(), Durability::Full); }
 
 void Prefs::Tick(float realSeconds) {
   State& s = S();
+  if (!s.retryDir.empty()) {
+    if (std::isfinite(realSeconds) && realSeconds > 0.f) s.retryAge += realSeconds;
+    if (s.retryAge >= kRetryInterval) {
+      s.retryAge = 0.0;
+      RetryStore(s);
+    }
+  }
   if (!s.backend || s.unsaved.Empty()) {
     s.unsavedAge = 0.0;
     return;
@@ -184,6 +237,8 @@ void Prefs::Shutdown() {
   CloseCurrent(s);
   s.warnedNoStore = false;
 }
+
+std::string Prefs::TakeNotice() { return std::exchange(S().notice, std::string()); }
 
 bool Prefs::HasUnsavedChanges() {
   const State& s = S();

@@ -20,7 +20,9 @@ class Prefs {
   static constexpr float kCommitInterval = 2.0f;  // real seconds an unsaved write may wait
 
   // Opens dir/save.db (see OpenSqlitePrefsStore for damaged and unavailable stores). A store
-  // already open is shut down first. Returns how it went; Memory means nothing will persist.
+  // already open is shut down first. Returns how it went; Memory means nothing persists for now:
+  // Tick tries the store again every few seconds and, once it opens empty, saves the session's
+  // values into it (a store that opens holding values is left as it is).
   static PrefsStatus Open(const std::filesystem::path& dir);
   // A fresh, empty in-memory store (tests).
   static void UseMemory();
@@ -52,6 +54,9 @@ class Prefs {
   // After each commit the backend took: a platform whose files reach storage only when told (the
   // web's IndexedDB) flushes here.
   static inline Event<Durability> OnCommitted;
+  // A short line for the player about the last Open (a repaired save, or one that cannot be
+  // written), once: the second call gives "". Empty when all went well.
+  static std::string TakeNotice();
   static std::string_view BackendName();
 };
 

@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -11,6 +16,8 @@
 
 #include "engine/core/bit_cast.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/prefs/prefs_check.h"
 
 namespace engine {
 namespace {
@@ -19,7 +26,9 @@ namespace fs = std::filesystem;
 
 // Long enough to ride out another connection's commit, short enough not to stall start-up.
 constexpr int kBusyTimeoutMs = 500;
-constexpr const char* kInMemoryNote = "using an in-memory store, nothing will be saved this session";
+constexpr const char* kInMemoryNote =
+    "using an in-memory store, nothing will be saved this session unless the store opens later (it is tried again "
+    "every few seconds)";
 
 // One prepared statement, reset after every use so no read transaction stays open.
 class Statement {
@@ -76,10 +85,80 @@ bool IsDamage(int rc) {
   }
 }
 
+// What a store held when it was damaged: every row that still read and passed its sum.
+struct Salvage {
+  PrefMap values;
+  std::int64_t lost = 0;    // rows known to be missing or changed
+  std::int64_t mended = 0;  // rows put back as written from their sum
+};
+
 struct OpenFailure {
   std::string message;
   bool damage = false;
+  const char* cause = "open";  // open | integrity | checksum
+  Salvage salvage;
 };
+
+// A row as read, before it is trusted.
+struct RawRow {
+  std::string key;
+  std::optional<PrefValue> value;  // nullopt: the stored type does not match the value
+  std::optional<std::int64_t> sum;
+};
+
+RawRow ReadRow(sqlite3_stmt* s) {
+  RawRow row;
+  const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  row.key.assign(keyText ? keyText : "", keyText ? static_cast<std::size_t>(sqlite3_column_bytes(s, 0)) : 0);
+  const auto type = sqlite3_column_int64(s, 1);
+  // The storage class is read before any accessor could convert the value.
+  const int storage = sqlite3_column_type(s, 2);
+  const std::int64_t number = storage == SQLITE_INTEGER ? sqlite3_column_int64(s, 2) : -1;
+  if (type == static_cast<int>(PrefType::Int) && storage == SQLITE_INTEGER && number >= INT32_MIN &&
+      number <= INT32_MAX) {
+    row.value = PrefValue(static_cast<std::int32_t>(number));
+  } else if (type == static_cast<int>(PrefType::Float) && storage == SQLITE_INTEGER && number >= 0 &&
+             number <= UINT32_MAX) {
+    row.value = PrefValue(BitCast<float>(static_cast<std::uint32_t>(number)));
+  } else if (type == static_cast<int>(PrefType::String) && (storage == SQLITE_BLOB || storage == SQLITE_TEXT)) {
+    const void* data = sqlite3_column_blob(s, 2);
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 2));
+    row.value = PrefValue(std::string(data ? static_cast<const char*>(data) : "", data ? size : 0));
+  }
+  if (sqlite3_column_count(s) > 3 && sqlite3_column_type(s, 3) == SQLITE_INTEGER) row.sum = sqlite3_column_int64(s, 3);
+  return row;
+}
+
+// A row whose sum does not match may differ from what was written by one flipped bit in its key
+// or value (the commonest damage of a disk or card): try each, and keep the one that matches.
+std::optional<std::pair<std::string, PrefValue>> MendOneBit(const RawRow& row) {
+  const auto want = static_cast<std::uint64_t>(*row.sum);
+  std::string key = row.key;
+  for (std::size_t i = 0; i < key.size() * 8; ++i) {
+    key[i / 8] = static_cast<char>(key[i / 8] ^ (1 << (i % 8)));
+    if (PrefRowSum(key, *row.value) == want) return std::make_pair(key, *row.value);
+    key[i / 8] = static_cast<char>(key[i / 8] ^ (1 << (i % 8)));
+  }
+  PrefValue v = *row.value;
+  if (auto* n = std::get_if<std::int32_t>(&v)) {
+    for (int b = 0; b < 32; ++b) {
+      const auto flipped = static_cast<std::int32_t>(static_cast<std::uint32_t>(*n) ^ (1u << b));
+      if (PrefRowSum(row.key, PrefValue(flipped)) == want) return std::make_pair(row.key, PrefValue(flipped));
+    }
+  } else if (auto* f = std::get_if<float>(&v)) {
+    for (int b = 0; b < 32; ++b) {
+      const float flipped = BitCast<float>(BitCast<std::uint32_t>(*f) ^ (1u << b));
+      if (PrefRowSum(row.key, PrefValue(flipped)) == want) return std::make_pair(row.key, PrefValue(flipped));
+    }
+  } else if (auto* str = std::get_if<std::string>(&v); str && str->size() <= 4096) {
+    for (std::size_t i = 0; i < str->size() * 8; ++i) {
+      (*str)[i / 8] = static_cast<char>((*str)[i / 8] ^ (1 << (i % 8)));
+      if (PrefRowSum(row.key, v) == want) return std::make_pair(row.key, v);
+      (*str)[i / 8] = static_cast<char>((*str)[i / 8] ^ (1 << (i % 8)));
+    }
+  }
+  return std::nullopt;
+}
 
 class SqlitePrefsBackend final : public PrefsBackend {
  public:
@@ -89,6 +168,8 @@ class SqlitePrefsBackend final : public PrefsBackend {
     if (rc != SQLITE_OK) {
       if (failure.message.empty()) failure.message = b->ErrorText(rc);
       failure.damage = failure.damage || IsDamage(rc);
+      // Whatever still reads is worth keeping, but only from a store that is really damaged.
+      if (failure.damage && failure.salvage.values.empty()) b->SalvageRows(failure.salvage);
       return nullptr;
     }
     return b;
@@ -100,38 +181,13 @@ class SqlitePrefsBackend final : public PrefsBackend {
 
   std::string_view Name() const override { return "sqlite"; }
 
+  // The seal the store carried when it was opened (nullopt for a store from before the checks).
+  const std::optional<PrefsSeal>& OpenedSeal() const { return openedSeal_; }
+  const PrefsSeal& Seal() const { return seal_; }
+  const fs::path& Path() const { return path_; }
+
   bool Load(PrefMap& out) override {
-    out.clear();
-    sqlite3_stmt* s = select_.get();
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      std::string key(keyText ? keyText : "", keyText ? static_cast<std::size_t>(sqlite3_column_bytes(s, 0)) : 0);
-      const auto type = sqlite3_column_int64(s, 1);
-      // The storage class is read before any accessor could convert the value.
-      const int storage = sqlite3_column_type(s, 2);
-      const std::int64_t number = storage == SQLITE_INTEGER ? sqlite3_column_int64(s, 2) : -1;
-      if (type == static_cast<int>(PrefType::Int) && storage == SQLITE_INTEGER && number >= INT32_MIN &&
-          number <= INT32_MAX) {
-        out.insert_or_assign(std::move(key), PrefValue(static_cast<std::int32_t>(number)));
-      } else if (type == static_cast<int>(PrefType::Float) && storage == SQLITE_INTEGER && number >= 0 &&
-                 number <= UINT32_MAX) {
-        out.insert_or_assign(std::move(key), PrefValue(BitCast<float>(static_cast<std::uint32_t>(number))));
-      } else if (type == static_cast<int>(PrefType::String) && (storage == SQLITE_BLOB || storage == SQLITE_TEXT)) {
-        const void* data = sqlite3_column_blob(s, 2);
-        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 2));
-        out.insert_or_assign(std::move(key),
-                             PrefValue(std::string(data ? static_cast<const char*>(data) : "", data ? size : 0)));
-      } else {
-        Log::Warning("Prefs: skipping key '" + key + "' in " + path_.string() + ": stored type " +
-                     std::to_string(type) + " does not match its value");
-      }
-    }
-    sqlite3_reset(s);
-    if (rc != SQLITE_DONE) {
-      loadError_ = rc;
-      return false;
-    }
+    out = loaded_;
     return true;
   }
 
@@ -139,19 +195,53 @@ class SqlitePrefsBackend final : public PrefsBackend {
     const bool full = durability == Durability::Full;
     if (batch.Empty()) {
       // Earlier Normal commits sit in the WAL unsynced; a checkpoint syncs it and the database.
-      return !full || Report(checkpoint_.Run(), "sync");
+      if (!full) return true;
+      if (!Report(checkpoint_.Run(), "sync")) return false;
+      StoreStamp(true);
+      return true;
     }
     if (full && syncFull_.Run() != SQLITE_OK) return Report(sqlite3_errcode(db_), "commit");
+    // The sums change only once the transaction is in.
+    std::map<std::string, std::uint64_t, std::less<>> sums = batch.clearAll ? decltype(sums){} : sums_;
+    PrefsSeal seal = seal_;
     int rc = begin_.Run();
     if (rc == SQLITE_OK && batch.clearAll) rc = deleteAll_.Run();
     for (auto it = batch.changes.begin(); rc == SQLITE_OK && it != batch.changes.end(); ++it) {
-      rc = it->second ? Upsert(it->first, *it->second) : Delete(it->first);
+      if (it->second) {
+        const std::uint64_t sum = PrefRowSum(it->first, *it->second);
+        sums.insert_or_assign(it->first, sum);
+        rc = Upsert(it->first, *it->second, sum);
+      } else {
+        sums.erase(it->first);
+        rc = Delete(it->first);
+      }
     }
+    seal.generation += 1;
+    seal.rows = static_cast<std::int64_t>(sums.size());
+    seal.digest = 0;
+    for (const auto& [key, sum] : sums) seal.digest += sum;
+    if (rc == SQLITE_OK) rc = WriteSeal(seal);
     if (rc == SQLITE_OK) rc = commit_.Run();
     std::string error = rc == SQLITE_OK ? std::string() : ErrorText(rc);
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) rollback_.Run();
     if (full) syncNormal_.Run();
+    if (rc == SQLITE_OK) {
+      sums_ = std::move(sums);
+      seal_ = seal;
+      StoreStamp(full);
+    }
     return Report(rc, "commit", error);
+  }
+
+  // Writes the stamp for what the store holds now (after a repair, or for a store that had none).
+  void StoreStamp(bool durable) {
+    if (WriteStamp(path_, seal_, durable)) {
+      stampFailing_ = false;
+    } else if (!stampFailing_) {
+      stampFailing_ = true;
+      Log::Warning("Prefs: cannot write " + StampPath(path_).string() +
+                   "; a lost write-ahead log would go unnoticed at the next start");
+    }
   }
 
  private:
@@ -172,6 +262,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
       for (std::size_t at; (at = verdict.find('\n')) != std::string::npos;) verdict.replace(at, 1, " ");
       failure.message = "integrity check: " + verdict;
       failure.damage = true;
+      failure.cause = "integrity";
       return SQLITE_CORRUPT;
     }
     std::string mode;
@@ -183,14 +274,23 @@ class SqlitePrefsBackend final : public PrefsBackend {
     // Floats are stored as their bit pattern (REAL would lose NaN and the sign of zero);
     // strings as BLOB so any bytes come back as written.
     if ((rc = Exec("CREATE TABLE IF NOT EXISTS prefs ("
-                   "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID")) != SQLITE_OK) {
+                   "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value, sum INTEGER) WITHOUT ROWID")) !=
+        SQLITE_OK) {
+      return rc;
+    }
+    // A store from before the row sums gains the column; its rows are sealed below.
+    if (!HasColumn("prefs", "sum") && (rc = Exec("ALTER TABLE prefs ADD COLUMN sum INTEGER")) != SQLITE_OK) return rc;
+    if ((rc = Exec("CREATE TABLE IF NOT EXISTS prefs_seal ("
+                   "name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID")) != SQLITE_OK) {
       return rc;
     }
     const std::pair<Statement*, const char*> statements[] = {
-        {&select_, "SELECT key, type, value FROM prefs"},
-        {&upsert_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"},
+        {&select_, "SELECT key, type, value, sum FROM prefs"},
+        {&upsert_, "INSERT OR REPLACE INTO prefs (key, type, value, sum) VALUES (?1, ?2, ?3, ?4)"},
         {&delete_, "DELETE FROM prefs WHERE key = ?1"},
         {&deleteAll_, "DELETE FROM prefs"},
+        {&selectSeal_, "SELECT name, value FROM prefs_seal"},
+        {&upsertSeal_, "INSERT OR REPLACE INTO prefs_seal (name, value) VALUES (?1, ?2)"},
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
         {&rollback_, "ROLLBACK"},
@@ -201,9 +301,163 @@ class SqlitePrefsBackend final : public PrefsBackend {
     for (const auto& [stmt, sql] : statements) {
       if ((rc = stmt->Prepare(db_, sql)) != SQLITE_OK) return rc;
     }
-    if (!Load(values)) return loadError_;
+    if ((rc = ReadSeal()) != SQLITE_OK) return rc;
+    if ((rc = LoadChecked(failure)) != SQLITE_OK) return rc;
+    if (!openedSeal_) {
+      // Rows written before the checks existed are trusted once, and sealed now.
+      PrefsBatch all;
+      for (const auto& [key, value] : loaded_) all.changes.emplace(key, value);
+      sums_.clear();
+      if (!all.changes.empty() && !Commit(all, Durability::Normal)) return sqlite3_errcode(db_);
+    }
+    values = loaded_;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return SQLITE_OK;
+  }
+
+  bool HasColumn(const char* table, const char* column) {
+    Statement s;
+    const std::string sql = std::string("PRAGMA table_info(") + table + ")";
+    if (s.Prepare(db_, sql.c_str()) != SQLITE_OK) return false;
+    bool found = false;
+    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
+      if (name && std::strcmp(name, column) == 0) found = true;
+    }
+    sqlite3_reset(s.get());
+    return found;
+  }
+
+  int ReadSeal() {
+    sqlite3_stmt* s = selectSeal_.get();
+    PrefsSeal seal;
+    int found = 0, rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      const std::int64_t v = sqlite3_column_int64(s, 1);
+      const std::string n = name ? name : "";
+      if (n == "generation") seal.generation = v, found |= 1;
+      if (n == "rows") seal.rows = v, found |= 2;
+      if (n == "digest") seal.digest = static_cast<std::uint64_t>(v), found |= 4;
+    }
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) return rc;
+    if (found == 7) openedSeal_ = seal;
+    // A seal with some of its rows missing is a seal that lost rows: nothing matches it.
+    if (found != 0 && found != 7) openedSeal_ = PrefsSeal{-1, -1, 0};
+    seal_ = openedSeal_.value_or(PrefsSeal{});
+    return SQLITE_OK;
+  }
+
+  int WriteSeal(const PrefsSeal& seal) {
+    const std::pair<const char*, std::int64_t> rows[] = {
+        {"generation", seal.generation}, {"rows", seal.rows}, {"digest", static_cast<std::int64_t>(seal.digest)}};
+    for (const auto& [name, value] : rows) {
+      sqlite3_bind_text(upsertSeal_.get(), 1, name, -1, SQLITE_STATIC);
+      sqlite3_bind_int64(upsertSeal_.get(), 2, value);
+      if (int rc = upsertSeal_.Run(); rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+  }
+
+  // Reads every row and checks each against its sum and all of them against the seal. A store
+  // that fails is damage of cause "checksum", with the rows that passed as its salvage.
+  int LoadChecked(OpenFailure& failure) {
+    loaded_.clear();
+    sums_.clear();
+    sqlite3_stmt* s = select_.get();
+    std::vector<RawRow> rows;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) rows.push_back(ReadRow(s));
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) return rc;
+    Salvage checked = Check(std::move(rows), openedSeal_);
+    if (!openedSeal_ || (checked.lost == 0 && checked.mended == 0 && Matches(checked.values, *openedSeal_))) {
+      loaded_ = std::move(checked.values);
+      for (const auto& [key, value] : loaded_) sums_.emplace(key, PrefRowSum(key, value));
+      return SQLITE_OK;
+    }
+    failure.damage = true;
+    failure.cause = "checksum";
+    const std::int64_t kept = static_cast<std::int64_t>(checked.values.size());
+    checked.lost = std::max(checked.lost, openedSeal_->rows - kept);
+    failure.message = checked.lost > 0     ? std::to_string(checked.lost) + " saved value(s) changed or missing"
+                      : checked.mended > 0 ? std::to_string(checked.mended) + " saved value(s) changed by one bit"
+                                           : "the saved values do not match their checksum";
+    failure.salvage = std::move(checked);
+    return SQLITE_CORRUPT;
+  }
+
+  static bool Matches(const PrefMap& values, const PrefsSeal& seal) {
+    std::uint64_t digest = 0;
+    for (const auto& [key, value] : values) digest += PrefRowSum(key, value);
+    return digest == seal.digest && static_cast<std::int64_t>(values.size()) == seal.rows;
+  }
+
+  // Keeps the rows that pass their sum (or were mended by one bit); a store from before the
+  // sums (no seal) keeps every row that reads.
+  Salvage Check(std::vector<RawRow> rows, const std::optional<PrefsSeal>& seal) const {
+    Salvage out;
+    for (RawRow& row : rows) {
+      if (!row.value) {
+        Log::Warning("Prefs: skipping key '" + row.key + "' in " + path_.string() +
+                     ": its stored type does not match its value");
+        ++out.lost;
+        continue;
+      }
+      if (!row.sum) {
+        if (seal) {
+          ++out.lost;
+        } else {
+          out.values.insert_or_assign(std::move(row.key), std::move(*row.value));
+        }
+        continue;
+      }
+      if (PrefRowSum(row.key, *row.value) == static_cast<std::uint64_t>(*row.sum)) {
+        out.values.insert_or_assign(std::move(row.key), std::move(*row.value));
+      } else if (auto mended = MendOneBit(row); mended && !out.values.contains(mended->first)) {
+        out.values.insert_or_assign(std::move(mended->first), std::move(mended->second));
+        ++out.mended;
+      } else {
+        ++out.lost;
+      }
+    }
+    return out;
+  }
+
+  // Reads what it can from a damaged store: forwards until the first unreadable page, then
+  // backwards from the other end, so rows on either side of the damage are kept.
+  void SalvageRows(Salvage& out) {
+    std::vector<RawRow> rows;
+    const bool withSum = HasColumn("prefs", "sum");
+    const std::string columns = withSum ? "key, type, value, sum" : "key, type, value";
+    bool complete = false;
+    for (const char* order : {"ASC", "DESC"}) {
+      Statement s;
+      const std::string sql = "SELECT " + columns + " FROM prefs ORDER BY key " + order;
+      if (s.Prepare(db_, sql.c_str()) != SQLITE_OK) break;
+      int rc;
+      while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) rows.push_back(ReadRow(s.get()));
+      sqlite3_reset(s.get());
+      if (rc == SQLITE_DONE) {
+        complete = true;
+        break;
+      }
+    }
+    (void)complete;
+    std::optional<PrefsSeal> seal;
+    if (Statement s; s.Prepare(db_, "SELECT name, value FROM prefs_seal WHERE name = 'rows'") == SQLITE_OK &&
+                     sqlite3_step(s.get()) == SQLITE_ROW) {
+      seal = PrefsSeal{0, sqlite3_column_int64(s.get(), 1), 0};
+    }
+    // Both passes may read the same row: keep it once.
+    std::sort(rows.begin(), rows.end(), [](const RawRow& a, const RawRow& b) { return a.key < b.key; });
+    rows.erase(std::unique(rows.begin(), rows.end(), [](const RawRow& a, const RawRow& b) { return a.key == b.key; }),
+               rows.end());
+    // Without a readable seal a row with no sum is taken as written before the sums existed.
+    const bool sealed = withSum && std::any_of(rows.begin(), rows.end(), [](const RawRow& r) { return r.sum; });
+    out = Check(std::move(rows), sealed ? std::optional<PrefsSeal>(PrefsSeal{}) : std::nullopt);
+    if (seal) out.lost = std::max(out.lost, seal->rows - static_cast<std::int64_t>(out.values.size()));
   }
 
   // Fixed statements only: nothing from the game is ever part of the SQL text.
@@ -215,7 +469,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
     return s.RunForText(firstColumn ? *firstColumn : ignored);
   }
 
-  int Upsert(const std::string& key, const PrefValue& value) {
+  int Upsert(const std::string& key, const PrefValue& value, std::uint64_t sum) {
     sqlite3_stmt* s = upsert_.get();
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(s, 2, static_cast<int>(TypeOf(value)));
@@ -228,6 +482,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
       // data() is never null, so an empty string binds as an empty blob rather than NULL.
       sqlite3_bind_blob64(s, 3, str.data(), str.size(), SQLITE_STATIC);
     }
+    sqlite3_bind_int64(s, 4, static_cast<std::int64_t>(sum));
     return upsert_.Run();
   }
 
@@ -256,6 +511,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
       if (error.empty()) error = ErrorText(rc);
       Log::Error(std::string("Prefs: ") + what + " to " + path_.string() + " failed (" + error +
                  "); the values stay in memory and the commit is retried");
+      Trace::Emit("save_failed", {{"error", error}});
     }
     failing_ = true;
     return false;
@@ -263,9 +519,14 @@ class SqlitePrefsBackend final : public PrefsBackend {
 
   fs::path path_;
   sqlite3* db_ = nullptr;
-  Statement select_, upsert_, delete_, deleteAll_, begin_, commit_, rollback_, syncFull_, syncNormal_, checkpoint_;
-  int loadError_ = SQLITE_OK;
+  Statement select_, upsert_, delete_, deleteAll_, selectSeal_, upsertSeal_, begin_, commit_, rollback_, syncFull_,
+      syncNormal_, checkpoint_;
+  PrefMap loaded_;
+  std::map<std::string, std::uint64_t, std::less<>> sums_;  // every stored row's sum
+  std::optional<PrefsSeal> openedSeal_;
+  PrefsSeal seal_;
   bool failing_ = false;
+  bool stampFailing_ = false;
 };
 
 fs::path WithSuffix(const fs::path& p, const char* suffix) { return fs::path(p.string() + suffix); }
@@ -277,7 +538,7 @@ bool Exists(const fs::path& p) {
 
 // Renames the store and its -wal/-shm to save.db.broken-YYYYMMDD-HHMMSS[-N]{,-wal,-shm}.
 // Returns the new name of the main file, or an empty path (and why) when a rename failed.
-fs::path MoveAside(const fs::path& db, std::string& error) {
+fs::path BrokenName(const fs::path& db) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -288,6 +549,11 @@ fs::path MoveAside(const fs::path& db, std::string& error) {
   for (int n = 2; Exists(target) || Exists(WithSuffix(target, "-wal")) || Exists(WithSuffix(target, "-shm")); ++n) {
     target = base + "-" + std::to_string(n);
   }
+  return target;
+}
+
+fs::path MoveAside(const fs::path& db, std::string& error) {
+  const fs::path target = BrokenName(db);
   for (const char* suffix : {"", "-wal", "-shm"}) {
     const fs::path from = WithSuffix(db, suffix);
     if (!Exists(from)) continue;
@@ -303,12 +569,51 @@ fs::path MoveAside(const fs::path& db, std::string& error) {
 
 }  // namespace
 
-PrefsStoreOpening OpenSqlitePrefsStore(const fs::path& dir) {
+namespace {
+
+std::string Plural(std::int64_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+void TraceRepair(const char* cause, std::int64_t kept, std::int64_t lost) {
+  Trace::Emit("save_repair", {{"cause", cause}, {"kept", kept}, {"lost", lost}});
+}
+
+// Copies a file (the store or its -wal) byte for byte; false when it could not.
+bool CopyFile(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  return fs::copy_file(from, to, fs::copy_options::none, ec) && !ec;
+}
+
+// The store opened and its rows all pass, but its stamp says later commits were made: the
+// write-ahead log that held them was lost or cut short. The store goes on from what it holds;
+// a copy of the files as found is kept for whoever wants to look.
+void ReportRolledBack(SqlitePrefsBackend& backend, const PrefsSeal& stamp, std::int64_t rows) {
+  const fs::path& path = backend.Path();
+  std::string error;
+  const fs::path copy = BrokenName(path);
+  std::string kept = "no copy could be kept";
+  if (CopyFile(path, copy)) {
+    kept = "a copy of the files as found is at " + copy.string();
+    if (Exists(WithSuffix(path, "-wal"))) CopyFile(WithSuffix(path, "-wal"), WithSuffix(copy, "-wal"));
+  }
+  const std::int64_t missing = stamp.generation - backend.Seal().generation;
+  Log::Error("Prefs: the last " + Plural(missing, "save") + " to " + path.string() +
+             " did not survive (its write-ahead log was lost or damaged); the game goes on from the save before "
+             "them, so recent progress may be missing; " + kept);
+  TraceRepair("wal", rows, missing);
+  backend.StoreStamp(true);
+}
+
+}  // namespace
+
+PrefsStoreOpening OpenSqlitePrefsStore(const fs::path& dir, bool quiet) {
   PrefsStoreOpening result;
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
-    Log::Error("Prefs: cannot create the data directory " + dir.string() + " (" + ec.message() + "); " + kInMemoryNote);
+    result.problem = "cannot create the data directory " + dir.string() + " (" + ec.message() + ")";
+    if (!quiet) Log::Error("Prefs: " + result.problem + "; " + kInMemoryNote);
     return result;
   }
   const fs::path path = dir / kPrefsStoreFileName;
@@ -319,8 +624,8 @@ PrefsStoreOpening OpenSqlitePrefsStore(const fs::path& dir) {
     std::string error;
     const fs::path moved = MoveAside(path, error);
     if (moved.empty()) {
-      Log::Error("Prefs: found a -wal/-shm of " + where + " without the store and could not move it aside (" + error +
-                 "); " + kInMemoryNote);
+      result.problem = "found a -wal/-shm of " + where + " without the store and could not move it aside (" + error + ")";
+      if (!quiet) Log::Error("Prefs: " + result.problem + "; " + kInMemoryNote);
       return result;
     }
     Log::Warning("Prefs: found a -wal/-shm of " + where + " without the store; moved it aside to " + moved.string() +
@@ -328,37 +633,64 @@ PrefsStoreOpening OpenSqlitePrefsStore(const fs::path& dir) {
   }
 
   const bool existed = Exists(path);
+  // A stamp belongs to the store it was written for; a new store starts without one.
+  if (!existed) fs::remove(StampPath(path), ec);
   OpenFailure failure;
   if (auto backend = SqlitePrefsBackend::Open(path, result.values, failure)) {
+    const auto stamp = ReadStamp(path);
+    const auto& seal = backend->OpenedSeal();
+    if (seal && stamp && stamp->generation > seal->generation) {
+      ReportRolledBack(*backend, *stamp, static_cast<std::int64_t>(result.values.size()));
+    } else if (seal && (!stamp || !(*stamp == *seal))) {
+      backend->StoreStamp(false);
+    }
     result.backend = std::move(backend);
     result.status = PrefsStatus::Opened;
     return result;
   }
   if (!failure.damage || !existed) {
-    Log::Error("Prefs: cannot open the save store " + where + " (" + failure.message + "); " + kInMemoryNote);
+    result.problem = "cannot open the save store " + where + " (" + failure.message + ")";
+    if (!quiet) Log::Error("Prefs: " + result.problem + "; " + kInMemoryNote);
     result.values.clear();
     return result;
   }
 
+  Salvage salvage = std::move(failure.salvage);
+  const auto kept = static_cast<std::int64_t>(salvage.values.size());
   std::string error;
   const fs::path moved = MoveAside(path, error);
   if (moved.empty()) {
-    Log::Error("Prefs: save store " + where + " is damaged (" + failure.message + ") and could not be moved aside (" +
-               error + "); left it untouched, " + kInMemoryNote);
+    result.problem = "save store " + where + " is damaged (" + failure.message + ") and could not be moved aside (" +
+                     error + "); left it untouched";
+    Log::Error("Prefs: " + result.problem + ", " + kInMemoryNote);
     result.values.clear();
     return result;
   }
+  fs::remove(StampPath(path), ec);
   OpenFailure fresh;
   result.values.clear();
   if (auto backend = SqlitePrefsBackend::Open(path, result.values, fresh)) {
+    PrefsBatch batch;
+    for (const auto& [key, value] : salvage.values) batch.changes.emplace(key, value);
+    if (!batch.Empty() && backend->Commit(batch, Durability::Full)) result.values = std::move(salvage.values);
+    const auto restored = static_cast<std::int64_t>(result.values.size());
+    const std::int64_t lost = salvage.lost + (kept - restored);
+    std::string what = restored == 0 ? "nothing in it could be read, so progress starts over"
+                                     : "progress was restored from the " + Plural(restored, "value") +
+                                           " that still read correctly" +
+                                           (lost > 0 ? " (" + std::to_string(lost) + " could not be)" : "");
     Log::Error("Prefs: save store " + where + " was damaged (" + failure.message + "); moved it aside to " +
-               moved.string() + " and started a fresh one");
+               moved.string() + " and started a fresh one; " + what);
+    TraceRepair(failure.cause, restored, lost);
     result.backend = std::move(backend);
     result.status = PrefsStatus::Recovered;
+    result.restored = restored;
     return result;
   }
-  Log::Error("Prefs: save store " + where + " was damaged (" + failure.message + ") and moved aside to " +
-             moved.string() + ", but a fresh one could not be created (" + fresh.message + "); " + kInMemoryNote);
+  result.problem = "save store " + where + " was damaged (" + failure.message + ") and moved aside to " +
+                   moved.string() + ", but a fresh one could not be created (" + fresh.message + ")";
+  Log::Error("Prefs: " + result.problem + "; " + kInMemoryNote);
+  TraceRepair(failure.cause, 0, kept + salvage.lost);
   result.values.clear();
   return result;
 }

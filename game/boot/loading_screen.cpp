@@ -33,8 +33,9 @@ std::int64_t LoadingScreen::SecondsSinceEpoch(std::int64_t ticks) { return (tick
 
 std::int64_t LoadingScreen::NowTicks() {
   // system_clock is UTC already; local time would only be converted back.
-  const auto since = engine::WallClock::Now().time_since_epoch();
-  return kEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+  // Whole seconds first: ticks reach year 9999 in 64 bits, nanoseconds do not.
+  const engine::UtcTime now = engine::WallClock::Now();
+  return kEpochTicks + now.seconds * kTicksPerSecond + now.nanos / 100;
 }
 
 void LoadingScreen::Start() {

@@ -1,10 +1,11 @@
 #include "game/sdk/analytics.h"
 
-#include <chrono>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/core/no_follow.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/core/wall_clock.h"
@@ -31,14 +32,15 @@ void Analytics::Record(std::string_view name, nlohmann::json args) {
   if (!args.is_array()) args = nlohmann::json::array({args});
   engine::Trace::Emit("analytics", {{"name", name}, {"args", args}});
   if (g_file.empty()) return;
-  const auto now = engine::WallClock::Now().time_since_epoch();
-  nlohmann::json line = {{"utc", std::chrono::duration_cast<std::chrono::seconds>(now).count()},
+  nlohmann::json line = {{"utc", engine::WallClock::UtcSeconds()},
                          {"frame", engine::Time::FrameCount()},
                          {"name", name},
                          {"args", std::move(args)}};
-  std::ofstream out(g_file, std::ios::app | std::ios::binary);
-  if (out) out << engine::DumpJson(line) << '\n';
-  if (!out && !g_warned) {
+  const std::string text = engine::DumpJson(line) + '\n';
+  const int fd = engine::OpenAppendNoFollow(g_file);
+  bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (fd >= 0) written = ::close(fd) == 0 && written;
+  if (!written && !g_warned) {
     // A warning, not an error: errors become analytics events themselves.
     g_warned = true;
     engine::Log::Warning("Analytics: cannot append to " + g_file + "; events go to the trace only");

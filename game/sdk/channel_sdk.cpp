@@ -105,6 +105,15 @@ ChannelSettings ChannelSettings::FromText(std::string_view text, std::string_vie
   r.Read("storePageUrl", s.storePageUrl);
   r.Read("supportExit", s.supportExit);
   const std::string o(owner);
+  // Checked here, so a bad address is reported when the file is read, not when a player taps it.
+  for (auto [member, url] : {std::pair{"privacyPolicyUrl", &s.privacyPolicyUrl},
+                             std::pair{"userAgreementUrl", &s.userAgreementUrl},
+                             std::pair{"moreGamesUrl", &s.moreGamesUrl}, std::pair{"storePageUrl", &s.storePageUrl}}) {
+    if (url->empty() || IsWebAddress(*url)) continue;
+    engine::Log::Warning(o + ": member '" + member + "' = '" + *url +
+                         "' is not an https:// address; dropped it (the link stays disabled)");
+    url->clear();
+  }
   s.adSeconds = std::clamp(s.adSeconds, 0.f, 600.f);
   s.headlessAdSeconds = std::clamp(s.headlessAdSeconds, 0.f, 600.f);
   if (s.interstitialEvery < 1) {
@@ -295,11 +304,13 @@ CoreManager& CoreManager::Instance() {
 
 const std::string& CoreManager::GetChannel() const { return g_settings.channel; }
 
+bool IsWebAddress(std::string_view url) {
+  return url.rfind("https://", 0) == 0 && url.size() > 8 && url.size() < 2048 &&
+         std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
+}
+
 bool CoreManager::OpenUrl(const std::string& url, std::string_view what) {
-  const bool https =
-      url.rfind("https://", 0) == 0 && url.size() > 8 && url.size() < 2048 &&
-      std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
-  if (!https) {
+  if (!IsWebAddress(url)) {
     engine::Log::Warning("CoreManager: " + std::string(what) + " '" + url +
                          "' is not an https:// address; set it in channel.json");
     return false;

@@ -35,6 +35,9 @@ struct AdPolicy {
   ADResult result = ADResult::Success;
 };
 
+// An address the game may hand to the system: https://, under 2048 bytes, no spaces or controls.
+bool IsWebAddress(std::string_view url);
+
 struct ChannelSettings {
   std::string channel = "common";
   float adSeconds = 3.f;           // length of a simulated advert in the window

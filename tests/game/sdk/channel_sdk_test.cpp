@@ -172,6 +172,26 @@ TEST_F(ChannelSdkTest, OnlyHttpsAddressesOpen) {
   EXPECT_TRUE(Logged(engine::LogType::Warning, "userAgreementUrl"));
 }
 
+TEST_F(ChannelSdkTest, BadAddressesAreDroppedWhenTheSettingsLoad) {
+  struct Case {
+    const char* url;
+    bool kept;
+  };
+  const Case cases[] = {{"https://example.org/more", true}, {"javascript:alert(1)", false},
+                        {"file:///etc/passwd", false},     {"http://example.org", false},
+                        {"https://a b.org", false},        {"", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    logs.clear();
+    const std::string json =
+        std::string("{\"moreGamesUrl\": \"") + c.url + "\", \"storePageUrl\": \"" + c.url + "\"}";
+    const auto s = game::ChannelSettings::FromText(json, "channel settings");
+    EXPECT_EQ(s.moreGamesUrl, c.kept ? c.url : "");
+    EXPECT_EQ(s.storePageUrl, c.kept ? c.url : "");
+    EXPECT_EQ(Logged(engine::LogType::Warning, "member 'storePageUrl'"), !c.kept);
+  }
+}
+
 TEST_F(ChannelSdkTest, QuitStoresExitTimeAndResetsTheOfflineOffer) {
   game::Set(game::Keys::OfflineIsShow, 1);
   engine::Engine::Instance().Shutdown();
