@@ -41,6 +41,12 @@ AutoplaySession::AutoplaySession(const AppOptions& o, bool watchInput)
   if (o.autoplay) {
     BotOptions bo;
     bo.levels = o.levels;
+    bo.seed = o.seed;
+    if (!o.human.empty()) {
+      std::string error;
+      bo.human = LoadHumanProfile(o.human, error);
+      if (!bo.human) engine::Log::Error("AutoplaySession: " + error + "; the bot plays without a person's limits");
+    }
     bot_ = std::make_unique<AutoplayBot>(results_, bo);
     // In the window adverts wait for their close button; the record says so for its replay.
     if (!o.headless) bot_->RecordFirst("advert wait");
