@@ -88,6 +88,7 @@ bool AutoplaySession::End() {
   if (!options_.reportFile.empty()) {
     std::ofstream f(options_.reportFile, std::ios::binary | std::ios::trunc);
     f << ReportTable(results_.Results());
+    if (!options_.human.empty()) f << AttemptsTable({results_.Results()}, options_.human);
     if (!f) {
       engine::Log::Error("AutoplaySession: cannot write the report " + options_.reportFile);
       ok = false;
