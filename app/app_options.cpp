@@ -1,5 +1,7 @@
 #include "app/app_options.h"
 
+#include "app/autoplay/human_model.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +51,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_flag("--autoplay", o.autoplay, "The bot plays: headless for tests, in the window to watch");
   int levels = 0;
   cli.add_option("--levels", levels, "With --autoplay: play N levels (attempts), then quit")->check(CLI::Range(1, 100000));
+  cli.add_option("--human", o.human, "With --autoplay: play with a person's eyes and thumb (novice, casual, ...)");
   cli.add_option("--report", o.reportFile, "With --autoplay: write the balance table of the run (markdown)");
   std::int64_t clock = -1;
   cli.add_option("--clock", clock, "Headless: the time of day starts here (UTC seconds) and runs with the game, for repeatable runs")
@@ -74,6 +77,17 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     return 2;
   }
   if (levels > 0) o.levels = levels;
+  if (!o.human.empty()) {
+    if (!o.autoplay) {
+      std::cerr << "--human: a profile for the bot; add --autoplay\n";
+      return 2;
+    }
+    std::string error;
+    if (!autoplay::LoadHumanProfile(o.human, error)) {
+      std::cerr << error << "\n";
+      return 2;
+    }
+  }
   if (!o.reportFile.empty() && !o.autoplay) {
     std::cerr << "--report: the balance table comes from the bot's run; add --autoplay\n";
     return 2;

@@ -28,6 +28,7 @@ struct AppOptions {
   bool autoplay = false;  // the bot plays
   int levels = 1;         // with autoplay: attempts to play before quitting
   std::string reportFile;  // with autoplay: the balance table, markdown
+  std::string human;       // with autoplay: a profile of assets/autoplay/humans.json; empty: the perfect bot
   std::string recordFile;  // the run's input as a script for --script
   std::string frameStatsFile;  // the frame report (see app/frame_stats.h)
   std::optional<std::int64_t> clock;  // headless: the time of day pinned at the start, UTC seconds

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/autoplay/road_reader.h"
 #include "engine/app/engine.h"
@@ -48,6 +49,16 @@ engine::GameObject* FindActive(engine::GameObject* root, const std::string& name
 std::string Num(int v) { return std::to_string(v); }
 
 }  // namespace
+
+AutoplayBot::AutoplayBot(const LevelResults& results, BotOptions options) : results_(results), options_(std::move(options)) {
+  if (options_.human) {
+    human_ = std::make_unique<HumanModel>(*options_.human, options_.seed);
+    options_.screenDelay = options_.human->screenDelay;
+    tapGap_ = human_->NextTapGap();
+  } else {
+    tapGap_ = options_.tapInterval;
+  }
+}
 
 void AutoplayBot::Command(const std::string& verb, const std::vector<std::string>& args) {
   std::string line = verb;
@@ -134,18 +145,21 @@ void AutoplayBot::Steer(float dt) {
   // Reading the whole road is the bot's dearest step; a glance every few frames is plenty, the
   // finger follows the hero every frame.
   if (planAge_ == 0) {
-    const auto view = ReadRoad();
+    auto view = ReadRoad();
     if (!view) return;
+    if (human_) human_->See(*view);
     targetX_ = PlanRoad(*view).targetX;
   }
+  const float aimX = human_ ? human_->Aim(now_, targetX_) : targetX_;
+  const int maxDrag = human_ ? human_->MaxDrag(dt) : options_.maxDragPerFrame;
   planAge_ = (planAge_ + 1) % kPlanEvery;
   const float heroX = std::clamp(hero->GetPlayerOffset().x + hero->RemainingDelta().x, hero->minMaxX.x, hero->minMaxX.y);
   const game::TrevikGameConfig& cfg = game::Trevik::gameConfig();
   const float perPixel = pc->dragScale * cfg.MoveLeftRightValue * cfg.MoveMultiplier *
                          (cfg.MoveScaleByTime == 1 ? dt : 1.f);
   if (perPixel <= 0.f) return;
-  const float want = (targetX_ - heroX) / perPixel;
-  const int dx = static_cast<int>(std::lround(std::clamp(want, -1.f * options_.maxDragPerFrame, 1.f * options_.maxDragPerFrame)));
+  const float want = (aimX - heroX) / perPixel;
+  const int dx = static_cast<int>(std::lround(std::clamp(want, -1.f * maxDrag, 1.f * maxDrag)));
   if (dx == 0) return;
   if (!fingerDown_) {
     // A fresh touch first; the drag follows on the next frame.
@@ -165,8 +179,9 @@ void AutoplayBot::Tap() {
     Lift();
     return;
   }
-  if (lastTap_ >= 0.0 && now_ - lastTap_ < options_.tapInterval) return;
+  if (lastTap_ >= 0.0 && now_ - lastTap_ < tapGap_) return;
   lastTap_ = now_;
+  if (human_) tapGap_ = human_->NextTapGap();
   Pointer("tap", kTapAt);
 }
 
@@ -241,6 +256,7 @@ void AutoplayBot::Tick(double frameTime, float dt) {
   if (results_.Results().size() != resultsSeen_) {
     resultsSeen_ = results_.Results().size();
     progressAt_ = now_;
+    if (human_) human_->Reset();
   }
   if (static_cast<int>(resultsSeen_) >= options_.levels) {
     Lift();

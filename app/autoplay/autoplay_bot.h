@@ -3,11 +3,15 @@
 // the right bubble and away from what it cannot pass, taps in the tap finales, and presses the
 // buttons of the end screens. Every action is a script command, run now and recorded, so a
 // recorded run played back with --script does exactly the same.
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "app/autoplay/human_model.h"
 #include "app/autoplay/input_record.h"
 #include "app/autoplay/level_results.h"
 
@@ -23,11 +27,14 @@ struct BotOptions {
   double screenDelay = 0.8;     // a person reads a screen before pressing its button
   double stallSeconds = 150.0;  // an attempt that takes longer than this ends the run
   int maxDragPerFrame = 40;     // reference pixels
+  // A person's limits on top; none: the bot plays with perfect eyes and thumb.
+  std::optional<HumanProfile> human;
+  std::uint64_t seed = 1;  // of the human model's own draws
 };
 
 class AutoplayBot {
  public:
-  AutoplayBot(const LevelResults& results, BotOptions options) : results_(results), options_(options) {}
+  AutoplayBot(const LevelResults& results, BotOptions options);
   // Before each frame: `frameTime` is the game time the frame reaches, `dt` its game step.
   void Tick(double frameTime, float dt);
   const InputRecord& Record() const { return record_; }
@@ -61,6 +68,8 @@ class AutoplayBot {
 
   const LevelResults& results_;
   BotOptions options_;
+  std::unique_ptr<HumanModel> human_;
+  double tapGap_ = 0.0;
   InputRecord record_;
   double now_ = 0.0;
   bool fingerDown_ = false;

@@ -41,6 +41,12 @@ AutoplaySession::AutoplaySession(const AppOptions& o, bool watchInput)
   if (o.autoplay) {
     BotOptions bo;
     bo.levels = o.levels;
+    bo.seed = o.seed;
+    if (!o.human.empty()) {
+      std::string error;
+      bo.human = LoadHumanProfile(o.human, error);
+      if (!bo.human) engine::Log::Error("AutoplaySession: " + error + "; the bot plays without a person's limits");
+    }
     bot_ = std::make_unique<AutoplayBot>(results_, bo);
     // In the window adverts wait for their close button; the record says so for its replay.
     if (!o.headless) bot_->RecordFirst("advert wait");
@@ -82,6 +88,7 @@ bool AutoplaySession::End() {
   if (!options_.reportFile.empty()) {
     std::ofstream f(options_.reportFile, std::ios::binary | std::ios::trunc);
     f << ReportTable(results_.Results());
+    if (!options_.human.empty()) f << AttemptsTable({results_.Results()}, options_.human);
     if (!f) {
       engine::Log::Error("AutoplaySession: cannot write the report " + options_.reportFile);
       ok = false;

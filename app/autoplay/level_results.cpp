@@ -1,5 +1,7 @@
 #include "app/autoplay/level_results.h"
 
+#include <map>
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -146,6 +148,46 @@ void LevelResults::Observe() {
       if (level->LevelState() == State::NotStarted) Finish();
       break;
   }
+}
+
+std::string AttemptsTable(const std::vector<std::vector<LevelResult>>& runs, const std::string& who) {
+  struct Level {
+    int runs = 0, firstWon = 0, attempts = 0, won = 0;
+    std::map<std::string, int> reasons;
+  };
+  std::map<int, Level> levels;
+  for (const auto& run : runs) {
+    int previous = -1;
+    for (const LevelResult& r : run) {
+      Level& l = levels[r.level];
+      if (r.level != previous) {
+        ++l.runs;
+        if (r.won) ++l.firstWon;
+        previous = r.level;
+      }
+      ++l.attempts;
+      if (r.won) {
+        ++l.won;
+      } else {
+        ++l.reasons[r.failedAt.empty() ? r.reason : r.reason + " at " + r.failedAt];
+      }
+    }
+  }
+  std::string out = fmt::format("\n### Attempts of a {} ({} run{})\n\n", who, runs.size(), runs.size() == 1 ? "" : "s");
+  out += "| level | first attempts won | attempts per run | runs that won it | usual failure |\n";
+  out += "| --- | --- | --- | --- | --- |\n";
+  for (const auto& [level, l] : levels) {
+    std::string usual = "-";
+    int most = 0;
+    for (const auto& [reason, n] : l.reasons)
+      if (n > most) {
+        most = n;
+        usual = fmt::format("{} ({}x)", reason, n);
+      }
+    out += fmt::format("| {} | {}/{} ({:.0f}%) | {:.1f} | {}/{} | {} |\n", level, l.firstWon, l.runs,
+                       100.0 * l.firstWon / l.runs, static_cast<double>(l.attempts) / l.runs, l.won, l.runs, usual);
+  }
+  return out;
 }
 
 void LevelResults::Finish() {

@@ -27,6 +27,11 @@ nlohmann::json ToJson(const LevelResult& r);
 std::string Describe(const LevelResult& r);
 // The balance table of a run, markdown.
 std::string ReportTable(const std::vector<LevelResult>& results);
+// Difficulty as a player meets it, over one or more runs that each go through the levels in
+// order, retrying a failed level: per level, the share of first attempts won, the attempts a
+// win took on average (runs that never won it count the attempts they made), and the usual
+// reason of failure. Markdown.
+std::string AttemptsTable(const std::vector<std::vector<LevelResult>>& runs, const std::string& who);
 
 class LevelResults {
  public:

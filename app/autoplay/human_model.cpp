@@ -1,0 +1,141 @@
+#include "app/autoplay/human_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/json/json_reader.h"
+
+namespace app::autoplay {
+namespace {
+
+constexpr const char* kTable = "autoplay/humans.json";
+// A plan that moves less than this is the same decision: a person does not re-aim for it.
+constexpr float kNewDecision = 0.3f;
+constexpr std::size_t kKeptDecisions = 256;
+
+}  // namespace
+
+void HumanProfile::Read(engine::JsonReader& r) {
+  HumanProfile d = *this;
+  auto positive = [&](const char* name, auto& field, auto lo, auto hi) {
+    auto v = field;
+    if (!r.Read(name, v)) return;
+    if (!(v >= lo && v <= hi)) {
+      engine::Log::Warning(r.Owner() + ": member '" + name + "' is outside " + std::to_string(lo) + ".." +
+                           std::to_string(hi) + "; keeping the default");
+      return;
+    }
+    field = v;
+  };
+  positive("sight", sight, 5.f, 500.f);
+  positive("reactionMin", reactionMin, 0.0, 3.0);
+  positive("reactionMax", reactionMax, 0.0, 3.0);
+  positive("fingerSpeed", fingerSpeed, 50.f, 20000.f);
+  positive("scatter", scatter, 0.f, 5.f);
+  positive("misread", misread, 0.f, 1.f);
+  positive("tapRate", tapRate, 0.5, 30.0);
+  positive("tapJitter", tapJitter, 0.0, 0.9);
+  positive("screenDelay", screenDelay, 0.0, 10.0);
+  if (reactionMax < reactionMin) {
+    engine::Log::Warning(r.Owner() + ": reactionMax is below reactionMin; keeping the default reaction range");
+    reactionMin = d.reactionMin;
+    reactionMax = d.reactionMax;
+  }
+}
+
+std::optional<HumanProfile> HumanProfileFromText(const std::string& text, const std::string& name, std::string& error) {
+  engine::JsonParseResult doc = engine::ParseJson(text, kTable);
+  if (!doc) {
+    error = doc.error;
+    return std::nullopt;
+  }
+  if (!doc.value.is_object()) {
+    error = std::string(kTable) + ": expected an object of profiles by name";
+    return std::nullopt;
+  }
+  const auto it = doc.value.find(name);
+  if (it == doc.value.end() || !it->is_object()) {
+    std::string known;
+    for (auto p = doc.value.begin(); p != doc.value.end(); ++p)
+      if (p->is_object()) known += (known.empty() ? "" : ", ") + p.key();
+    error = "--human: no profile '" + name + "' in " + kTable + " (known: " + (known.empty() ? "none" : known) + ")";
+    return std::nullopt;
+  }
+  HumanProfile p;
+  engine::JsonReader r(*it, std::string(kTable) + " " + name);
+  p.Read(r);
+  return p;
+}
+
+std::optional<HumanProfile> LoadHumanProfile(const std::string& name, std::string& error) {
+  const auto text = engine::ReadAssetText(kTable);
+  if (!text) {
+    error = std::string("--human: cannot read ") + kTable;
+    return std::nullopt;
+  }
+  return HumanProfileFromText(*text, name, error);
+}
+
+std::uint64_t HumanDice::Next() {
+  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+double HumanDice::Uniform() { return static_cast<double>(Next() >> 11) * 0x1p-53; }
+
+double HumanDice::Normal() {
+  // Box-Muller; one of the pair is enough here.
+  const double u1 = 1.0 - Uniform();
+  const double u2 = Uniform();
+  return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+}
+
+void HumanModel::See(RoadView& view) {
+  const float horizon = view.heroS + profile_.sight;
+  std::erase_if(view.items, [&](const RoadItem& it) { return it.s > horizon; });
+  for (RoadItem& it : view.items) {
+    if (it.kind != RoadItemKind::Choice) continue;
+    auto [at, fresh] = misread_.try_emplace(it.group, false);
+    if (fresh) at->second = dice_.Uniform() < profile_.misread;
+    if (at->second) std::swap(it.right, it.wrong);
+  }
+}
+
+float HumanModel::Aim(double now, float planned) {
+  if (!lastPlanned_ || std::abs(planned - *lastPlanned_) > kNewDecision) {
+    lastPlanned_ = planned;
+    const double delay = profile_.reactionMin + dice_.Uniform() * (profile_.reactionMax - profile_.reactionMin);
+    const float aim = planned + static_cast<float>(dice_.Normal()) * profile_.scatter;
+    pending_.push_back({now, now + delay, planned, aim});
+    decisions_.push_back(pending_.back());
+    if (decisions_.size() > kKeptDecisions) decisions_.pop_front();
+  }
+  while (!pending_.empty() && pending_.front().actAt <= now) {
+    aim_ = pending_.front().aim;
+    pending_.pop_front();
+  }
+  return aim_;
+}
+
+int HumanModel::MaxDrag(float dt) const {
+  return std::max(1, static_cast<int>(std::lround(profile_.fingerSpeed * dt)));
+}
+
+double HumanModel::NextTapGap() {
+  const double gap = 1.0 / profile_.tapRate;
+  const double jitter = std::clamp(dice_.Normal() * profile_.tapJitter, -0.9, 2.0);
+  return gap * (1.0 + jitter);
+}
+
+void HumanModel::Reset() {
+  pending_.clear();
+  lastPlanned_.reset();
+  misread_.clear();
+}
+
+}  // namespace app::autoplay

@@ -1,0 +1,87 @@
+#pragma once
+// A person's limits laid over the bot: how far up the road they look, how long they take to act
+// on what they see, how fast and how exactly the thumb gets there, how often a tool bubble is
+// misread and how fast they tap. Profiles are a table in assets/autoplay/humans.json. The model
+// draws from a generator of its own, so the game's shared draws (and so the roads) stay as they
+// are, and one seed gives one run.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "app/autoplay/road_plan.h"
+
+namespace engine {
+class JsonReader;
+}
+
+namespace app::autoplay {
+
+struct HumanProfile {
+  float sight = 90.f;         // road units ahead the player takes in
+  double reactionMin = 0.0;   // seconds from seeing a change to starting to act on it
+  double reactionMax = 0.0;
+  float fingerSpeed = 2400.f;  // reference pixels per second the thumb travels at most
+  float scatter = 0.f;        // road units: spread of where the thumb actually aims (one sigma)
+  float misread = 0.f;        // chance a set of tool bubbles is read the wrong way round
+  double tapRate = 7.7;       // taps per second in a finale
+  double tapJitter = 0.f;     // spread of a tap gap, as a share of the gap
+  double screenDelay = 0.8;   // seconds to read a screen before pressing its button
+  void Read(engine::JsonReader& r);
+};
+
+// The profile called `name` from the table, or nothing with `error` saying why (an unknown name
+// lists the known ones). Bad values in a profile are warned about and keep the default.
+std::optional<HumanProfile> LoadHumanProfile(const std::string& name, std::string& error);
+// From a table text, for tests and for LoadHumanProfile.
+std::optional<HumanProfile> HumanProfileFromText(const std::string& text, const std::string& name, std::string& error);
+
+// A small generator of the model's own: splitmix64, same draws everywhere.
+class HumanDice {
+ public:
+  explicit HumanDice(std::uint64_t seed) : state_(seed ^ 0x6A09E667F3BCC909ull) {}
+  std::uint64_t Next();
+  double Uniform();  // [0, 1)
+  double Normal();   // mean 0, sigma 1
+ private:
+  std::uint64_t state_;
+};
+
+class HumanModel {
+ public:
+  HumanModel(const HumanProfile& profile, std::uint64_t seed) : profile_(profile), dice_(seed) {}
+  const HumanProfile& Profile() const { return profile_; }
+
+  // What the player makes of the road: only as far as they look, tool bubbles perhaps swapped.
+  void See(RoadView& view);
+  // Where the thumb aims at `now` when the perfect plan says `planned`: a new aim is taken up
+  // one reaction later and lands with some scatter; until then the old aim holds.
+  float Aim(double now, float planned);
+  // The most the thumb moves in one frame of `dt` seconds, reference pixels.
+  int MaxDrag(float dt) const;
+  // Seconds until the next tap in a finale.
+  double NextTapGap();
+  // Forgets aims and readings: a new attempt starts.
+  void Reset();
+
+  // For tests: the reaction delays and aim errors drawn so far.
+  struct Decision {
+    double seenAt;
+    double actAt;
+    float planned;
+    float aim;
+  };
+  const std::deque<Decision>& Decisions() const { return decisions_; }
+
+ private:
+  HumanProfile profile_;
+  HumanDice dice_;
+  std::deque<Decision> pending_;
+  std::deque<Decision> decisions_;  // the last few, for tests
+  std::optional<float> lastPlanned_;
+  float aim_ = 0.f;
+  std::map<int, bool> misread_;  // by obstacle group: decided once, at first sight
+};
+
+}  // namespace app::autoplay
