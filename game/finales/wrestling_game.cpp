@@ -268,7 +268,12 @@ void WrestlingGame::Update() {
 }
 
 // The hero hears the revive through its controller; telling it here too would revive it twice.
-void WrestlingGame::ArmwrestlingReviveOnRevive() { SetGameState(WrestlingGameState::Started); }
+// The lost bout left the bar at the losing end and its pull routine stopped: a revive runs the
+// count-in again from the starting bar, so the next bout is a fresh, winnable one.
+void WrestlingGame::ArmwrestlingReviveOnRevive() {
+  if (gameState_ != WrestlingGameState::Looser) return;
+  SetGameState(WrestlingGameState::PrepareToStart);
+}
 
 void WrestlingGame::StartTapAnim(bool start) {
   engine::GameObject* root = tapTapRoot.Get();
