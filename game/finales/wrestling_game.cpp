@@ -268,11 +268,11 @@ void WrestlingGame::Update() {
 }
 
 // The hero hears the revive through its controller; telling it here too would revive it twice.
-// The lost bout left the bar at the losing end and its pull routine stopped: a revive runs the
-// count-in again from the starting bar, so the next bout is a fresh, winnable one.
+// Nor is the bout started here: the lost one left its pull routine stopped, and a bout started
+// without it could never be lost or timed. The bout screen, shown again by the revive, runs the
+// count-in from the starting bar; a revive only clears what is left of the lost bout.
 void WrestlingGame::ArmwrestlingReviveOnRevive() {
-  if (gameState_ != WrestlingGameState::Looser) return;
-  SetGameState(WrestlingGameState::PrepareToStart);
+  if (gameState_ == WrestlingGameState::Looser) SetGameState(WrestlingGameState::NotStarted);
 }
 
 void WrestlingGame::StartTapAnim(bool start) {
