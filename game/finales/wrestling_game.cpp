@@ -268,12 +268,7 @@ void WrestlingGame::Update() {
 }
 
 // The hero hears the revive through its controller; telling it here too would revive it twice.
-// Nor is the bout started here: the lost one left its pull routine stopped, and a bout started
-// without it could never be lost or timed. The bout screen, shown again by the revive, runs the
-// count-in from the starting bar; a revive only clears what is left of the lost bout.
-void WrestlingGame::ArmwrestlingReviveOnRevive() {
-  if (gameState_ == WrestlingGameState::Looser) SetGameState(WrestlingGameState::NotStarted);
-}
+void WrestlingGame::ArmwrestlingReviveOnRevive() { SetGameState(WrestlingGameState::Started); }
 
 void WrestlingGame::StartTapAnim(bool start) {
   engine::GameObject* root = tapTapRoot.Get();

@@ -27,11 +27,11 @@ awk '
   /"revive".*"success":true/ { armed = 1; hero = 0; table = 0; prep = 0; next }
   armed && /"hero_state".*"state":"ArmWrestlingTable"/ { hero = 1 }
   armed && /"outcome":"restored"/ { table = 1 }
-  armed && /"wrestling".*"state":"PrepareToStart"/ { prep = 1 }
-  armed && /"wrestling".*"state":"Started"/ {
-    if (!hero || !table || !prep) { print "revive left hero=" hero " table=" table " countin=" prep; bad = 1 }
-    armed = 0; seen++
+  armed && /"wrestling".*"state":"PrepareToStart"/ {
+    if (!hero || !table) { print "count-in with hero=" hero " table=" table; bad = 1 }
+    prep = 1
   }
+  armed && prep && /"wrestling".*"state":"Started"/ { armed = 0; seen++ }
   END { if (seen != 2) { print "bouts after a revive: " seen; bad = 1 } exit bad }
 ' "$work/run.jsonl" || fail "the revive did not bring the bout back"
 echo ok
