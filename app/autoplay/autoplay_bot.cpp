@@ -245,7 +245,15 @@ void AutoplayBot::PressScreenButtons() {
     // The tripled payout first, then whatever moves the screen on.
     case ScreenId::Congrat: PressFirst(screen->gameObject(), {"XCollectOffer", "ClaimButton", "ChestButton", "NoThx"}); break;
     case ScreenId::Failed: PressFirst(screen->gameObject(), {"RestartButton"}); break;
-    case ScreenId::ArmwrestlingRevive: PressFirst(screen->gameObject(), {"ReviveOffer", "NoThx"}); break;
+    // One revive per bout, then the restart, as a player who keeps losing would: the run ends.
+    case ScreenId::ArmwrestlingRevive:
+      if (revivedThisBout_) {
+        PressFirst(screen->gameObject(), {"NoThx"});
+      } else {
+        PressFirst(screen->gameObject(), {"ReviveOffer", "NoThx"});
+        revivedThisBout_ = lastClicked_ == std::string_view("ReviveOffer") && lastClickedAt_ == now_;
+      }
+      break;
     default: break;
   }
 }
@@ -327,6 +335,7 @@ void AutoplayBot::Tick(double frameTime, float dt) {
   const Hero hs = hero->CurrentPlayerState();
 
   if (hs == Hero::None && level->LevelState() == State::NotStarted) {
+    revivedThisBout_ = false;
     if (!lm->IsGeneratorReady()) {
       readySince_ = -1.0;
       return;

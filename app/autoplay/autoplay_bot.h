@@ -89,6 +89,7 @@ class AutoplayBot {
   double readySince_ = -1.0;
   double progressAt_ = 0.0;
   std::size_t resultsSeen_ = 0;
+  bool revivedThisBout_ = false;  // cleared when a level starts again
   bool quit_ = false;
   bool stalled_ = false;
 };

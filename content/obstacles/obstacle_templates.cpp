@@ -265,12 +265,13 @@ engine::Prefab DeathWallTemplate() {
       ps->looping = false;
       ps->playOnAwake = false;
       ps->duration = 0.6f;
-      ps->rateOverTime = 60.f;
-      ps->startLifetime = {0.1f, 0.25f};
-      ps->startSpeed = {3.f, 8.f};
-      ps->startSize = {0.08f, 0.2f};
+      // Dense, saturated sparks: a few pale dots read as dust, not as a shock.
+      ps->rateOverTime = 160.f;
+      ps->startLifetime = {0.1f, 0.3f};
+      ps->startSpeed = {3.f, 9.f};
+      ps->startSize = {0.15f, 0.35f};
       ps->startColorMin = kArc;
-      ps->startColorMax = kWhite;
+      ps->startColorMax = {0.2f, 0.5f, 1.f, 1.f};
       ps->shape = engine::EmitShape::Box;
       ps->boxSize = {2.5f, 4.f, 0.2f};
       wall->fxParts.push_back(ps);

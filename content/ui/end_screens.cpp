@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite_atlas.h"
 #include "engine/ui/text.h"
+#include "game/ui/widgets/confetti_fall.h"
 
 namespace content {
 namespace {
@@ -83,6 +84,8 @@ GameObject* Confetti(const char* name, GameObject* parent, bool money) {
     AddImage(Element("Bit", root, Anchor::MiddleCenter, pos, size), money ? "Panel" : nullptr,
              money ? note : paper[i % 5]);
   }
+  auto* fall = root->AddComponent<game::ConfettiFall>();
+  fall->floorY = -640.f;  // the bits gather along the panel's foot, under the buttons
   return root;
 }
 

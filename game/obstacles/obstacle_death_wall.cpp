@@ -67,12 +67,13 @@ void ObstacleDeathWall::InteractWithObstacle() {
       brokenWall->AddForce(push, engine::ForceMode::Impulse);
       brokenWall->AddTorque(push, engine::ForceMode::Impulse);
     }
+    // Praise only for the wall that gave way; over a failed run it would read as mockery.
+    if (hero) hero->ShowPerfectText(PerfectTextType::MetalWallHit);
   }
   if (level) {
     AddPowerTraced(*level, cost);
     AddRageTraced(*level, amounts.rageWall);
   }
-  if (hero) hero->ShowPerfectText(PerfectTextType::MetalWallHit);
 }
 
 void ObstacleDeathWall::InteractWithEnemyBody(const glm::vec3& /*pos*/, float /*maxVelocity*/) {

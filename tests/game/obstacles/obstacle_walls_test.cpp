@@ -216,7 +216,7 @@ TEST_F(DeathWallTest, JustBelowTheCostTheHeroIsShockedAndStillPays) {
   EXPECT_EQ(Level().failState, FailState::NoPower);
   EXPECT_EQ(Level().CurrentPower, 0.f);
   EXPECT_EQ(Level().CurrentRage, 10.f);
-  EXPECT_EQ(PerfectTexts(), std::vector<std::string>{"MetalWallHit"});
+  EXPECT_TRUE(PerfectTexts().empty()) << "no praise over a failed run";
   EXPECT_TRUE(wall->shockFxRoot->ActiveSelf());
   EXPECT_TRUE(wall->fxParts[0]->IsPlaying());
   EXPECT_EQ(Sounds(), (std::vector<std::string>{"PM_Punch", "PM_WallDeathElectro"}));
