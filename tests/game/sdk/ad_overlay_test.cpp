@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/sdk/channel_sdk.h"
+#include "engine/ui/event_system.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -15,6 +16,9 @@ class AdOverlayTest : public game_testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    // Earlier tests of the same process may leave another screen size or a switched-off event system.
+    engine::Input::SetScreenSize({1080.f, 1920.f});
+    engine::ui::EventSystem::Reset();
     auto& s = game::ChannelSdk::MutableSettings();
     s.adSeconds = s.headlessAdSeconds = 2.f;
     overlay = engine::GameObject::Create("AdOverlay");
