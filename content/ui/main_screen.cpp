@@ -286,6 +286,11 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
   tip->gameObject()->AddComponent<game::LocalizeOnEnable>()->key = "not_enough_coins";
   tip->gameObject()->SetActive(false);
   s->coinsTextTip = tip;
+  auto* gymTip = Element("GymTip", root, Anchor::MiddleCenter, {0.f, 210.f}, {1000.f, 90.f});
+  AddText(gymTip, "力量和金币倍数在健身房升级", 52.f, {1.f, 0.9f, 0.4f, 1.f});
+  gymTip->gameObject()->AddComponent<game::LocalizeOnEnable>()->key = "upgrade_in_gym";
+  gymTip->gameObject()->SetActive(false);
+  s->gymTip = gymTip;
 
   // The bottom: the start hint, the first-time guide and the cross-promotion box.
   auto* bottom = Element("Bottom", root, Anchor::LowerCenter, {0.f, 0.f}, {1080.f, 640.f});

@@ -145,14 +145,34 @@ void GameCameraController::EnableMainCamera(bool enable) {
   if (engine::Camera* cam = mainCamera.Get()) cam->SetEnabled(enable);
 }
 
+void GameCameraController::Shake(float strength, std::string_view cause) {
+  if (strength <= 0.f) return;
+  engine::Trace::Emit("camera_shake", {{"strength", strength}, {"cause", std::string(cause)}});
+  shake_ = std::max(shake_, strength);
+}
+
 void GameCameraController::LateUpdate() {
-  engine::TrackFollower* follower = currentCameraFollower_.Get();
-  if (!follower || !follower->follow) return;
-  const float k = std::clamp(engine::Time::DeltaTime() * cameraFollowSpeed, 0.f, 1.f);
   engine::Transform* rig = CachedTransform();
-  const engine::Transform& target = *follower->transform();
-  rig->SetPosition(glm::mix(rig->Position(), target.Position(), k));
-  rig->SetRotation(glm::slerp(rig->Rotation(), target.Rotation(), k));
+  // The shake rides on top of the follow: last frame's jolt comes off before the rig trails on,
+  // so the follow never chases its own shake.
+  rig->SetPosition(rig->Position() - shakeOffset_);
+  shakeOffset_ = glm::vec3(0.f);
+  engine::TrackFollower* follower = currentCameraFollower_.Get();
+  if (follower && follower->follow) {
+    const float k = std::clamp(engine::Time::DeltaTime() * cameraFollowSpeed, 0.f, 1.f);
+    const engine::Transform& target = *follower->transform();
+    rig->SetPosition(glm::mix(rig->Position(), target.Position(), k));
+    rig->SetRotation(glm::slerp(rig->Rotation(), target.Rotation(), k));
+  }
+  if (shake_ <= 0.f) return;
+  // A fixed wobble of the clock, not the game's random stream, so a shake never shifts a run.
+  shakeClock_ += engine::Time::DeltaTime();
+  const float t = shakeClock_ * 40.f;
+  shakeOffset_ = shake_ * glm::vec3(std::sin(t), 0.8f * std::sin(1.7f * t + 1.3f), 0.f);
+  rig->SetPosition(rig->Position() + shakeOffset_);
+  // About a quarter of a second to fade, whatever the strength.
+  shake_ = std::max(0.f, shake_ - engine::Time::DeltaTime() * std::max(shake_, 0.05f) * 4.f);
+  if (shake_ < 0.005f) shake_ = 0.f;
 }
 
 void GameCameraController::DropFollower() {

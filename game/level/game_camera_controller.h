@@ -79,12 +79,19 @@ class GameCameraController : public SceneSingleton<GameCameraController> {
   void Awake() override;       // registers and takes the level record's camera requests
   void Start() override;       // every manager of the scene has woken: the camera waits at BeforeStart
   void LateUpdate() override;  // after the followers moved this frame
+  // A jolt of the rig that fades out; strength is the peak offset in metres, cause names the hit
+  // in the trace. A stronger hit during a shake takes over, a weaker one is absorbed.
+  void Shake(float strength, std::string_view cause);
+  float ShakeStrength() const { return shake_; }
   void OnDestroy() override;
 
  private:
   void DropFollower();
 
   engine::ObjectRef<engine::TrackFollower> currentCameraFollower_;
+  float shake_ = 0.f;
+  float shakeClock_ = 0.f;
+  glm::vec3 shakeOffset_{0.f};
   bool isSpeedFxOn_ = true;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/tween/tween.h"
 #include "game/character/player_controller.h"
 #include "game/core/run_context.h"
+#include "game/level/game_camera_controller.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_manager.h"
@@ -150,6 +151,7 @@ void ObstacleBrickWall::InteractWithObstacle() {
     return;
   }
   RunContext* run = RunContext::Current();
+  if (run && run->camera) run->camera->Shake(0.25f, Name(type));
   PlayerController* hero = run ? run->player : nullptr;
   if (hero) {
     engine::ObjectRef<PlayerController> heroRef(hero);

@@ -3,6 +3,7 @@
 #include "engine/scene/game_object.h"
 #include "game/character/player_controller.h"
 #include "game/core/run_context.h"
+#include "game/level/game_camera_controller.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_manager.h"
@@ -91,6 +92,7 @@ void ObstacleFracturedWall::InteractWithObstacle() {
   RunContext* run = RunContext::Current();
   LevelData* level = run ? run->Level() : nullptr;
   PlayerController* hero = run ? run->player : nullptr;
+  if (run && run->camera) run->camera->Shake(0.25f, Name(type));
   const float power = level ? level->CurrentPower : 0.f;
   if (hero) hero->PlayAnimationState(AnimatorState::AttackRH3);
   if (run) VibroController::PlayVibro(engine::HapticPattern::SoftImpact);

@@ -116,7 +116,9 @@ float UpgradeManager::GetCostForPowerUpgrade(int level) {
   return GrowthValue(c.startCost, c.costStep, level);
 }
 
-int UpgradeManager::GetCurrentPowerLevel() { return XPowerLevel() + 1 - XMpConfig().startFromLevel; }
+// The offset lets the first bought levels of the gym count before the shown ones; the shown
+// level still starts at 1, whatever the stored level is.
+int UpgradeManager::GetCurrentPowerLevel() { return std::max(1, XPowerLevel() + 1 - XMpConfig().startFromLevel); }
 
 // --- heroes and hats
 

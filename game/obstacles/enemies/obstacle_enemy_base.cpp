@@ -7,6 +7,7 @@
 #include "game/character/player_controller.h"
 #include "game/character/players_character.h"
 #include "game/core/run_context.h"
+#include "game/level/game_camera_controller.h"
 #include "game/progression/mission_manager.h"
 
 namespace game {
@@ -87,6 +88,7 @@ void ObstacleEnemyBase::OnPlayerDead() {
 void ObstacleEnemyBase::InteractWithObstacle() {
   if (interacted) return;
   interacted = true;
+  if (RunContext* run = RunContext::Current(); run && run->camera) run->camera->Shake(0.1f, Name(type));
   if (!MeetHero()) return;
   if (RunContext* run = RunContext::Current(); run && run->missions)
     run->missions->IncreaseMissionValue(MissionType::HitBandits, 1);

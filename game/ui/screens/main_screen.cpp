@@ -675,8 +675,30 @@ void MainScreen::ShowTip() {
       });
 }
 
-void MainScreen::OnUpgradePowerClick() { PlayClick(); }
-void MainScreen::OnUpgradeXUpClick() { PlayClick(); }
+// These levels are bought in the gym room; a tap here says so rather than doing nothing.
+void MainScreen::ShowGymTip() {
+  auto* tip = gymTip.Get();
+  if (!tip) return;
+  engine::Trace::Emit("tip", {{"kind", "gym_upgrades"}});
+  engine::Tween::KillTweens(tip);
+  tip->SetAnchoredPosition(glm::vec2(origin_deficit));
+  tip->gameObject()->SetActive(true);
+  MoveTo(tip, glm::vec2(target_deficit), 1.6f, engine::Ease::OutQuad).OnComplete([this] {
+    if (auto* t = gymTip.Get()) {
+      t->SetAnchoredPosition(glm::vec2(origin_deficit));
+      t->gameObject()->SetActive(false);
+    }
+  });
+}
+
+void MainScreen::OnUpgradePowerClick() {
+  PlayClick();
+  ShowGymTip();
+}
+void MainScreen::OnUpgradeXUpClick() {
+  PlayClick();
+  ShowGymTip();
+}
 
 // --- popups and adverts
 

@@ -90,6 +90,7 @@ class MainScreen : public GUIScreen {
   engine::ObjectRef<engine::ui::RectTransform> mini_video;
   engine::ObjectRef<engine::ui::Text> coinsColorTip;
   engine::ObjectRef<engine::ui::RectTransform> coinsTextTip;
+  engine::ObjectRef<engine::ui::RectTransform> gymTip;  // says the power and x-up levels are bought in the gym
   engine::ObjectRef<engine::GameObject> offlineRewardPanel;
   engine::ObjectRef<engine::GameObject> roomLoadingPanel;  // loads the gym room when activated
   engine::ObjectRef<engine::GameObject> rankBadge;
@@ -180,6 +181,7 @@ class MainScreen : public GUIScreen {
   void CheckWishStatus(Action callback);
   void FadeIn();
   void ShowTip();
+  void ShowGymTip();
   void HideUpgradeHints();
   void SetFace(const char* face);
   void KillWidgetTweens();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/game_object.h"
@@ -179,6 +181,31 @@ TEST_F(GameCameraTest, SpeedLinesNeedFollowerAndSwitch) {
   cam->UpdateSpeedFX(true);
   EXPECT_FALSE(cam->IsSpeedFxOn());
   EXPECT_FALSE(fx->IsPlaying());
+}
+
+TEST_F(GameCameraTest, ShakeJoltsTheRigThenLeavesItWhereItWas) {
+  const glm::vec3 rest = rig->GetTransform().Position();
+  Frames(10);
+  EXPECT_TRUE(Traced("camera_shake").empty()) << "no hit, no shake";
+  EXPECT_NEAR(glm::distance(rig->GetTransform().Position(), rest), 0.f, 1e-6f);
+
+  cam->Shake(0.25f, "BrickWall");
+  cam->Shake(0.f, "nothing");  // no strength, no line
+  const auto lines = Traced("camera_shake");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_FLOAT_EQ(lines[0]["strength"].get<float>(), 0.25f);
+  EXPECT_EQ(lines[0]["cause"], "BrickWall");
+
+  float peak = 0.f;
+  for (int i = 0; i < 6; ++i) {
+    Frames(1);
+    peak = std::max(peak, glm::distance(rig->GetTransform().Position(), rest));
+  }
+  EXPECT_GT(peak, 0.05f) << "the rig moves";
+  EXPECT_LE(peak, 0.25f * 1.3f) << "never past the strength";
+  Advance(3.0);
+  EXPECT_FLOAT_EQ(cam->ShakeStrength(), 0.f);
+  EXPECT_NEAR(glm::distance(rig->GetTransform().Position(), rest), 0.f, 1e-4f) << "the jolt leaves no drift";
 }
 
 TEST_F(GameCameraTest, TabloColorCyclesThroughList) {

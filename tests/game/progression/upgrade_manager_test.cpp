@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -123,9 +125,12 @@ TEST_F(UpgradeManagerTest, DisplayedPowerLevelIsOffsetByTheXUpStartLevel) {
   sceneXUp.startFromLevel = 5;
   scenePower.startFromLevel = 1;  // not the one the display uses
   UpgradeManager* m = Make();
-  EXPECT_EQ(m->GetCurrentPowerLevel(), -3);
-  Set(Keys::FitUpLevel0, 12);
-  EXPECT_EQ(m->GetCurrentPowerLevel(), 8);
+  // The shown level never drops below 1 while the stored level sits under the offset.
+  for (auto [stored, shown] : {std::pair{1, 1}, std::pair{4, 1}, std::pair{5, 1}, std::pair{6, 2}, std::pair{12, 8}}) {
+    Set(Keys::FitUpLevel0, stored);
+    EXPECT_EQ(m->GetCurrentPowerLevel(), shown) << "stored " << stored;
+    EXPECT_EQ(UpgradeManager::XPowerLevel(), stored) << "the stored level is left as it is";
+  }
 }
 
 TEST_F(UpgradeManagerTest, LevelsAreReadFromTheStoreAtEachCall) {

@@ -93,5 +93,24 @@ TEST_F(MainScreenUpgradesTest, BuyingTheBodyGoesThroughTheManager) {
   EXPECT_EQ(screen->bodyCost->String(), "200");
 }
 
+TEST_F(MainScreenUpgradesTest, FreshSaveShowsPowerLevelOneAndTapsPointToTheGym) {
+  Refresh(1, 1, 1, 0);
+  EXPECT_EQ(screen->powerText->String(), "关卡 1");
+  EXPECT_EQ(UpgradeManager::XPowerLevel(), 1);
+  EXPECT_EQ(screen->powerCost->String(), fmt::format("{:.0f}", upgrades->GetCostForPowerUpgrade(1)));
+
+  const auto tapShowsTheGymTip = [this](const char* button, auto tap) {
+    ASSERT_FALSE(Active(screen->gymTip->gameObject())) << button;
+    tap();
+    EXPECT_TRUE(Active(screen->gymTip->gameObject())) << button;
+    EXPECT_EQ(UpgradeManager::XPowerLevel(), 1) << button << ": a tap buys nothing";
+    EXPECT_EQ(UpgradeManager::XUpLevel(), 1) << button;
+    Advance(2.0);
+    EXPECT_FALSE(Active(screen->gymTip->gameObject())) << button << ": the tip goes by itself";
+  };
+  tapShowsTheGymTip("power", [this] { screen->OnUpgradePowerClick(); });
+  tapShowsTheGymTip("x-up", [this] { screen->OnUpgradeXUpClick(); });
+}
+
 }  // namespace
 }  // namespace game
