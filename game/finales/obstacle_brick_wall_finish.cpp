@@ -186,6 +186,9 @@ void ObstacleBrickWallFinish::InteractWithObstacle() {
     level->FinishWallLevel();
   }
   if (hero) hero->UpdateFinishWallSpeed();
+  // Every finish wall lands harder than the road's walls; the last one hardest.
+  if (RunContext* run = RunContext::Current(); run && run->camera)
+    run->camera->Shake(level->LevelState() == LevelDataState::Finished ? 0.6f : 0.4f, "FinishWall");
 
   const glm::vec3 from = hero ? hero->InteractPosition() : transform()->Position() + glm::vec3(0.f, 2.5f, -kBurstAhead);
   const glm::vec3 p = from + kBurstAhead * transform()->Forward();

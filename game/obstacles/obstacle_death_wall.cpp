@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "game/character/player_controller.h"
 #include "game/core/run_context.h"
+#include "game/level/game_camera_controller.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_trace.h"
@@ -44,9 +45,12 @@ void ObstacleDeathWall::InteractWithObstacle() {
     TraceObstacle(type, "fail", FailState::NoPower);
     FailLevel(FailState::NoPower, false, true);
     Shock();
+    // The hardest hit of the road: the shock that ends the run.
+    if (run && run->camera) run->camera->Shake(0.6f, Name(type));
     if (sound) sound->PlaySound("PM_WallDeathElectro", true, false);
   } else {
     TraceObstacle(type, "burst");
+    if (run && run->camera) run->camera->Shake(0.35f, Name(type));
     if (run && run->missions) run->missions->IncreaseMissionValue(MissionType::KickIronDoor, 1);
     if (sound) sound->PlaySound("PM_WallDeath", true, false);
     isBrocken = true;
