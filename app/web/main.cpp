@@ -17,6 +17,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/event.h"
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/core/time.h"
 #include "engine/haptics/haptics.h"
 #include "engine/platform/open_url.h"
@@ -189,6 +190,9 @@ int Start(int argc, char** argv) {
 extern "C" EMSCRIPTEN_KEEPALIVE void bulkrun_persist_again() { PersistSave(); }
 
 int main(int argc, char** argv) {
+  // The page's files are packed into the virtual file system's root; there is no executable
+  // folder to look beside.
+  engine::SetAssetRoot("/assets");
   try {
     const int code = Start(argc, argv);
     if (code != 0) ReportExit(code);

@@ -22,8 +22,14 @@ bool LooksLikeAssets(const fs::path& dir) {
   return fs::is_directory(dir / "config", ec) && fs::is_directory(dir / "level", ec);
 }
 
-std::string& Root() {
+std::string& Stored() {
   static std::string root;
+  return root;
+}
+
+// Looked up on first use unless a platform set it first (the web packs its data at a fixed place).
+std::string& Root() {
+  std::string& root = Stored();
   if (root.empty()) {
     const char* env = std::getenv("BULKRUN_ASSETS");
     root = FindAssetRoot(ExecutableDir(), env ? env : "").string();
@@ -54,7 +60,7 @@ fs::path FindAssetRoot(const fs::path& exeDir, const std::string& fromEnvironmen
   return fallback;
 }
 
-void SetAssetRoot(const std::string& root) { Root() = root; }
+void SetAssetRoot(const std::string& root) { Stored() = root; }
 
 std::string AssetPath(const std::string& relative) { return Root() + "/" + relative; }
 
