@@ -28,27 +28,7 @@ nlohmann::json LiveCounts() {
 }
 
 void RegisterCountsScriptCommand() {
-  using engine::ScriptCommands;
-  ScriptCommands::Command previous;
-  if (const ScriptCommands::Command* old = ScriptCommands::Find("dump")) {
-    if (old->validate && !old->validate({"counts"})) return;
-    previous = *old;
-  }
-  const std::string usage = previous.usage.empty() ? "dump counts" : previous.usage + " | dump counts";
-  ScriptCommands::Register(
-      "dump", usage,
-      [previous](const std::vector<std::string>& args) -> std::optional<std::string> {
-        if (args.size() == 1 && args[0] == "counts") return std::nullopt;
-        if (previous.validate) return previous.validate(args);
-        return std::string("expected 'dump counts'");
-      },
-      [previous](const std::vector<std::string>& args) {
-        if (args.size() == 1 && args[0] == "counts") {
-          engine::Trace::Emit("counts", LiveCounts());
-        } else if (previous.run) {
-          previous.run(args);
-        }
-      });
+  engine::ScriptCommands::BindDump("counts", [](const std::vector<std::string>&) { engine::Trace::Emit("counts", LiveCounts()); });
 }
 
 }  // namespace app

@@ -54,26 +54,7 @@ nlohmann::json DumpRoutines() {
 }
 
 void RegisterRoutineScriptCommands() {
-  ScriptCommands::Command previous;
-  if (const ScriptCommands::Command* old = ScriptCommands::Find("dump")) {
-    if (old->validate && !old->validate({"routines"})) return;  // already ours
-    previous = *old;
-  }
-  const std::string usage = previous.usage.empty() ? "dump routines" : previous.usage + " | dump routines";
-  ScriptCommands::Register(
-      "dump", usage,
-      [previous](const std::vector<std::string>& args) -> std::optional<std::string> {
-        if (args.size() == 1 && args[0] == "routines") return std::nullopt;
-        if (previous.validate) return previous.validate(args);
-        return std::string("expected 'dump routines'");
-      },
-      [previous](const std::vector<std::string>& args) {
-        if (args.size() == 1 && args[0] == "routines") {
-          Trace::Emit("routines", DumpRoutines());
-        } else if (previous.run) {
-          previous.run(args);
-        }
-      });
+  ScriptCommands::BindDump("routines", [](const std::vector<std::string>&) { Trace::Emit("routines", DumpRoutines()); });
 }
 
 }  // namespace engine

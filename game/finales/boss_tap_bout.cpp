@@ -17,8 +17,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/character/player_controller.h"
+#include "game/core/run_context.h"
 #include "game/level/level_data.h"
-#include "game/level/level_manager.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/services/sound_manager.h"
 #include "game/services/vibro_controller.h"
@@ -52,9 +52,8 @@ void TapBout::OnEnable() {
 void TapBout::OnDisable() { fingerSub_.Reset(); }
 
 LevelData* TapBout::CurrentLevel() const {
-  if (CurrentLevelSource) return CurrentLevelSource();
-  auto* manager = LevelManager::Instance();
-  return manager ? manager->CurrentLevelData() : nullptr;
+  RunContext* run = RunContext::Current();
+  return run ? run->Level() : nullptr;
 }
 
 float TapBout::BaseMultiplier() const {

@@ -2,7 +2,6 @@
 // The tap bout shared by the boss fight and the bonus safe: a bar empties over `fullBarTime`, each
 // accepted tap makes the hero punch and raises the reward multiplier, and the bout completes once
 // the bar is empty with at least one tap counted. The two finales differ only through the hooks.
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -44,9 +43,6 @@ class TapBout : public BaseBehaviour {
   engine::ObjectRef<engine::ui::Text> xIncrease;
   engine::ObjectRef<engine::GameObject> tapTapRoot;
   std::vector<TapBoutConfig> difConfig;
-
-  // Where the multiplier is recorded; empty: the level manager's current record.
-  static inline std::function<LevelData*()> CurrentLevelSource;
 
   void OnEnable() override;   // listens to finger-downs
   void OnDisable() override;

@@ -9,7 +9,6 @@
 #include "engine/json/json_reader.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/sdk/trevik.h"
-#include "game/ui/framework/gui_popup_manager.h"
 
 namespace game {
 namespace {
@@ -24,25 +23,6 @@ float Clamp100(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, RankManag
 void RankPoints::Read(engine::JsonReader& r) {
   r.Read("level", level);
   r.Read("points", points);
-}
-
-void RankManager::Awake() {
-  SceneSingleton::Awake();
-  if (Instance() != this) return;
-  popupSub_ = GUIPopupManager::OnPopupClosed.Subscribe([this](PopupId id) {
-    if (id == PopupId::Rank) promotionPending_ = false;
-  });
-}
-
-void RankManager::OnDestroy() {
-  UnwireLinks();
-  SceneSingleton::OnDestroy();
-}
-
-RankManager::~RankManager() { UnwireLinks(); }
-
-void RankManager::UnwireLinks() {
-  popupSub_.Reset();
 }
 
 int RankManager::Rank() {
@@ -108,20 +88,18 @@ void RankManager::AddVideoPoints() {
   const float before = RankProgress();
   SetRankProgress(before + Trevik::gameConfig().rankVideoExp);
   engine::Trace::Emit("rank_points", {{"rank", Rank()}, {"from", before}, {"to", RankProgress()}, {"source", "video"}});
-  CheckLevelUp(nullptr);
 }
 
-void RankManager::CheckLevelUp(std::function<void()> callback) {
-  if (!IsRanksEnabled() || RankProgress() < kMaxProgress) return;
+std::optional<RankOffer> RankManager::TakePromotionOffer() {
+  if (!IsRanksEnabled() || RankProgress() < kMaxProgress) return std::nullopt;
   // Full points on the last rank have nowhere to go: a popup would promote to nothing, every time.
-  if (IsAllRanksUnlocked() || promotionPending_) return;
+  if (IsAllRanksUnlocked() || promotionPending_) return std::nullopt;
   const RankData* current = GetCurrentRankData();
   const RankData* next = NextRankData();
-  auto* popups = GUIPopupManager::Instance();
-  if (!current || !next || !popups) return;
+  if (!current || !next) return std::nullopt;
   promotionPending_ = true;
   engine::Trace::Emit("rank_up_offer", {{"rank", Rank()}, {"next", next->rankName}});
-  popups->ShowPopupWithId(PopupId::Rank, std::make_shared<RankPopupArgs>(*current, *next, std::move(callback)));
+  return RankOffer{*current, *next};
 }
 
 void RankManager::RankUp() {

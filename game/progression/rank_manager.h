@@ -1,7 +1,6 @@
 #pragma once
 // The rank ladder: won levels and a rewarded video add points towards the next rank; at 100 the
-// rank-up popup plays the promotion.
-#include <functional>
+// interface plays the promotion this offers.
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +8,6 @@
 
 #include "engine/core/event.h"
 #include "game/core/scene_singleton.h"
-#include "game/ui/framework/popup_id.h"
 
 namespace engine {
 class JsonReader;
@@ -29,12 +27,10 @@ struct RankPoints {
   void Read(engine::JsonReader& r);
 };
 
-struct RankPopupArgs : PopupArgs {
-  RankPopupArgs(RankData current, std::optional<RankData> next, std::function<void()> cb)
-      : currentData(std::move(current)), nextData(std::move(next)), callback(std::move(cb)) {}
-  RankData currentData;
-  std::optional<RankData> nextData;
-  std::function<void()> callback;
+// A promotion the interface should play: from the current rank to the next.
+struct RankOffer {
+  RankData current;
+  RankData next;
 };
 
 class RankManager : public SceneSingleton<RankManager> {
@@ -43,9 +39,6 @@ class RankManager : public SceneSingleton<RankManager> {
 
   std::vector<RankData> _data;  // the ladder from the lowest rank; index = rank number
 
-  ~RankManager() override;
-  void Awake() override;      // registers; the level-complete screen adds our points
-  void OnDestroy() override;  // it stops
 
   // The stored rank, never below 0. Writes do not flush.
   static int Rank();
@@ -63,11 +56,13 @@ class RankManager : public SceneSingleton<RankManager> {
 
   // Points of one won level at the current rank.
   void AddRankPoints();
-  // Points of the rank video, then the rank-up check at once.
+  // Points of the rank video; the caller offers the promotion at once.
   void AddVideoPoints();
-  // Opens the rank popup when the points are full and a next rank exists; once per promotion
-  // however often it is asked before the popup ran.
-  void CheckLevelUp(std::function<void()> callback);
+  // The promotion to play when the points are full and a next rank exists; once per promotion
+  // however often it is asked before the promotion ran or its popup closed.
+  std::optional<RankOffer> TakePromotionOffer();
+  // The popup that played the offer closed: a later full bar may offer again.
+  void OfferClosed() { promotionPending_ = false; }
   void RankUp();
 
   // Points per rank position: the remote list, else one entry per rank but the last (5 each, 1
@@ -78,10 +73,8 @@ class RankManager : public SceneSingleton<RankManager> {
   static inline engine::Event<> OnRankUp;
 
  private:
-  void UnwireLinks();
   std::optional<std::vector<RankPoints>> levelPoints;
-  bool promotionPending_ = false;  // a rank popup is asked for and has not promoted yet
-  engine::Subscription popupSub_;
+  bool promotionPending_ = false;  // an offer is out and has not promoted or closed yet
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/services/sdk_manager.h"
 #include "game/ui/hud/atlas_manager.h"
 #include "game/ui/hud/ui_feedback.h"
+#include "game/ui/popups/rank_popup.h"
 
 namespace game {
 namespace {
@@ -88,6 +89,7 @@ void RankController::OnAddPointsClick() {
     }
     // The points are earned even if the badge went while the video played.
     if (auto* ranks = RankManager::Instance()) ranks->AddVideoPoints();
+    OfferRankUp();
     if (!badge) return;
     badge->HideVideo();
     badge->ShowFill();

@@ -24,12 +24,20 @@ bool NamesEnabled() { return Trevik::gameConfig().rankNamesEnabled == 1; }
 
 }  // namespace
 
+void OfferRankUp() {
+  auto* ranks = RankManager::Instance();
+  auto* popups = GUIPopupManager::Instance();
+  if (!ranks || !popups) return;
+  if (auto offer = ranks->TakePromotionOffer())
+    popups->ShowPopupWithId(PopupId::Rank, std::make_shared<RankPopupArgs>(std::move(*offer)));
+}
+
 void RankPopup::Show(std::shared_ptr<PopupArgs> args, bool immediately, Action action) {
   GUIPopup::Show(args, immediately, std::move(action));
   auto rankArgs = std::dynamic_pointer_cast<RankPopupArgs>(args);
   if (!rankArgs) return;
   _args = std::move(rankArgs);
-  ShowRankData(_args->currentData);
+  ShowRankData(_args->offer.current);
   if (auto* button = btnContinueRoot.Get()) button->SetActive(false);
   StopRoutine(addLevel_);
   addLevel_ = StartRoutine(AddLevel());
@@ -39,6 +47,7 @@ void RankPopup::Show(std::shared_ptr<PopupArgs> args, bool immediately, Action a
 void RankPopup::Hide(bool immediately, Action action) {
   GUIPopup::Hide(immediately, std::move(action));
   _args.reset();
+  if (auto* ranks = RankManager::Instance()) ranks->OfferClosed();
 }
 
 void RankPopup::OnClosePopup() {
@@ -68,7 +77,7 @@ engine::Routine RankPopup::AddLevel() {
   co_await engine::Seconds(0.3f);
 
   if (auto* b = rankProgress.Get()) b->SetFillAmount(0.f);
-  if (_args && _args->nextData) ShowRankData(*_args->nextData);
+  if (_args) ShowRankData(_args->offer.next);
   if (auto* image = rankImage.Get())
     engine::Tween::Scale(image->transform(), 1.f, 0.15f).SetEase(engine::Ease::InCubic);
   if (auto* ranks = RankManager::Instance()) ranks->RankUp();

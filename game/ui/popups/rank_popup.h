@@ -13,6 +13,15 @@
 
 namespace game {
 
+struct RankPopupArgs : PopupArgs {
+  explicit RankPopupArgs(RankOffer o) : offer(std::move(o)) {}
+  RankOffer offer;
+};
+
+// Opens the rank popup when the rank manager has a promotion to offer and a popup manager is there
+// to show it.
+void OfferRankUp();
+
 class RankPopup : public GUIPopup {
  public:
   engine::ObjectRef<engine::GameObject> btnContinueRoot;

@@ -36,6 +36,7 @@
 #include "game/progression/offline_reward.h"
 #include "game/progression/rank_manager.h"
 #include "game/ui/hud/rank_controller.h"
+#include "game/ui/popups/rank_popup.h"
 
 
 namespace game {
@@ -192,7 +193,7 @@ void MainScreen::Hide(bool immediately, Action action) {
 void MainScreen::FadeIn() {
   auto* fade = fakeFade.Get();
   // The promotion waits for the main screen: it plays as the level comes into view.
-  if (auto* ranks = RankManager::Instance()) ranks->CheckLevelUp(nullptr);
+  OfferRankUp();
   if (!fade) {
     fadeComplete = true;
     DisplayHint();

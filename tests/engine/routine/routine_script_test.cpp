@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -114,28 +115,16 @@ TEST_F(RoutineDump, ListsEachRunningRoutineWithItsOwnerAndWait) {
 }
 
 TEST_F(RoutineDump, TheScriptVerbIsKnownWhenTheScriptIsCheckedAndKeepsOtherSubjects) {
-  // The verbs are process-wide: put back what the other tests registered.
-  struct Restore {
-    std::optional<ScriptCommands::Command> saved;
-    ~Restore() {
-      if (saved) ScriptCommands::Register("dump", saved->usage, saved->validate, saved->run);
-    }
-  } restore;
-  if (const ScriptCommands::Command* c = ScriptCommands::Find("dump")) restore.saved = *c;
   int otherDumps = 0;
-  ScriptCommands::Register(
-      "dump", "dump other",
-      [](const std::vector<std::string>& a) -> std::optional<std::string> {
-        if (a.size() == 1 && a[0] == "other") return std::nullopt;
-        return std::string("expected 'dump other'");
-      },
-      [&otherDumps](const std::vector<std::string>&) { ++otherDumps; });
+  ScriptCommands::BindDump("other", [&otherDumps](const std::vector<std::string>&) { ++otherDumps; });
   RegisterRoutineScriptCommands();
-  RegisterRoutineScriptCommands();  // again: still one subject, not wrapped twice
-  EXPECT_EQ(ScriptCommands::Find("dump")->usage, "dump other | dump routines");
+  RegisterRoutineScriptCommands();  // again: still one subject
+  const auto subjects = ScriptCommands::DumpSubjects();
+  EXPECT_EQ(std::count(subjects.begin(), subjects.end(), "routines"), 1);
+  EXPECT_EQ(std::count(subjects.begin(), subjects.end(), "other"), 1);
 
   const ScriptParseResult bad = ParseScript("at 0 dump nothing\n", "s.txt");
-  EXPECT_NE(bad.error.find("s.txt:1: dump: expected 'dump other'"), std::string::npos) << bad.error;
+  EXPECT_NE(bad.error.find("s.txt:1: dump: unknown subject 'nothing'"), std::string::npos) << bad.error;
 
   Blinker* b = GameObject::Create("Lamp")->AddComponent<Blinker>();
   b->Begin();
@@ -156,6 +145,7 @@ TEST_F(RoutineDump, TheScriptVerbIsKnownWhenTheScriptIsCheckedAndKeepsOtherSubje
     EXPECT_EQ(line.at("running")[0].at("object"), "Lamp");
   }
   EXPECT_EQ(lines, 1);
+  ScriptCommands::BindDump("other", nullptr);  // the counter goes with this test
 }
 
 }  // namespace

@@ -18,10 +18,6 @@ namespace {
 
 class BonusGameTest : public game_testing::TapBoutTest {
  protected:
-  void SetUp() override {
-    TapBoutTest::SetUp();
-    level = std::make_unique<LevelData>(SequenceName::Bonus, LevelType::Bonus);
-  }
   BonusGame* MakeGame(const std::string& remote) {
     Trevik::LoadRemoteConfigText(remote);
     auto* g = engine::GameObject::Create("BonusScreen")->AddComponent<BonusGame>();

@@ -1,8 +1,6 @@
 #pragma once
-// A tap bout on its own: an upgrade manager with a known base multiplier, a level record of the
-// test's own, a player controller holding the punch states, and vibration on.
-#include <memory>
-
+// A tap bout on its own: an upgrade manager with a known base multiplier, a loaded level whose
+// record takes the multiplier, a player controller holding the punch states, and vibration on.
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
@@ -12,6 +10,7 @@
 #include "game/progression/upgrade_manager.h"
 #include "game/services/vibro_controller.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/run_scene_fixture.h"
 
 namespace game_testing {
 
@@ -27,12 +26,8 @@ class TapBoutTest : public GameTest {
     controller = engine::GameObject::Create("PlayerController")->AddComponent<game::PlayerController>();
     controller->_playerFinishStates = {game::AnimatorState::AttackRH1, game::AnimatorState::AttackLH1,
                                        game::AnimatorState::AttackRH2};
-    level = std::make_unique<game::LevelData>(game::SequenceName::BossFight, game::LevelType::Regular);
-    game::TapBout::CurrentLevelSource = [this] { return level.get(); };
-  }
-  void TearDown() override {
-    game::TapBout::CurrentLevelSource = nullptr;
-    GameTest::TearDown();
+    level = run_testing::BuildLevelOnly(0.5f);
+    ASSERT_NE(level, nullptr);
   }
 
   void Tap() { engine::TouchInput::OnFingerDown.Raise(0, glm::vec2(540.f, 900.f)); }
@@ -52,7 +47,7 @@ class TapBoutTest : public GameTest {
 
   game::UpgradeManager* upgrades = nullptr;
   game::PlayerController* controller = nullptr;
-  std::unique_ptr<game::LevelData> level;
+  game::LevelData* level = nullptr;
 };
 
 }  // namespace game_testing

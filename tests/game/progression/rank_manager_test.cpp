@@ -13,6 +13,7 @@
 #include "game/player_data/persisted_keys.h"
 #include "game/sdk/trevik.h"
 #include "game/ui/framework/gui_popup_manager.h"
+#include "game/ui/popups/rank_popup.h"
 #include "tests/game/game_fixture.h"
 
 namespace game {
@@ -103,20 +104,19 @@ TEST_F(RankManagerTest, PointsStopAtOneHundredAndBadStoredValuesReadInside) {
 
 TEST_F(RankManagerTest, FullPointsOpenThePopupOnceAndRankUpStartsTheNextRank) {
   RankManager* m = Make(3);
-  m->CheckLevelUp(nullptr);
+  OfferRankUp();
   Frames(2);
   EXPECT_TRUE(popup->shown.empty());
 
   RankManager::SetRankProgress(100.f);
-  m->CheckLevelUp(nullptr);
-  m->CheckLevelUp(nullptr);  // the main screen again before the popup promoted
+  OfferRankUp();
+  OfferRankUp();  // the main screen again before the popup promoted
   Frames(30);
   ASSERT_EQ(popup->shown.size(), 1u);
   auto* args = dynamic_cast<RankPopupArgs*>(popup->shown[0].get());
   ASSERT_NE(args, nullptr);
-  EXPECT_EQ(args->currentData.rankName, "Rank 0");
-  ASSERT_TRUE(args->nextData);
-  EXPECT_EQ(args->nextData->rankName, "Rank 1");
+  EXPECT_EQ(args->offer.current.rankName, "Rank 0");
+  EXPECT_EQ(args->offer.next.rankName, "Rank 1");
 
   int raised = 0;
   auto sub = RankManager::OnRankUp.Subscribe([&] { ++raised; });
@@ -128,14 +128,14 @@ TEST_F(RankManagerTest, FullPointsOpenThePopupOnceAndRankUpStartsTheNextRank) {
 
   // Promoted to the last rank: full points there have nowhere to go.
   RankManager::SetRankProgress(100.f);
-  m->CheckLevelUp(nullptr);
+  OfferRankUp();
   Frames(30);
   ASSERT_EQ(popup->shown.size(), 2u);
   m->RankUp();
   CloseRankPopup();
   EXPECT_EQ(RankManager::Rank(), 2);
   Set(Keys::CurrentRankProgress, 100.f);
-  m->CheckLevelUp(nullptr);
+  OfferRankUp();
   Frames(30);
   EXPECT_EQ(popup->shown.size(), 2u);
   m->RankUp();
@@ -146,12 +146,13 @@ TEST_F(RankManagerTest, FullPointsOpenThePopupOnceAndRankUpStartsTheNextRank) {
   EXPECT_TRUE(Logged(engine::LogType::Error, "No rank after - 2"));
 }
 
-TEST_F(RankManagerTest, TheVideoAddsItsPointsAndChecksAtOnce) {
+TEST_F(RankManagerTest, TheVideoAddsItsPointsAndAFullBarIsOfferedAtOnce) {
   Trevik::LoadRemoteConfigText(R"({"rankVideoExp": 60})");
   RankManager* m = Make(5);
   RankManager::SetRankProgress(50.f);
   m->AddVideoPoints();
   EXPECT_FLOAT_EQ(RankManager::RankProgress(), 100.f);
+  OfferRankUp();
   Frames(30);
   EXPECT_EQ(popup->shown.size(), 1u);
 }
@@ -163,7 +164,7 @@ TEST_F(RankManagerTest, RanksSwitchedOffAddNothingAndOpenNothing) {
   m->AddVideoPoints();
   EXPECT_FLOAT_EQ(RankManager::RankProgress(), 0.f);
   RankManager::SetRankProgress(100.f);
-  m->CheckLevelUp(nullptr);
+  OfferRankUp();
   Frames(30);
   EXPECT_TRUE(popup->shown.empty());
 }
