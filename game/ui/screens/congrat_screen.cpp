@@ -26,9 +26,9 @@
 #include "game/ui/framework/gui_popup_manager.h"
 #include "game/ui/framework/gui_screen_manager.h"
 #include "game/ui/hud/gems_collect.h"
+#include "game/ui/hud/ui_feedback.h"
 #include "game/ui/popups/chest_popup.h"
 #include "game/ui/popups/heroes_popup_preview.h"
-#include "game/ui/screens/screen_feedback.h"
 
 namespace game {
 
@@ -150,7 +150,7 @@ void CongratScreen::Show(bool immediately, Action action) {
   PlayerManager::SetPlayerLevel(wonLevel_ + 1);
   engine::Trace::Emit("player_level", {{"from", wonLevel_}, {"to", PlayerManager::PlayerLevel()}});
 
-  ScreenFeedback::PlaySound("PM_Confetti", false, true);
+  UiFeedback::PlaySound("PM_Confetti");
   const PlayerManager* wallet = PlayerManager::Instance();
   ShowKeys(wallet ? wallet->TotalKeys() : 0);
 
@@ -287,7 +287,7 @@ void CongratScreen::ClearWishIfComplete() {
 void CongratScreen::OnNextBtnClicked() {
   switch (CurrentState) {
     case CongratStates::Claim: {
-      ScreenFeedback::PlayButtonClick();
+      UiFeedback::PlayButtonClick();
       if (!WishComplete()) {
         CurrentState = CongratStates::Reward;
         if (!CheckChestRoom()) {
@@ -349,7 +349,7 @@ void CongratScreen::OnSkipClick() {
 }
 
 void CongratScreen::OnSettingsClick() {
-  ScreenFeedback::PlayButtonClick();
+  UiFeedback::PlayButtonClick();
   if (auto* popups = GUIPopupManager::Instance()) popups->ShowPopupWithId(PopupId::Settings);
 }
 
@@ -361,7 +361,7 @@ void CongratScreen::ShowRateUs() {
 }
 
 void CongratScreen::ShowCollectCoinsEffect() {
-  ScreenFeedback::PlaySound("PM_MoneyClaim", false, true);
+  UiFeedback::PlaySound("PM_MoneyClaim");
   engine::ObjectRef<CongratScreen> self(this);
   auto done = [self] {
     if (auto* screen = self.Get()) screen->AfterCoinsFly();
