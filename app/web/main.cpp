@@ -13,6 +13,7 @@
 #include "app/app_options.h"
 #include "app/autoplay/autoplay_session.h"
 #include "app/headless_runner.h"
+#include "app/teardown.h"
 #include "engine/app/engine.h"
 #include "engine/audio/audio.h"
 #include "engine/core/event.h"
@@ -25,7 +26,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_renderer.h"
-#include "engine/scene/world.h"
 #include "engine/core/trace.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/sdk/channel_sdk.h"
@@ -94,12 +94,7 @@ void Shutdown(int code) {
   WebGame& g = *g_game;
   engine::Engine& eng = engine::Engine::Instance();
   eng.RemoveHook(g.drawHook);
-  engine::World::Instance().ClearScene(true);
-  eng.Shutdown();
-  engine::Haptics::SetDevice(nullptr);
-  engine::Renderer::overlayExtras = nullptr;
-  engine::Audio::Shutdown();
-  engine::Renderer::Shutdown();
+  app::TearDownDrawnSession();
   if (!g.session->End() && code == 0) code = 1;
   TraceSave("save_left");
   app::EndSession();
