@@ -15,6 +15,7 @@
 #include "app/headless_runner.h"
 #include "app/teardown.h"
 #include "engine/app/engine.h"
+#include "engine/app/script.h"
 #include "engine/audio/audio.h"
 #include "engine/core/event.h"
 #include "engine/core/log.h"
@@ -183,6 +184,11 @@ int Start(int argc, char** argv) {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bulkrun_persist_again() { PersistSave(); }
+// The page's tests compare the interface laid out here with the desktop build's `dump ui`.
+extern "C" EMSCRIPTEN_KEEPALIVE void bulkrun_dump_ui() {
+  if (const engine::ScriptCommands::Command* dump = engine::ScriptCommands::Find("dump"); dump && dump->run)
+    dump->run({"ui"});
+}
 
 int main(int argc, char** argv) {
   // The page's files are packed into the virtual file system's root; there is no executable
