@@ -176,7 +176,7 @@ void BuildLeg(Builder& b, const HeroLook& look, const Proportions& pr, int side)
   b.Add(shin, *meshes::Cylinder(0.098f * l, 0.08f, 14, Shade(look.shoes, 0.92f)), Translate({0.f, -0.36f, 0.f}));
   GameObject* foot = b.Bone(std::string(side < 0 ? bones::kFootL : bones::kFootR));
   b.Add(foot, *meshes::RoundedBox({0.19f * l, 0.13f, 0.31f}, 0.06f, 3, look.shoes), Translate({0.f, 0.f, 0.05f}));
-  b.Add(foot, *meshes::RoundedBox({0.2f * l, 0.04f, 0.32f}, 0.015f, 2, Shade(look.shoes, 0.55f)),
+  b.Add(foot, *meshes::RoundedBox({0.2f * l, 0.045f, 0.32f}, 0.02f, 2, Shade(look.shoes, 0.78f)),
         Translate({0.f, -0.06f, 0.05f}));
 }
 
