@@ -83,7 +83,8 @@ const Mesh* SkinnedMeshRenderer::RenderMesh() {
   }
   if (!moved) return &skinned_;
 
-  std::vector<glm::mat3> normalMats(palette_.size());
+  std::vector<glm::mat3>& normalMats = normalPalette_;
+  normalMats.resize(palette_.size());
   for (std::size_t i = 0; i < palette_.size(); ++i) normalMats[i] = glm::transpose(glm::inverse(glm::mat3(palette_[i])));
   skinned_.name = source->name;
   skinned_.vertices = source->vertices;

@@ -45,6 +45,7 @@ class SkinnedMeshRenderer : public MeshRenderer {
   std::vector<glm::mat4> bindInverse_;  // root-from-bone at bind time, inverted
   std::vector<BoneWeights> weights_;
   std::vector<glm::mat4> palette_;  // last applied root-space skin matrices
+  std::vector<glm::mat3> normalPalette_;  // kept so a frame's skinning allocates nothing
   const Mesh* lastSource_ = nullptr;
   unsigned lastSourceVersion_ = 0;
   Mesh skinned_;
