@@ -37,9 +37,9 @@ struct Proportions {
 Proportions ProportionsOf(HeroLook::Build b) {
   switch (b) {
     case HeroLook::Build::Standard: return {};
-    case HeroLook::Build::Broad: return {1.12f, 1.04f, 0.9f, 1.04f, 0.94f, 1.12f};
-    case HeroLook::Build::Stocky: return {1.04f, 1.14f, 1.16f, 1.12f, 1.04f, 1.f};
-    case HeroLook::Build::Lean: return {0.9f, 0.92f, 0.86f, 0.88f, 1.06f, 0.92f};
+    case HeroLook::Build::Broad: return {1.18f, 1.05f, 0.86f, 1.05f, 0.92f, 1.15f};
+    case HeroLook::Build::Stocky: return {1.06f, 1.16f, 1.22f, 1.16f, 1.05f, 1.f};
+    case HeroLook::Build::Lean: return {0.86f, 0.9f, 0.84f, 0.85f, 1.08f, 0.92f};
   }
   return {};
 }
@@ -99,7 +99,6 @@ Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 void BuildTorso(Builder& b, const HeroLook& look, const Proportions& pr) {
   using O = HeroLook::Outfit;
   const Color shirt = look.shirt;
-  const Color bare = look.outfit == O::TankTop ? look.skin : shirt;
   GameObject* hips = b.Bone(std::string(bones::kHips));
   b.Add(hips, *meshes::RoundedBox({0.5f * pr.waist, 0.28f, 0.32f * pr.waist}, 0.11f, 3, look.shorts),
         Translate({0.f, -0.02f, 0.f}));
@@ -120,12 +119,8 @@ void BuildTorso(Builder& b, const HeroLook& look, const Proportions& pr) {
   for (int side : {-1, 1})
     b.Add(chest, *meshes::Sphere(1.f, 14, 9, shirt),
           TranslateScale({0.13f * side * pr.chestWidth, 0.05f, 0.15f * pr.chestDepth}, {0.14f, 0.1f, 0.075f}), 0.035f);
-  b.Add(chest, *meshes::Sphere(1.f, 14, 8, bare),
+  b.Add(chest, *meshes::Sphere(1.f, 14, 8, shirt),
         TranslateScale({0.f, 0.17f, -0.03f}, {0.27f * pr.chestWidth, 0.09f, 0.16f * pr.chestDepth}), 0.02f);
-  if (look.outfit == O::TankTop)
-    for (int side : {-1, 1})
-      b.Add(chest, *meshes::RoundedBox({0.08f, 0.06f, 0.36f * pr.chestDepth}, 0.02f, 2, shirt),
-            Translate({0.15f * side, 0.2f, -0.01f}));
 
   GameObject* chestBone = b.Bone(std::string(bones::kChest));
   if (look.outfit == O::Hoodie)
