@@ -185,16 +185,16 @@ void BuildHead(Builder& b, const HeroLook& look, const Proportions& pr, bool und
   b.Add(head, *meshes::Sphere(r, 20, 14, look.skin), TranslateScale(c, {1.f, 1.05f, 0.96f}));
   for (int side : {-1, 1}) {
     b.Add(head, *meshes::Sphere(1.f, 10, 6, dark),
-          TranslateScale(c + glm::vec3(0.075f * side, 0.02f, 0.17f) * s, glm::vec3(0.03f, 0.042f, 0.016f) * s));
+          TranslateScale(c + glm::vec3(0.075f * side, 0.f, 0.175f) * s, glm::vec3(0.03f, 0.042f, 0.016f) * s));
     b.Add(head, *meshes::RoundedBox(glm::vec3(0.085f, 0.022f, 0.025f) * s, 0.008f, 1, dark),
-          TranslateRotate(c + glm::vec3(0.08f * side, 0.085f, 0.16f) * s, 8.f * side, {0, 0, 1}));
+          TranslateRotate(c + glm::vec3(0.08f * side, 0.058f, 0.172f) * s, 8.f * side, {0, 0, 1}));
     b.Add(head, *meshes::Sphere(1.f, 8, 6, Shade(look.skin, 0.95f)),
           TranslateScale(c + glm::vec3(0.198f * side, -0.01f, 0.f) * s, glm::vec3(0.025f, 0.05f, 0.04f) * s));
   }
-  b.Add(head, *meshes::Sphere(0.034f * s, 8, 6, Shade(look.skin, 0.93f)), Translate(c + glm::vec3(0.f, -0.02f, 0.19f) * s));
+  b.Add(head, *meshes::Sphere(0.034f * s, 8, 6, Shade(look.skin, 0.93f)), Translate(c + glm::vec3(0.f, -0.04f, 0.19f) * s));
   if (!look.beard)
     b.Add(head, *meshes::RoundedBox(glm::vec3(0.07f, 0.014f, 0.02f) * s, 0.006f, 1, dark),
-          Translate(c + glm::vec3(0.f, -0.085f, 0.172f) * s));
+          Translate(c + glm::vec3(0.f, -0.1f, 0.162f) * s));
 
   const Color hair = look.hairColour;
   if (underHat) {
@@ -205,7 +205,7 @@ void BuildHead(Builder& b, const HeroLook& look, const Proportions& pr, bool und
   } else {
     const auto cap = [&] {
       b.Add(head, *meshes::Sphere(r * 1.07f, 18, 10, hair),
-            TranslateScale(c + glm::vec3(0.f, 0.075f, -0.02f) * s, {1.f, 0.66f, 1.03f}));
+            TranslateScale(c + glm::vec3(0.f, 0.105f, -0.035f) * s, {1.f, 0.62f, 1.03f}));
     };
     switch (look.hair) {
       case H::Short:
