@@ -473,7 +473,9 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody* rb) {
   if (!b) return;
   rb->shapeDirty_ = false;
   // New child shapes first; the old ones stay alive until the body points at the new set.
-  std::vector<btCollisionShape*> retired;
+  // Kept between calls: a growing hero rebuilds its shape every step.
+  std::vector<btCollisionShape*>& retired = retiredShapes_;
+  retired.clear();
   const btTransform bodyPose = b->getWorldTransform();
   const btTransform inv = bodyPose.inverse();
   for (Collider* c : rb->colliders_) {
