@@ -66,6 +66,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  (void)size;  // unused when unpooled
   if (!frame) return;
 #ifndef ENGINE_ROUTINE_FRAMES_UNPOOLED
   if (size <= kPooledFrameBytes) {
@@ -77,7 +78,7 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     return;
   }
 #endif
-  ::operator delete(frame, size);
+  ::operator delete(frame);
 }
 
 namespace detail {
