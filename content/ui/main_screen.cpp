@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/sprites/interface_icons.h"
 #include "content/ui/ui_kit.h"
 #include "engine/scene/prefab.h"
 #include "engine/ui/button.h"
@@ -81,7 +82,7 @@ UpgradeButtonParts UpgradeButton(const char* name, GameObject* column, float y, 
   if (withVideo) {
     auto* video = Element("Video", obj, Anchor::LowerCenter, {0.f, 14.f}, {200.f, 60.f});
     AddImage(video, "Pill", kOrange);
-    AddImage(Element("Play", video->gameObject(), Anchor::MiddleLeft, {8.f, 0.f}, {44.f, 44.f}), "PlayBadge", kWhite);
+    AddImage(Element("Play", video->gameObject(), Anchor::MiddleLeft, {8.f, 0.f}, {48.f, 48.f}), kIconVideo, kWhite);
     LocalLabel("Free", video->gameObject(), Anchor::MiddleCenter, {20.f, 0.f}, {140.f, 56.f}, "免费", "free", 36.f);
     parts.videoRoot = video->gameObject();
     parts.videoRoot->SetActive(false);
@@ -162,8 +163,7 @@ void AddMainScreenSprites() {
   atlas.AddShape("UiLevelBonus", SpriteShape::Coin, grey);
   atlas.AddShape("UiLevelBossDone", SpriteShape::Star, {0.9f, 0.25f, 0.3f, 1.f});
   atlas.AddShape("UiLevelBoss", SpriteShape::Star, grey);
-  atlas.AddShape("UiSettings", SpriteShape::Ring, kWhite);
-  atlas.AddShape("UiHeroes", SpriteShape::Star, {1.f, 0.85f, 0.25f, 1.f});
+  AddInterfaceIcons();
 }
 
 MainScreenParts BuildMainScreen(const UiFramework& ui) {
@@ -189,13 +189,13 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
   GameObject* topObj = top->gameObject();
   auto* settings = Element("Settings", topObj, Anchor::UpperLeft, {40.f, -50.f}, {120.f, 120.f});
   AddButton(settings, "Circle", kPanel, [s] { s->OnSettingsClick(); });
-  AddImage(Element("Gear", settings->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {80.f, 80.f}), "UiSettings", kWhite);
+  AddImage(Element("Gear", settings->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {84.f, 84.f}), kIconSettings, kWhite);
   s->settingsRoot = settings->gameObject();
 
   auto* missions = Element("Missions", topObj, Anchor::UpperLeft, {40.f, -190.f}, {120.f, 120.f});
   AddButton(missions, "Circle", kPanel, [s] { s->OnMissionsBtnClick(); });
-  AddImage(Element("Star", missions->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {80.f, 80.f}), "Star",
-           {1.f, 0.85f, 0.25f, 1.f});
+  AddImage(Element("Icon", missions->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {86.f, 86.f}), kIconMissions,
+           kWhite);
   s->missionRoot = missions->gameObject();
 
   auto* rank = Element("Rank", topObj, Anchor::UpperRight, {-40.f, -190.f}, {120.f, 120.f});
@@ -259,7 +259,7 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
   heroes->SetAnchors({0.f, 0.45f}, {0.f, 0.45f});
   heroes->SetPivot({-0.8f, 0.5f});
   AddButton(heroes, "Panel", kPanel, [s] { s->OnHeroesPopupClick(); });
-  AddImage(Element("Icon", heroes->gameObject(), Anchor::MiddleCenter, {0.f, 20.f}, {120.f, 120.f}), "UiHeroes", kWhite);
+  AddImage(Element("Icon", heroes->gameObject(), Anchor::MiddleCenter, {0.f, 20.f}, {120.f, 120.f}), kIconHeroes, kWhite);
   LocalLabel("Caption", heroes->gameObject(), Anchor::LowerCenter, {0.f, 14.f}, {220.f, 56.f}, "英雄", "heroes", 40.f);
   s->heroesPopupRoot = heroes;
 
