@@ -18,6 +18,7 @@
 #include "engine/ui/ui_script.h"
 #include "game/character/hero_script.h"
 #include "game/sdk/script_commands.h"
+#include "game/ui/screens/main_screen_script.h"
 #include "engine/prefs/prefs.h"
 #include "engine/core/log.h"
 
@@ -73,6 +74,7 @@ int Run(const app::AppOptions& options) {
     content::RegisterLevelScriptCommands();
     game::RegisterHeroScriptCommands();
     game::RegisterScriptCommands();
+    game::RegisterMainScreenScriptCommands();
     app::autoplay::RegisterAutoplayScriptCommands();
     app::RegisterCountsScriptCommand();
     std::ifstream in(options.scriptFile);

@@ -292,23 +292,33 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
   gymTip->gameObject()->SetActive(false);
   s->gymTip = gymTip;
 
-  // The bottom: the start hint, the first-time guide and the cross-promotion box.
+  // The bottom: the start hint, the first-time guide and the cross-promotion box, all below the
+  // hero's feet (the camera keeps them above the lowest quarter of the screen).
   auto* bottom = Element("Bottom", root, Anchor::LowerCenter, {0.f, 0.f}, {1080.f, 640.f});
   GameObject* bottomObj = bottom->gameObject();
-  auto* hint = Element("StartHint", bottomObj, Anchor::MiddleCenter, {0.f, 60.f}, {800.f, 260.f});
+  auto* hint = Element("StartHint", bottomObj, Anchor::LowerCenter, {0.f, 20.f}, {800.f, 250.f});
   AddImage(Element("Hand", hint->gameObject(), Anchor::UpperCenter, {0.f, 0.f}, {140.f, 140.f}), "HandPointer", kWhite)
       ->gameObject()
       ->AddComponent<game::TipTween>();
   LocalLabel("Caption", hint->gameObject(), Anchor::LowerCenter, {0.f, 10.f}, {800.f, 90.f}, "滑动开始", "swipe_to_start",
              64.f);
   s->hintRoot = hint->gameObject();
-  auto* guide = Element("Guide", bottomObj, Anchor::MiddleCenter, {0.f, 260.f}, {900.f, 90.f});
-  AddText(guide, "左右滑动控制方向", 48.f);
+  auto* guide = Element("Guide", bottomObj, Anchor::LowerCenter, {0.f, 300.f}, {900.f, 80.f});
+  AddText(guide, "左右滑动控制方向", 46.f);
   guide->gameObject()->AddComponent<game::LocalizeOnEnable>()->key = "guide_swipe";
   guide->gameObject()->SetActive(false);
   s->guideRoot = guide->gameObject();
   auto* mini = Element("MiniVideo", bottomObj, Anchor::LowerRight, {-30.f, 40.f}, {300.f, 170.f});
   s->mini_video = mini;
+
+  // The save's notice: a plain dark toast under the top bar, shown once when there is one.
+  auto* notice = Element("SaveNotice", root, Anchor::UpperCenter, {0.f, -380.f}, {960.f, 130.f});
+  AddImage(notice, "Pill", {0.08f, 0.08f, 0.14f, 0.85f});
+  Text* noticeText = Caption("Text", notice->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {900.f, 110.f}, "", 36.f);
+  noticeText->SetWrap(true);
+  notice->gameObject()->SetActive(false);
+  s->saveNotice = notice;
+  s->saveNoticeText = noticeText;
 
   // Last child: the fade covers the whole screen until the level is revealed.
   auto* fadeRect = Element("FakeFade", root, Anchor::MiddleCenter, {0.f, 0.f}, {0.f, 0.f});

@@ -321,6 +321,8 @@ void GameManager::ShowGameTip(const std::string& text) {
     engine::ui::TweenAnchoredPositionY(rect, 150.f, 1.f);
   }
   engine::ObjectRef<engine::GameObject> tipRef(tip);
+  // The tip's backing fades with its words.
+  if (auto* back = tip->GetComponent<engine::ui::Image>()) engine::ui::TweenAlpha(back, 0.f, 0.3f).SetDelay(0.7f);
   if (label)
     engine::ui::TweenAlpha(label, 0.f, 0.3f).SetDelay(0.7f).OnComplete([tipRef] {
       if (auto* t = tipRef.Get()) engine::Destroy(t);
