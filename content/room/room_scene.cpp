@@ -4,6 +4,7 @@
 
 #include "content/room/gym_meshes.h"
 #include "content/sounds/sound_bank.h"
+#include "content/sprites/interface_icons.h"
 #include "content/ui/ui_kit.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
@@ -135,7 +136,7 @@ void BuildFitUpPanel(GameObject* panels, int i, game::GameManager* gm) {
   button->OnClick().AddListener([gm = engine::ObjectRef<game::GameManager>(gm), i] {
     if (auto* m = gm.Get()) m->FitUp_Ad(i);
   });
-  AddImage(Node("Badge", freeButton, Anchor::MiddleLeft, {18.f, 0.f}, {56.f, 56.f}), "PlayBadge");
+  AddImage(Node("Badge", freeButton, Anchor::MiddleLeft, {18.f, 0.f}, {56.f, 56.f}), content::kIconVideo);
   AddText(Node("Label", freeButton, Anchor::MiddleCenter, {28.f, 0.f}, {200.f, 70.f}), "免费升级", 36.f);
   free->SetActive(false);
   auto* wait = panel->AddComponent<game::VideoWait>();
@@ -159,16 +160,16 @@ void BuildExitDialog(GameObject* canvas, game::GameManager* gm) {
   // The question sits in the upper half, the two buttons on one row in the lower, both well
   // inside the panel's rim.
   auto* ask =
-      AddText(Node("Text", box, Anchor::UpperCenter, {0.f, -150.f}, {700.f, 160.f}), "确定要退出游戏吗？", 56.f);
+      AddText(Node("Text", box, Anchor::UpperCenter, {0.f, -110.f}, {700.f, 160.f}), "确定要退出游戏吗？", 56.f);
   ask->SetColor({0.25f, 0.25f, 0.3f, 1.f});
   ask->SetOutline({0.f, 0.f, 0.f, 0.f}, 0.f);
-  GameObject* stay = Node("Continue", box, Anchor::LowerCenter, {-180.f, 120.f}, {320.f, 120.f});
+  GameObject* stay = Node("Continue", box, Anchor::LowerCenter, {-180.f, 80.f}, {320.f, 120.f});
   AddImage(stay, "RoomFree");
   AddButton(stay)->OnClick().AddListener([exit = engine::ObjectRef<game::ExitGameRoom>(exit)] {
     if (auto* e = exit.Get()) e->ClosePanel();
   });
   AddText(Node("Text", stay, Anchor::MiddleCenter, {0.f, 0.f}, {300.f, 100.f}), "继续", 48.f);
-  GameObject* quit = Node("Exit", box, Anchor::LowerCenter, {180.f, 120.f}, {320.f, 120.f});
+  GameObject* quit = Node("Exit", box, Anchor::LowerCenter, {180.f, 80.f}, {320.f, 120.f});
   AddImage(quit, "RoomPrice");
   AddButton(quit)->OnClick().AddListener([exit = engine::ObjectRef<game::ExitGameRoom>(exit)] {
     if (auto* e = exit.Get()) e->ExitGame();
@@ -193,6 +194,7 @@ engine::Prefab TipTemplate() {
 
 void BuildRoomScene() {
   RegisterRoomSprites();
+  AddInterfaceIcons();
   GameObject* room = GameObject::Create("Room");
 
   GameObject* camObj = GameObject::Create("Main Camera", room);

@@ -312,7 +312,7 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
   s->mini_video = mini;
 
   // The save's notice: a plain dark toast under the top bar, shown once when there is one.
-  auto* notice = Element("SaveNotice", root, Anchor::UpperCenter, {0.f, -380.f}, {960.f, 130.f});
+  auto* notice = Element("SaveNotice", root, Anchor::UpperCenter, {0.f, -470.f}, {960.f, 130.f});
   AddImage(notice, "Pill", {0.08f, 0.08f, 0.14f, 0.85f});
   Text* noticeText = Caption("Text", notice->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {900.f, 110.f}, "", 36.f);
   noticeText->SetWrap(true);

@@ -18,6 +18,7 @@
 #include "game/character/player_controller.h"
 #include "game/player_data/player_manager.h"
 #include "game/progression/upgrade_manager.h"
+#include "game/ui/popups/chest_popup.h"
 #include "tests/game/ui/framework/framework_fixture.h"
 #include "tests/support/offscreen_gl.h"
 
@@ -105,6 +106,31 @@ TEST_F(HeroesPopupRenderTest, TheChestRoomShowsNineChests) {
       const glm::vec2 centre{540.f + 270.f * static_cast<float>(col - 1), 960.f + 260.f * static_cast<float>(1 - row)};
       EXPECT_GT(Share(centre - glm::vec2(60.f), centre + glm::vec2(60.f), wood), 0.2f);
     }
+}
+
+TEST_F(HeroesPopupRenderTest, TheChestRoomIsARoomOfItsOwnAndAnOpenedChestShowsItsGold) {
+  // Something bright on the screen below: the room must hide it.
+  auto* below = engine::GameObject::Create("Below", ui.screensRoot);
+  auto* rect = below->AddComponent<engine::ui::RectTransform>();
+  rect->Stretch();
+  below->AddComponent<engine::ui::Image>()->SetSprite("White");
+  wallet->SetTotalKeys(3);
+  ui.popupManager->ShowPopupWithId(PopupId::Chests);
+  Advance(1.5);
+  const auto white = [](testing_support::Rgb c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+  EXPECT_LT(Share({0.f, 0.f}, {1080.f, 1920.f}, white), 0.01f) << "the screen below shows through the chest room";
+
+  auto* popup = ui.popupManager->CurrentPopup();
+  ASSERT_NE(popup, nullptr);
+  auto* chests = dynamic_cast<ChestPopup*>(popup);
+  ASSERT_NE(chests, nullptr);
+  ChestItem* first = chests->_generatedItems.front().Get();
+  first->OnItemClicked();
+  Advance(0.5);
+  Dump("BULKRUN_GLTEST_DUMP_CHEST_OPEN");
+  EXPECT_TRUE(first->openedRoot.Get()->ActiveInHierarchy());
+  EXPECT_TRUE(first->glowRoot.Get()->ActiveInHierarchy()) << "the lid flies open in a burst of light";
+  EXPECT_NEAR(first->transform()->LocalScale().x, 1.f, 0.05f) << "the pop has settled";
 }
 
 }  // namespace
