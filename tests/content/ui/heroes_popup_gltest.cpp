@@ -10,6 +10,8 @@
 #include "content/characters/hero_template.h"
 #include "content/progression/hero_catalog.h"
 #include "content/ui/chest_room.h"
+#include "content/ui/hero_portraits.h"
+#include "engine/ui/sprite_atlas.h"
 #include "content/ui/main_screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -17,6 +19,7 @@
 #include "engine/scene/world.h"
 #include "game/character/player_controller.h"
 #include "game/player_data/player_manager.h"
+#include "game/core/run_context.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/ui/popups/chest_popup.h"
 #include "tests/game/ui/framework/framework_fixture.h"
@@ -38,6 +41,7 @@ class HeroesPopupRenderTest : public testing::FrameworkTest {
     Set(Keys::CurrentPlayerLevel, 2);
     engine::World::Instance().BeginBuild();
     auto* root = engine::GameObject::Create("Main");
+    root->AddComponent<RunContext>();  // the preview dresses through it
     engine::GameObject* managers = engine::GameObject::Create("Managers", root);
     wallet = engine::GameObject::Create("PlayerManager", managers)->AddComponent<PlayerManager>();
     auto* upgrades = engine::GameObject::Create("UpgradeManager", managers)->AddComponent<UpgradeManager>();
@@ -86,12 +90,31 @@ TEST_F(HeroesPopupRenderTest, TheShopPanelFillsTheBottomAndTheHeroStandsAboveIt)
   ui.popupManager->ShowPopupWithId(PopupId::HeroesPopup);
   Advance(1.0);
   Dump("BULKRUN_GLTEST_DUMP_HEROES");
+  // With a renderer, every hero's card carries its portrait (rendered once a process).
+  EXPECT_EQ(content::HeroPortraitStudio::Rendered(), 16);
+  const engine::ui::Sprite* portrait = engine::ui::SpriteAtlas::Instance().Find("UiHero_Player_1_1");
+  ASSERT_NE(portrait, nullptr);
+  EXPECT_EQ(portrait->Size(), glm::vec2(content::HeroPortraitStudio::kPortraitSize));
   // The tab strip's selected (orange) pill sits at the top of the panel.
   const auto orange = [](testing_support::Rgb c) { return c.r > 180 && c.g > 90 && c.g < 190 && c.b < 90; };
   EXPECT_GT(Share({240.f, 700.f}, {520.f, 760.f}, orange), 0.3f);
   // Something other than the backdrop stands on the stage above the panel: the hero.
   const auto notBackdrop = [](testing_support::Rgb c) { return c.r > 60 || c.g > 60 || c.b > 60; };
   EXPECT_GT(Share({400.f, 1000.f}, {680.f, 1500.f}, notBackdrop), 0.05f);
+}
+
+TEST_F(HeroesPopupRenderTest, ThePreviewStandsUndimmedInTheChosenHat) {
+  auto* upgrades = UpgradeManager::Instance();
+  const HatConfig* crown = upgrades->FindHatConfig(static_cast<PlayerHatType>(3));
+  ASSERT_NE(crown, nullptr);
+  upgrades->UnlockNewHat(*crown, SourceType::Free);
+  upgrades->SetCurrentHat(crown->type);
+  ui.popupManager->ShowPopupWithId(PopupId::HeroesPopup);
+  Advance(1.0);
+  Dump("BULKRUN_GLTEST_DUMP_HAT");
+  // The stage's sky shows at full strength around the hero: nothing dims it.
+  const auto sky = [](testing_support::Rgb c) { return c.r > 120 && c.b > 170; };
+  EXPECT_GT(Share({300.f, 1000.f}, {360.f, 1400.f}, sky), 0.8f);
 }
 
 TEST_F(HeroesPopupRenderTest, TheChestRoomShowsNineChests) {
