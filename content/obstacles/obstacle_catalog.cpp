@@ -52,8 +52,11 @@ void AddDebrisPool(engine::GameObject& obstacles) {
   auto* pool = obstacles.AddComponent<game::DebrisPool>();
   pool->shardMesh = looks::ShardMesh();
   // Unlit: a shard reads as a glint of the wall's glass from any side the light catches it.
-  static auto* shard = new engine::MaterialPtr(
-      engine::MakeTransparent(std::make_shared<engine::Material>(engine::ShaderKind::Unlit, "DebrisShard")));
+  static auto* shard = new engine::MaterialPtr([] {
+    auto m = engine::MakeTransparent(std::make_shared<engine::Material>(engine::ShaderKind::Unlit, "DebrisShard"));
+    m->cullBackFaces = false;
+    return m;
+  }());
   pool->shardMaterial = *shard;
   pool->chipMesh = looks::ChipMesh();
   pool->chipMaterial = looks::Solid();
