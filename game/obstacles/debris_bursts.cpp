@@ -28,15 +28,16 @@ glm::quat RandomTurn(CosmeticRandom& rng) {
   return glm::angleAxis(rng.Range(0.f, 6.2831853f), axis);
 }
 
-// Forward with the hero (a little faster, so the camera does not run into the piece), out to the
-// kerb on the piece's own side, and up a little.
-glm::vec3 Throw(CosmeticRandom& rng, const DebrisGround& ground, glm::vec3 at, glm::vec3 forward, float kick) {
+// Forward with the hero (`carry` of its speed: a little over 1 keeps the piece ahead of the
+// camera), out to the kerb on the piece's own side, and up a little.
+glm::vec3 Throw(CosmeticRandom& rng, const DebrisGround& ground, glm::vec3 at, glm::vec3 forward, float carry, float kick,
+                float outward = 0.f) {
   float across = glm::dot(at - ground.centre, ground.right);
   if (std::fabs(across) < 0.3f) across = rng.Value() < 0.5f ? -1.f : 1.f;
   const glm::vec3 out = ground.right * (across < 0.f ? -1.f : 1.f);
   const float hero = HeroForwardSpeed();
-  return forward * (hero * rng.Range(1.05f, 1.35f) + kick * rng.Range(0.2f, 0.6f)) +
-         out * (kick * rng.Range(0.3f, 0.8f) + std::fabs(across) * 0.4f) +
+  return forward * (hero * carry * rng.Range(0.9f, 1.15f) + kick * rng.Range(0.2f, 0.6f)) +
+         out * (outward * rng.Range(0.8f, 1.2f) + kick * rng.Range(0.3f, 0.8f) + std::fabs(across) * 0.4f) +
          glm::vec3(0.f, kick * rng.Range(0.3f, 0.7f), 0.f);
 }
 
@@ -86,7 +87,7 @@ int ShatterGlass(DebrisPool& pool, const WallFace& face, glm::vec3 punch, int co
       p.rotation = RandomTurn(rng);
       const float size = rng.Range(0.6f, 1.5f);
       p.scale = glm::vec3(size, size * rng.Range(0.8f, 1.6f), size * 0.35f);
-      p.velocity = Throw(rng, ground, at, forward, 3.f + 6.f * nearPunch) + rng.OnUnitSphere() * 1.5f;
+      p.velocity = Throw(rng, ground, at, forward, 1.2f, 3.f + 6.f * nearPunch) + rng.OnUnitSphere() * 1.5f;
       p.spin = rng.OnUnitSphere() * rng.Range(6.f, 16.f);
       p.lifetime = rng.Range(1.3f, 2.1f);
       p.radius = 0.05f;
@@ -96,7 +97,7 @@ int ShatterGlass(DebrisPool& pool, const WallFace& face, glm::vec3 punch, int co
   return made;
 }
 
-void ThrowAsDebris(DebrisPool& pool, const engine::MeshRenderer& renderer, const DebrisGround& ground, glm::vec3 from) {
+void ThrowAsDebris(DebrisPool& pool, const engine::MeshRenderer& renderer, const DebrisGround& ground, const DebrisThrow& how) {
   CosmeticRandom& rng = pool.Rng();
   const engine::Transform* t = renderer.transform();
   DebrisPiece p;
@@ -104,10 +105,10 @@ void ThrowAsDebris(DebrisPool& pool, const engine::MeshRenderer& renderer, const
   p.rotation = t->Rotation();
   p.scale = t->LossyScale();
   const glm::vec3 forward = Flat(glm::cross(ground.right, glm::vec3(0.f, 1.f, 0.f)));
-  const float nearHit = std::clamp(1.f - glm::distance(p.position, from) / 3.f, 0.f, 1.f);
-  p.velocity = Throw(rng, ground, p.position, forward, 2.5f + 4.f * nearHit);
-  p.spin = rng.OnUnitSphere() * rng.Range(3.f, 8.f);
-  p.lifetime = rng.Range(1.6f, 2.4f);
+  const float nearHit = std::clamp(1.f - glm::distance(p.position, how.from) / 3.f, 0.f, 1.f);
+  p.velocity = Throw(rng, ground, p.position, forward, how.carry, how.kick * (0.6f + 0.8f * nearHit), how.outward);
+  p.spin = rng.OnUnitSphere() * rng.Range(2.f, 4.f) * (1.f + how.kick * 0.25f);
+  p.lifetime = rng.Range(how.lifetime * 0.8f, how.lifetime * 1.2f);
   // It rests on its thinnest side.
   if (const engine::Mesh* mesh = renderer.GetMesh().get()) {
     const glm::vec3 e = mesh->CachedBounds().Extents() * p.scale;

@@ -37,9 +37,19 @@ DebrisGround RoadAt(glm::vec3 spot, glm::vec3 right);
 // `count` shards spread over the face, the ones near `punch` flung hardest.
 int ShatterGlass(DebrisPool& pool, const WallFace& face, glm::vec3 punch, int count, engine::Color tint);
 
-// A solid piece shown by `renderer` leaves as debris of the same mesh, material, pose and size,
-// pushed away from `from`; the caller hides the original.
-void ThrowAsDebris(DebrisPool& pool, const engine::MeshRenderer& renderer, const DebrisGround& ground, glm::vec3 from);
+// How a solid piece leaves: pushed away from `from` by `kick`, and carried forward at `carry`
+// times the hero's speed (a punched brick keeps ahead of the camera; one that only crumbles stays).
+struct DebrisThrow {
+  glm::vec3 from{0.f};
+  float carry = 1.2f;
+  float kick = 4.f;
+  float outward = 0.f;    // at least this fast towards the nearer kerb
+  float lifetime = 2.2f;  // seconds, give or take a fifth
+};
+
+// A solid piece shown by `renderer` leaves as debris of the same mesh, material, pose and size;
+// the caller hides the original.
+void ThrowAsDebris(DebrisPool& pool, const engine::MeshRenderer& renderer, const DebrisGround& ground, const DebrisThrow& how);
 
 // A puff of small chips at a hit over the road at height groundY, thrown mostly forward and up.
 int ChipBurst(DebrisPool& pool, glm::vec3 at, float groundY, glm::vec3 forward, engine::Color color, int count,

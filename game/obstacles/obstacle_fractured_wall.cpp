@@ -1,5 +1,7 @@
 #include "game/obstacles/obstacle_fractured_wall.h"
 
+#include <algorithm>
+
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "game/character/player_controller.h"
@@ -14,6 +16,10 @@
 #include "game/services/vibro_controller.h"
 
 namespace game {
+
+namespace {
+constexpr float kHoleHalfWidth = 2.f;  // the hero's breach through a wall, each side of its middle
+}  // namespace
 
 std::string_view FracturedWallSound(ObstacleType type) {
   switch (type) {
@@ -90,14 +96,25 @@ void ObstacleFracturedWall::Smash(const BrickBurst& burst) {
     TraceDebris(Name(type), "shards", ShatterGlass(*pool, face, burst.from, shardCount, shardTint));
     return;
   }
+  // Every brick goes as debris: the punched ones and those in the hero's way fly on ahead, the
+  // rest crumble out to the sides, so the camera never runs into a standing brick.
   const DebrisGround ground = RoadAt(face.foot, face.right);
+  const float heroAcross = glm::dot(burst.from - face.foot, face.right);
   int thrown = 0;
-  for (Brick* b : blown)
-    if (auto* r = b->gameObject()->GetComponent<engine::MeshRenderer>(); r && r->visible) {
-      ThrowAsDebris(*pool, *r, ground, burst.from);
-      r->visible = false;
-      ++thrown;
-    }
+  for (const auto& ref : _allBricks) {
+    Brick* b = ref.Get();
+    auto* r = b ? b->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (!r || !r->visible || !b->gameObject()->ActiveInHierarchy()) continue;
+    const bool punched = std::find(blown.begin(), blown.end(), b) != blown.end();
+    const float across = glm::dot(b->transform()->Position() - face.foot, face.right);
+    const bool inTheWay = std::fabs(across - heroAcross) < kHoleHalfWidth;
+    // What only crumbles must be off the road before the camera gets there, a second later.
+    const DebrisThrow how = punched || inTheWay ? DebrisThrow{burst.from, 1.25f, 5.f, 0.f, 2.2f}
+                                                : DebrisThrow{burst.from, 0.3f, 2.f, 5.5f, 1.2f};
+    ThrowAsDebris(*pool, *r, ground, how);
+    r->visible = false;
+    ++thrown;
+  }
   TraceDebris(Name(type), "bricks", thrown);
 }
 
