@@ -85,8 +85,8 @@ int ShatterGlass(DebrisPool& pool, const WallFace& face, glm::vec3 punch, int co
       DebrisPiece p;
       p.position = at;
       p.rotation = RandomTurn(rng);
-      const float size = rng.Range(0.6f, 1.5f);
-      p.scale = glm::vec3(size, size * rng.Range(0.8f, 1.6f), size * 0.35f);
+      const float size = rng.Range(0.5f, 1.2f);
+      p.scale = glm::vec3(size, size * rng.Range(0.8f, 1.4f), size * 0.35f);
       p.velocity = Throw(rng, ground, at, forward, 1.2f, 3.f + 6.f * nearPunch) + rng.OnUnitSphere() * 1.5f;
       p.spin = rng.OnUnitSphere() * rng.Range(6.f, 16.f);
       p.lifetime = rng.Range(1.3f, 2.1f);

@@ -102,8 +102,8 @@ void DebrisPool::Update() {
     if (std::fabs(across) < s.ground.halfWidth && p.position.y < rest && p.position.y > rest - 1.f && p.velocity.y < 0.f) {
       p.position.y = rest;
       p.velocity.y = -p.velocity.y * 0.3f;
-      p.velocity.x *= 0.7f;
-      p.velocity.z *= 0.7f;
+      p.velocity.x *= 0.8f;
+      p.velocity.z *= 0.8f;
       p.spin *= 0.6f;
     }
     const float turn = glm::length(p.spin);

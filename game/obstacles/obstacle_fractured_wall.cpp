@@ -109,8 +109,8 @@ void ObstacleFracturedWall::Smash(const BrickBurst& burst) {
     const float across = glm::dot(b->transform()->Position() - face.foot, face.right);
     const bool inTheWay = std::fabs(across - heroAcross) < kHoleHalfWidth;
     // What only crumbles must be off the road before the camera gets there, a second later.
-    const DebrisThrow how = punched || inTheWay ? DebrisThrow{burst.from, 1.25f, 5.f, 0.f, 2.2f}
-                                                : DebrisThrow{burst.from, 0.3f, 2.f, 5.5f, 1.2f};
+    const DebrisThrow how = punched || inTheWay ? DebrisThrow{burst.from, 1.25f, 5.f, 0.f, 1.8f}
+                                                : DebrisThrow{burst.from, 0.3f, 2.f, 6.5f, 0.85f};
     ThrowAsDebris(*pool, *r, ground, how);
     r->visible = false;
     ++thrown;

@@ -65,7 +65,7 @@ void PowerBarJuice::Pulse(float amount) {
       if (engine::ui::Image* i = ref.Get()) i->SetColor(c);
     }).SetTarget(image);
   }
-  engine::Trace::Emit("power_bar_pulse", {{"progress", std::round(amount * 1000.f) / 1000.f}});
+  engine::Trace::Emit("power_bar_pulse", {{"progress", std::round(static_cast<double>(amount) * 1000.0) / 1000.0}});
 }
 
 glm::vec2 PowerBarJuice::Place(glm::vec2 at, glm::vec2 canvasSize) {
