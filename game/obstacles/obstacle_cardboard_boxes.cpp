@@ -78,7 +78,7 @@ void ObstacleCardboardBoxes::Smash() {
     engine::GameObject* box = body ? body->gameObject() : nullptr;
     if (!box || !box->ActiveInHierarchy()) continue;
     if (auto* r = box->GetComponent<engine::MeshRenderer>(); r && r->visible) {
-      ThrowAsDebris(*pool, *r, ground, {from, 1.2f, 4.f, 2.f, 1.6f});
+      ThrowAsDebris(*pool, *r, ground, {from, 1.3f, 3.f, 5.f, 1.4f});
       r->visible = false;
       ++thrown;
     }

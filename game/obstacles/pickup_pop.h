@@ -10,9 +10,9 @@ class GameObject;
 
 namespace game {
 
-inline constexpr float kPickupPopScale = 1.5f;   // the peak, times the look's own size
-inline constexpr float kPickupPopGrow = 0.07f;   // seconds up to the peak
-inline constexpr float kPickupPopShrink = 0.16f;  // seconds from the peak to nothing
+inline constexpr float kPickupPopScale = 1.3f;   // the peak, times the look's own size
+inline constexpr float kPickupPopGrow = 0.06f;   // seconds up to the peak
+inline constexpr float kPickupPopShrink = 0.12f;  // seconds from the peak to nothing
 
 // `visual` is a child of `pickup`; `what` names the pickup in the trace ("food", "gem", "key").
 // Nothing without a visual.

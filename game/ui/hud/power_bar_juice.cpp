@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/tween/tween.h"
 #include "game/core/run_context.h"
@@ -36,7 +37,12 @@ void PowerBarJuice::OnEnable() {
   powerSub_ = LevelData::OnPowerProgressChanged.Subscribe(this, &PowerBarJuice::OnPowerProgressChanged);
 }
 
-void PowerBarJuice::OnDisable() { powerSub_.Reset(); }
+void PowerBarJuice::OnDisable() {
+  powerSub_.Reset();
+  if (flashLeft_ > 0.f)
+    if (engine::ui::Image* image = fill.Get()) image->SetColor(baseColor_);
+  flashLeft_ = 0.f;
+}
 
 void PowerBarJuice::OnPowerProgressChanged(float amount) {
   const bool gain = last_ >= 0.f && amount > last_ + 1e-5f;
@@ -57,15 +63,22 @@ void PowerBarJuice::Pulse(float amount) {
       baseColor_ = image->Color();
       haveBase_ = true;
     }
-    engine::Tween::KillTweens(image);
-    const glm::vec4 flash = glm::mix(baseColor_, glm::vec4(1.f, 1.f, 1.f, baseColor_.a), brighten);
-    image->SetColor(flash);
-    engine::ObjectRef<engine::ui::Image> ref(image);
-    engine::Tween::Color(flash, baseColor_, pulseTime, [ref](glm::vec4 c) {
-      if (engine::ui::Image* i = ref.Get()) i->SetColor(c);
-    }).SetTarget(image);
+    // Timed here, not tweened: the screen's own tween of the fill amount runs on the same image.
+    flashLeft_ = pulseTime;
+    image->SetColor(FlashColor(1.f));
   }
   engine::Trace::Emit("power_bar_pulse", {{"progress", std::round(static_cast<double>(amount) * 1000.0) / 1000.0}});
+}
+
+glm::vec4 PowerBarJuice::FlashColor(float k) const {
+  const glm::vec4 flash = glm::mix(baseColor_, glm::vec4(1.f, 1.f, 1.f, baseColor_.a), brighten);
+  return glm::mix(baseColor_, flash, std::clamp(k, 0.f, 1.f));
+}
+
+void PowerBarJuice::Update() {
+  if (flashLeft_ <= 0.f) return;
+  flashLeft_ = std::max(0.f, flashLeft_ - engine::Time::DeltaTime());
+  if (engine::ui::Image* image = fill.Get()) image->SetColor(FlashColor(pulseTime > 0.f ? flashLeft_ / pulseTime : 0.f));
 }
 
 glm::vec2 PowerBarJuice::Place(glm::vec2 at, glm::vec2 canvasSize) {

@@ -40,10 +40,11 @@ class PowerBarJuice : public BaseBehaviour {
 
   void OnEnable() override;   // follows the level's power
   void OnDisable() override;  // stops following it
+  void Update() override;     // fades the flash of the last pulse
 
   // A rise of the power progress pulses; a fall or the first value seen does not.
   void OnPowerProgressChanged(float amount);
-  void Pulse(float amount);
+  void Pulse(float amount);  // the punch and the flash, whatever the amount
   // Where the bar stands for a hero seen at `at` (canvas units from the centre).
   glm::vec2 Place(glm::vec2 at, glm::vec2 canvasSize);
 
@@ -51,7 +52,10 @@ class PowerBarJuice : public BaseBehaviour {
   bool Clamped() const { return clamped_; }
 
  private:
+  glm::vec4 FlashColor(float k) const;  // k: 1 at the flash, 0 back at the bar's colour
+
   float last_ = -1.f;
+  float flashLeft_ = 0.f;
   int pulses_ = 0;
   bool clamped_ = false;
   bool haveBase_ = false;
