@@ -9,6 +9,7 @@
 #include "game/character/player_controller.h"
 #include "game/character/players_character.h"
 #include "game/core/run_context.h"
+#include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_manager.h"
 
 namespace game {
@@ -116,6 +117,28 @@ void ThrowAsDebris(DebrisPool& pool, const engine::MeshRenderer& renderer, const
   }
   p.tint = renderer.HasPropertyBlock() ? renderer.PropertyBlock().GetColor("_Color", engine::Color(1.f)) : engine::Color(1.f);
   pool.Launch(renderer.GetMesh(), renderer.SharedMaterial(), ground, p);
+}
+
+int CrumbleBricks(DebrisPool& pool, const std::vector<engine::ObjectRef<Brick>>& bricks, const std::vector<Brick*>& punched,
+                  const WallFace& face, glm::vec3 from) {
+  constexpr float kHoleHalfWidth = 2.f;  // the hero's breach, each side of its middle
+  const DebrisGround ground = RoadAt(face.foot, face.right);
+  const float heroAcross = glm::dot(from - face.foot, face.right);
+  int thrown = 0;
+  for (const auto& ref : bricks) {
+    Brick* b = ref.Get();
+    auto* r = b ? b->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (!r || !r->visible || !b->gameObject()->ActiveInHierarchy()) continue;
+    const bool hit = std::find(punched.begin(), punched.end(), b) != punched.end();
+    const float across = glm::dot(b->transform()->Position() - face.foot, face.right);
+    const bool inTheWay = std::fabs(across - heroAcross) < kHoleHalfWidth;
+    // What only crumbles must be off the road before the camera gets there, a second later.
+    const DebrisThrow how = hit || inTheWay ? DebrisThrow{from, 1.25f, 5.f, 0.f, 1.8f} : DebrisThrow{from, 0.3f, 2.f, 6.5f, 0.85f};
+    ThrowAsDebris(pool, *r, ground, how);
+    r->visible = false;
+    ++thrown;
+  }
+  return thrown;
 }
 
 int ChipBurst(DebrisPool& pool, glm::vec3 at, float groundY, glm::vec3 forward, engine::Color color, int count,

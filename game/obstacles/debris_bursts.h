@@ -3,9 +3,12 @@
 // solid pieces carrying on as debris of their real size, and puffs of chips at a hit. Every piece
 // moves forward with the hero and out towards the nearer kerb, so it leaves the view sideways
 // instead of coming at the camera.
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/render/material.h"
+#include "engine/scene/object.h"
 #include "game/obstacles/debris_pool.h"
 
 namespace engine {
@@ -14,6 +17,8 @@ class Transform;
 }  // namespace engine
 
 namespace game {
+
+class Brick;
 
 // The run's pool (on the obstacle manager), or none outside a run.
 DebrisPool* CurrentDebris();
@@ -50,6 +55,12 @@ struct DebrisThrow {
 // A solid piece shown by `renderer` leaves as debris of the same mesh, material, pose and size;
 // the caller hides the original.
 void ThrowAsDebris(DebrisPool& pool, const engine::MeshRenderer& renderer, const DebrisGround& ground, const DebrisThrow& how);
+
+// A burst wall comes down whole as debris (the bricks' bodies are left to the caller): the
+// punched bricks and those in the hero's way fly on ahead, the rest crumble out to both kerbs,
+// so the camera never runs into a standing brick. Hides what it throws; returns how many.
+int CrumbleBricks(DebrisPool& pool, const std::vector<engine::ObjectRef<Brick>>& bricks, const std::vector<Brick*>& punched,
+                  const WallFace& face, glm::vec3 from);
 
 // A puff of small chips at a hit over the road at height groundY, thrown mostly forward and up.
 int ChipBurst(DebrisPool& pool, glm::vec3 at, float groundY, glm::vec3 forward, engine::Color color, int count,

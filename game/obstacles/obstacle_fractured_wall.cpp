@@ -1,6 +1,5 @@
 #include "game/obstacles/obstacle_fractured_wall.h"
 
-#include <algorithm>
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
@@ -17,9 +16,6 @@
 
 namespace game {
 
-namespace {
-constexpr float kHoleHalfWidth = 2.f;  // the hero's breach through a wall, each side of its middle
-}  // namespace
 
 std::string_view FracturedWallSound(ObstacleType type) {
   switch (type) {
@@ -96,25 +92,7 @@ void ObstacleFracturedWall::Smash(const BrickBurst& burst) {
     TraceDebris(Name(type), "shards", ShatterGlass(*pool, face, burst.from, shardCount, shardTint));
     return;
   }
-  // Every brick goes as debris: the punched ones and those in the hero's way fly on ahead, the
-  // rest crumble out to the sides, so the camera never runs into a standing brick.
-  const DebrisGround ground = RoadAt(face.foot, face.right);
-  const float heroAcross = glm::dot(burst.from - face.foot, face.right);
-  int thrown = 0;
-  for (const auto& ref : _allBricks) {
-    Brick* b = ref.Get();
-    auto* r = b ? b->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
-    if (!r || !r->visible || !b->gameObject()->ActiveInHierarchy()) continue;
-    const bool punched = std::find(blown.begin(), blown.end(), b) != blown.end();
-    const float across = glm::dot(b->transform()->Position() - face.foot, face.right);
-    const bool inTheWay = std::fabs(across - heroAcross) < kHoleHalfWidth;
-    // What only crumbles must be off the road before the camera gets there, a second later.
-    const DebrisThrow how = punched || inTheWay ? DebrisThrow{burst.from, 1.25f, 5.f, 0.f, 1.8f}
-                                                : DebrisThrow{burst.from, 0.3f, 2.f, 6.5f, 0.85f};
-    ThrowAsDebris(*pool, *r, ground, how);
-    r->visible = false;
-    ++thrown;
-  }
+  const int thrown = CrumbleBricks(*pool, _allBricks, blown, face, burst.from);
   TraceDebris(Name(type), "bricks", thrown);
 }
 
