@@ -1,5 +1,7 @@
 #include "game/obstacles/pickup_pop.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/trace.h"
@@ -45,7 +47,7 @@ void PopPickup(engine::GameObject* pickup, engine::GameObject* visual, std::stri
               t->SetLocalScale(size);
             });
       });
-  engine::Trace::Emit("pickup_pop", {{"what", what}, {"scale", kPickupPopScale}});
+  engine::Trace::Emit("pickup_pop", {{"what", what}, {"scale", std::round(static_cast<double>(kPickupPopScale) * 100.0) / 100.0}});
 }
 
 }  // namespace game
