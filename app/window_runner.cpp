@@ -110,6 +110,7 @@ int RunWindow(const WindowOptions& o) {
   bool screenshotTaken = o.screenshotFile.empty();
   int screenshotFramesLeft = -1;
   const auto start = Clock::now();
+  float fixedElapsed = 0.f;
   auto last = start;
   while (!window->CloseRequested() && !eng.QuitRequested()) {
     if (window->Minimized()) {
@@ -131,7 +132,10 @@ int RunWindow(const WindowOptions& o) {
     window->Swap();
     FrameStats::EndFrame();
 
-    const float elapsed = std::chrono::duration<float>(Clock::now() - start).count();
+    // A run of fixed frames is timed by its frames, so a screenshot lands on the same moment of it
+    // however fast the machine draws.
+    fixedElapsed += dt;
+    const float elapsed = o.fixedDt > 0.f ? fixedElapsed : std::chrono::duration<float>(Clock::now() - start).count();
     if (!screenshotTaken && elapsed >= o.screenshotAt) {
       engine::Renderer::RequestScreenshot(o.screenshotFile);
       screenshotTaken = true;

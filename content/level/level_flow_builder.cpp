@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "content/effects/rage_fx.h"
 #include "content/level/level_templates.h"
 #include "engine/app/script.h"
 #include "engine/core/log.h"
@@ -183,6 +184,7 @@ void BuildLevelFlow(engine::GameObject& mainRoot) {
     root.AddComponent<engine::TrackFollower>();
   });
   cam->_speedFxs.push_back(AddSpeedLines(*mainCamera));
+  mainCamera->AddComponent<RageFx>();
 
   AddDaylight(mainRoot);
   world.EndBuild();

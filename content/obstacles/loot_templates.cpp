@@ -90,10 +90,13 @@ engine::Prefab PickUpSparkle(const std::string& name, engine::Color color) {
     ps->rateOverTime = 0.f;
     ps->bursts = {{0.f, 12}};
     ps->startLifetime = {0.3f, 0.5f};
-    ps->startSpeed = {1.5f, 3.f};
-    ps->startSize = {0.1f, 0.2f};
+    // Bigger and quicker than dust, fading as they shrink: a glint, not a puff.
+    ps->startSpeed = {2.5f, 4.5f};
+    ps->startSize = {0.22f, 0.42f};
     ps->startColorMin = color;
     ps->startColorMax = looks::colors::kWhite;
+    ps->sizeOverLifetime.keys = {{0.f, 1.f}, {1.f, 0.2f}};
+    ps->colorOverLifetime.keys = {{0.f, {1.f, 1.f, 1.f, 1.f}}, {0.6f, {1.f, 1.f, 1.f, 0.9f}}, {1.f, {1.f, 1.f, 1.f, 0.f}}};
     ps->shape = engine::EmitShape::Sphere;
     ps->shapeRadius = 0.3f;
   });
@@ -103,10 +106,11 @@ engine::Prefab FoodTemplate(game::PowerPackType pack, game::PowerLootType size) 
   const std::string name = std::string(game::Name(pack)) + "_" + std::string(game::Name(size));
   return engine::Prefab(name, [pack, size](engine::GameObject& root) {
     const bool big = size == game::PowerLootType::Big;
-    looks::AddMesh(&root, "Visual", FoodMesh(pack, size), {0.f, 0.8f, 0.f});
+    engine::GameObject* visual = looks::AddMesh(&root, "Visual", FoodMesh(pack, size), {0.f, 0.8f, 0.f});
     root.AddComponent<LootIdleMotion>();
     AddPickupTrigger(root, big ? 0.9f : 0.7f);
     auto* food = root.AddComponent<game::LootPower>();
+    food->visualRoot = visual;
     food->currentType = size;
     food->_fxLink = PickUpSparkle("FoodSparkle", big ? kHazardYellow : kWhite);
   });
@@ -125,7 +129,9 @@ engine::Prefab GemTemplate() {
     auto* motion = root.AddComponent<LootIdleMotion>();
     motion->turnSpeed = 120.f;
     AddPickupTrigger(root, 0.7f);
-    root.AddComponent<game::LootGem>()->_fxLink = PickUpSparkle("GemSparkle", kGem);
+    auto* gem = root.AddComponent<game::LootGem>();
+    gem->_fxLink = PickUpSparkle("GemSparkle", kGem);
+    gem->visualRoot = visual;
   });
 }
 
@@ -139,11 +145,13 @@ engine::Prefab KeyTemplate() {
       Append(*m, *engine::meshes::Box({0.16f, 0.1f, 0.12f}, kGold), Translate({0.08f, -0.45f, 0.f}));
       return m;
     });
-    looks::AddMesh(&root, "Visual", mesh, {0.f, 1.f, 0.f});
+    engine::GameObject* visual = looks::AddMesh(&root, "Visual", mesh, {0.f, 1.f, 0.f});
     auto* motion = root.AddComponent<LootIdleMotion>();
     motion->turnSpeed = 150.f;
     AddPickupTrigger(root, 0.8f);
-    root.AddComponent<game::LootKey>()->_fxLink = PickUpSparkle("KeySparkle", kGold);
+    auto* key = root.AddComponent<game::LootKey>();
+    key->_fxLink = PickUpSparkle("KeySparkle", kGold);
+    key->visualRoot = visual;
   });
 }
 

@@ -8,7 +8,9 @@
 #include "content/obstacles/obstacle_templates.h"
 #include "content/obstacles/tool_templates.h"
 #include "engine/core/log.h"
+#include "engine/render/material.h"
 #include "engine/scene/game_object.h"
+#include "game/obstacles/debris_pool.h"
 #include "game/obstacles/loot_gem.h"
 #include "game/obstacles/loot_power.h"
 #include "game/obstacles/obstacle_manager.h"
@@ -46,6 +48,20 @@ void FillObstacleCatalog(game::ObstacleManager& manager) {
     manager._guesWall.push_back({kind, TemplatesOf(kind)});
 }
 
+void AddDebrisPool(engine::GameObject& obstacles) {
+  auto* pool = obstacles.AddComponent<game::DebrisPool>();
+  pool->shardMesh = looks::ShardMesh();
+  // Unlit: a shard reads as a glint of the wall's glass from any side the light catches it.
+  static auto* shard = new engine::MaterialPtr([] {
+    auto m = engine::MakeTransparent(std::make_shared<engine::Material>(engine::ShaderKind::Unlit, "DebrisShard"));
+    m->cullBackFaces = false;
+    return m;
+  }());
+  pool->shardMaterial = *shard;
+  pool->chipMesh = looks::ChipMesh();
+  pool->chipMaterial = looks::Solid();
+}
+
 void FillToolsCatalog(game::ToolsManager& tools) {
   tools._pickUp = PickUpSparkle("ToolPickUp", looks::colors::kKeyGreen);
   tools._pickUpWrong = BurstFx("ToolPickUpWrong", looks::colors::kKeyRed, 16, 4.f);
@@ -56,7 +72,9 @@ void FillToolsCatalog(game::ToolsManager& tools) {
 }
 
 void CreateObstacleManagers(engine::GameObject* parent) {
-  FillObstacleCatalog(*engine::GameObject::Create("ObstacleManager", parent)->AddComponent<game::ObstacleManager>());
+  engine::GameObject* obstacles = engine::GameObject::Create("ObstacleManager", parent);
+  FillObstacleCatalog(*obstacles->AddComponent<game::ObstacleManager>());
+  AddDebrisPool(*obstacles);
   FillToolsCatalog(*engine::GameObject::Create("ToolsManager", parent)->AddComponent<game::ToolsManager>());
 }
 

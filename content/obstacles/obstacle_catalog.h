@@ -26,6 +26,8 @@ namespace content {
 // finish walls come from their own content.
 void FillObstacleCatalog(game::ObstacleManager& manager);
 void FillToolsCatalog(game::ToolsManager& tools);
+// The pool of cosmetic burst pieces, with the shared shard and chip meshes.
+void AddDebrisPool(engine::GameObject& obstacles);
 // The ObstacleManager and ToolsManager objects under parent, filled, with the obstacles bound to
 // the scene's level, hero, wallet and configuration.
 void CreateObstacleManagers(engine::GameObject* parent);

@@ -52,6 +52,9 @@ engine::Color KeyColor(game::ToolType kind);
 // Shared by every copy: built once and kept for the life of the process.
 engine::MeshPtr SharedMesh(const std::string& key, const std::function<engine::MeshPtr()>& build);
 engine::MeshPtr SharedBox(glm::vec3 size, engine::Color color);
+// A thin three-sided splinter of glass (white: the burst tints it) and a small rough chunk.
+engine::MeshPtr ShardMesh();
+engine::MeshPtr ChipMesh();
 engine::MaterialPtr Solid();
 engine::MaterialPtr Transparent();
 

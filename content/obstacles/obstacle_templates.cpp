@@ -163,6 +163,14 @@ engine::Prefab FracturedWallTemplate(ObstacleType kind, bool interactOnHit) {
         wall->_allBricks.emplace_back(b->AddComponent<game::Brick>());
       }
     const float height = style.rows * style.cellH;
+    wall->faceWidth = width;
+    wall->faceHeight = height;
+    wall->hitColor = style.color;
+    if (style.glass) {
+      // Dozens of small splinters rather than a few big panes: a pane's worth of glass in each cell.
+      wall->shardCount = IsHalf(kind) ? 44 : 80;
+      wall->shardTint = {0.78f, 0.95f, 1.f, 0.7f};
+    }
     AddTrigger(root, wall, {width, height, 2.f}, {0.f, height * 0.5f, -3.f});
     AddFloor(root, width + 4.f, 14.f);
     wall->_fxLink = BurstFx("WallBurst", style.color);
@@ -173,6 +181,7 @@ engine::Prefab BoxPileTemplate(ObstacleType kind) {
   return engine::Prefab(std::string(game::Name(kind)), [kind](engine::GameObject& root) {
     auto* pile = root.AddComponent<game::ObstacleCardboardBoxes>();
     pile->type = kind;
+    pile->hitColor = kind == ObstacleType::Barrels ? kSteel : kind == ObstacleType::WoodenBoxes ? kCrate : kCardboard;
     auto addBody = [&root](const std::string& name, engine::MeshPtr mesh, glm::vec3 pos, engine::Collider* (*shape)(engine::GameObject*)) {
       engine::GameObject* g = looks::AddMesh(&root, name, std::move(mesh), pos);
       shape(g);
@@ -286,6 +295,7 @@ engine::Prefab LandSawTemplate() {
   return engine::Prefab("LandSaw", [](engine::GameObject& root) {
     auto* saw = root.AddComponent<game::ObstacleSaw>();
     saw->type = ObstacleType::LandSaw;
+    saw->hitColor = {1.f, 0.85f, 0.45f, 1.f};  // sparks off the teeth
     looks::AddMesh(&root, "Slot", looks::SharedBox({3.f, 0.1f, 0.5f}, kIron), {0.f, 0.05f, 0.f});
     const engine::MeshPtr disc = looks::SharedMesh("saw", [] {
       auto m = std::make_shared<engine::Mesh>("saw");
@@ -308,6 +318,7 @@ engine::Prefab SimpleBlockTemplate(ObstacleType kind) {
   return engine::Prefab(std::string(game::Name(kind)), [kind](engine::GameObject& root) {
     auto* block = root.AddComponent<game::ObstacleSimpleBlock>();
     block->type = kind;
+    block->hitColor = kWarning;
     const float s = kind == ObstacleType::SimpleCubeMedium ? 2.f : 1.2f;
     looks::AddMesh(&root, "Cube", engine::meshes::RoundedBox(glm::vec3(s), 0.1f, 2, kWarning), {0.f, s * 0.5f, 0.f});
     AddTrigger(root, block, glm::vec3(s + 0.2f), {0.f, s * 0.5f, 0.f});
@@ -341,6 +352,7 @@ engine::Prefab JumperTemplate(bool bonus) {
     jumper->jumpSpeed = bonus ? 22.f : 18.f;
     jumper->jumpTime = bonus ? 1.4f : 1.1f;
     const engine::Color color = bonus ? kGold : kRamp;
+    jumper->hitColor = color;
     auto ramp = [color](float rise) {
       auto m = std::make_shared<engine::Mesh>("ramp");
       Append(*m, *engine::meshes::Box({6.f, 0.2f, 3.2f}, color), TranslateEuler({0.f, rise * 0.5f, 1.5f}, {-glm::degrees(std::atan2(rise, 3.f)), 0.f, 0.f}));

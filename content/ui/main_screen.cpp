@@ -14,6 +14,7 @@
 #include "game/ui/hud/atlas_manager.h"
 #include "game/ui/hud/counters.h"
 #include "game/ui/hud/localize_on_enable.h"
+#include "game/ui/hud/power_bar_juice.h"
 #include "game/ui/hud/tip_tween.h"
 #include "game/ui/hud/world_progress_display.h"
 #include "game/ui/screens/main_screen_script.h"
@@ -265,7 +266,12 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
 
   // The power bar over the hero, with the size caption above it.
   auto* progress = Element("Progress", root, Anchor::MiddleCenter, {0.f, 0.f}, {280.f, 44.f});
-  s->progressBar = Bar(progress->gameObject(), {1.f, 0.45f, 0.15f, 1.f});
+  auto* barBody = Element("Body", progress->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {0.f, 0.f});
+  barBody->Stretch();
+  s->progressBar = Bar(barBody->gameObject(), {1.f, 0.45f, 0.15f, 1.f});
+  auto* juice = progress->gameObject()->AddComponent<game::PowerBarJuice>();
+  juice->pulseRoot = barBody;
+  juice->fill = s->progressBar;
   s->sizeTextInput = Caption("SizeText", progress->gameObject(), Anchor::MiddleCenter, {0.f, 64.f}, {400.f, 70.f}, "", 48.f);
   s->progressRoot = progress;
   s->sizeText = {{0.f, "小"}, {0.25f, "中"}, {0.5f, "大"}, {0.75f, "巨大"}, {0.95f, "无敌"}};

@@ -48,7 +48,7 @@ void Brick::Update() {
   if (isDroped_ && transform()->Position().y < kFloorHeight) gameObject()->SetActive(false);
 }
 
-void BurstBricks(const BrickBurst& burst) {
+void BurstBricks(const BrickBurst& burst, std::vector<Brick*>* blown) {
   static const unsigned kLevelStuff = engine::Layers::Mask({"LevelStuff"});
   static std::vector<engine::Collider*> hits;  // reused: bursts never nest
   engine::Physics::OverlapSphere(burst.centre, burst.radius, hits, kLevelStuff);
@@ -68,6 +68,7 @@ void BurstBricks(const BrickBurst& burst) {
       body->AddTorque(d, engine::ForceMode::Impulse);
     }
     brick->SetIsDroped(true);
+    if (blown) blown->push_back(brick);
   }
 }
 

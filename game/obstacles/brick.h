@@ -1,5 +1,7 @@
 #pragma once
 // One loose brick of a brick-built wall.
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/routine/routine.h"
@@ -49,6 +51,7 @@ struct BrickBurst {
   // Road walls start their bricks at rest; the finish row adds to what an earlier burst gave.
   bool keepVelocity = false;
 };
-void BurstBricks(const BrickBurst& burst);
+// Appends every brick it threw to `blown` when given.
+void BurstBricks(const BrickBurst& burst, std::vector<Brick*>* blown = nullptr);
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/core/run_context.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/obstacle_manager.h"
+#include "game/obstacles/pickup_pop.h"
 #include "game/player_data/player_manager.h"
 #include "game/sdk/trevik.h"
 #include "game/services/sound_manager.h"
@@ -28,6 +29,7 @@ void LootGem::OnLootGem() {
   if (isLooted) return;
   isLooted = true;
   if (_fxLink.Valid()) engine::Instantiate(_fxLink, gameObject()->Parent());
+  PopPickup(gameObject(), visualRoot, "gem");
   gameObject()->SetActive(false);
   if (engine::Trace::Enabled()) engine::Trace::Emit("gem", {{"amount", 1}});
   if (RunContext* run = RunContext::Current()) {
@@ -41,6 +43,7 @@ void LootKey::OnLootKey() {
   if (isLooted) return;
   isLooted = true;
   if (_fxLink.Valid()) engine::Instantiate(_fxLink, gameObject()->Parent());
+  PopPickup(gameObject(), visualRoot, "key");
   gameObject()->SetActive(false);
   if (engine::Trace::Enabled()) engine::Trace::Emit("key", {{"amount", 1}});
   if (RunContext* run = RunContext::Current()) {

@@ -10,6 +10,7 @@ namespace game {
 class LootGem : public BaseBehaviour, public LootGemHook {
  public:
   engine::Prefab _fxLink;
+  engine::GameObject* visualRoot = nullptr;  // template data: the look that pops when taken
   bool isLooted = false;
   void OnLootGem() override;  // once
 };
@@ -17,6 +18,7 @@ class LootGem : public BaseBehaviour, public LootGemHook {
 class LootKey : public BaseBehaviour, public LootKeyHook {
  public:
   engine::Prefab _fxLink;
+  engine::GameObject* visualRoot = nullptr;  // template data: the look that pops when taken
   bool isLooted = false;
   void OnLootKey() override;  // once
 };

@@ -9,6 +9,7 @@
 #include "game/level/level_data.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_trace.h"
+#include "game/obstacles/pickup_pop.h"
 #include "game/progression/mission_manager.h"
 #include "game/services/sound_manager.h"
 #include "game/services/vibro_controller.h"
@@ -32,6 +33,7 @@ void LootPower::OnLootPower() {
     VibroController::PlayVibro(big ? engine::HapticPattern::Selection : engine::HapticPattern::LightImpact);
     if (LevelData* level = run->Level()) AddPowerTraced(*level, amount);
   }
+  PopPickup(gameObject(), visualRoot, "food");
   gameObject()->SetActive(false);
 }
 

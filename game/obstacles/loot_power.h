@@ -7,11 +7,16 @@
 #include "game/character/trigger_hooks.h"
 #include "game/obstacles/obstacle_types.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace game {
 
 class LootPower : public BaseBehaviour, public LootPowerHook {
  public:
   engine::Prefab _fxLink;  // played where the food was taken
+  engine::GameObject* visualRoot = nullptr;  // template data: the look that pops when taken
   bool isLooted = false;
   PowerLootType currentType = PowerLootType::Small;
 

@@ -17,6 +17,7 @@ class ToolBubbleBase;
 class ObstacleBase : public BaseBehaviour, public ObstacleHook {
  public:
   ObstacleType type = ObstacleType::None;
+  glm::vec4 hitColor{0.85f, 0.85f, 0.85f, 1.f};  // template data: the colour of the chips a hit throws
 
   ObstacleType CurrentType() const { return type; }
   ToolType LootedToolType() const { return lootedToolType_; }

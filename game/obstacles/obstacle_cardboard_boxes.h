@@ -27,6 +27,9 @@ class ObstacleCardboardBoxes : public ObstacleBase {
 
   void PlaySounds();
   void CheckMissions();
+  // The hero's hit as the player sees it: the pieces tumble off as debris of their own size, with
+  // a puff of chips. The bodies stay and are shoved as always, unseen. Nothing without a pool.
+  void Smash();
 
  private:
   std::vector<engine::ObjectRef<engine::Rigidbody>> gravityLock;

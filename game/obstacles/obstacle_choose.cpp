@@ -18,11 +18,13 @@
 #include "game/level/game_camera_controller.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/brick.h"
+#include "game/obstacles/debris_bursts.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_trace.h"
 #include "game/obstacles/tool_bubble.h"
 #include "game/obstacles/tools_manager.h"
 #include "game/services/sound_manager.h"
+#include "game/services/vibro_controller.h"
 
 namespace game {
 
@@ -161,10 +163,13 @@ void ObstacleBrickWall::InteractWithObstacle() {
   }
   const glm::vec3 p = (hero ? hero->InteractPosition() : glm::vec3(0.f)) + 4.f * transform()->Forward();
   static std::vector<engine::Collider*> hits;  // reused: bursts never nest
+  static std::vector<Brick*> punched;
+  punched.clear();
   engine::Physics::OverlapSphere(p, 2.f, hits, engine::Layers::Mask({"DropToFloor"}));
   for (engine::Collider* c : hits) {
     Brick* brick = c->gameObject()->GetComponent<Brick>();
     if (!brick) continue;
+    punched.push_back(brick);
     c->SetEnabled(true);
     engine::Rigidbody* body = brick->BrickBody();
     if (body) {
@@ -179,6 +184,13 @@ void ObstacleBrickWall::InteractWithObstacle() {
     brick->SetIsDroped(true);
   }
   TraceObstacle(type, "burst");
+  if (run) VibroController::PlayVibro(engine::HapticPattern::SoftImpact);
+  // The bodies above fly as they always did; the player sees the whole wall come down as debris.
+  if (DebrisPool* pool = CurrentDebris()) {
+    const engine::Transform* t = transform();
+    const WallFace face{t->Position(), t->Right(), t->Up(), t->Forward(), 10.f, 5.f};
+    TraceDebris(Name(type), "bricks", CrumbleBricks(*pool, _allBricks, punched, face, p));
+  }
 }
 
 const ObstacleOneDoorBase::DoorSet* ObstacleOneDoorBase::SelectedDoor() const {

@@ -1,17 +1,21 @@
 #include "game/obstacles/obstacle_fractured_wall.h"
 
+
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "game/character/player_controller.h"
 #include "game/core/run_context.h"
 #include "game/level/game_camera_controller.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/brick.h"
+#include "game/obstacles/debris_bursts.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_trace.h"
 #include "game/services/sound_manager.h"
 #include "game/services/vibro_controller.h"
 
 namespace game {
+
 
 std::string_view FracturedWallSound(ObstacleType type) {
   switch (type) {
@@ -70,6 +74,28 @@ void ObstacleFracturedWall::PlaceFx(glm::vec3 p) {
   if (engine::GameObject* fx = engine::Instantiate(_fxLink, gameObject()->Parent())) fx->GetTransform().SetPosition(p);
 }
 
+void ObstacleFracturedWall::Smash(const BrickBurst& burst) {
+  // The bodies fly exactly as they always did (a thrown enemy may meet them on its way); what the
+  // player sees of them is drawn by the debris pool instead.
+  static std::vector<Brick*> blown;  // reused: smashes never nest
+  blown.clear();
+  BurstBricks(burst, &blown);
+  DebrisPool* pool = CurrentDebris();
+  if (!pool) return;
+  const engine::Transform* t = transform();
+  const WallFace face{t->Position(), t->Right(), t->Up(), t->Forward(), faceWidth, faceHeight};
+  if (shardCount > 0) {
+    // Glass does not come apart in panes: every pane goes, and shards fly in their place.
+    for (const auto& ref : _allBricks)
+      if (Brick* b = ref.Get())
+        if (auto* r = b->gameObject()->GetComponent<engine::MeshRenderer>()) r->visible = false;
+    TraceDebris(Name(type), "shards", ShatterGlass(*pool, face, burst.from, shardCount, shardTint));
+    return;
+  }
+  const int thrown = CrumbleBricks(*pool, _allBricks, blown, face, burst.from);
+  TraceDebris(Name(type), "bricks", thrown);
+}
+
 void ObstacleFracturedWall::PlaySounds() {
   RunContext* run = RunContext::Current();
   if (auto key = FracturedWallSound(type); !key.empty() && run && run->sound) run->sound->PlaySound(key, true, false);
@@ -106,7 +132,7 @@ void ObstacleFracturedWall::InteractWithObstacle() {
   PlaySounds();
   UpdateMissionValues(false);
   const glm::vec3 p = (hero ? hero->InteractPosition() : glm::vec3(0.f)) + 4.f * transform()->Forward();
-  BurstBricks({.centre = p, .from = p, .forward = hero ? hero->PlayerForward() : glm::vec3(0.f, 0.f, 1.f)});
+  Smash({.centre = p, .from = p, .forward = hero ? hero->PlayerForward() : glm::vec3(0.f, 0.f, 1.f)});
   if (hero) hero->ShowPerfectText(PerfectTextType::WallHit);
   DropOtherBricks();
   PlaceFx(p);
@@ -121,7 +147,7 @@ void ObstacleFracturedWall::InteractWithEnemyBody(const glm::vec3& pos, float /*
   interacted = true;
   SetIsWallActivated(true);
   if (RunContext::Current()) VibroController::PlayVibro(engine::HapticPattern::SoftImpact);
-  BurstBricks({.centre = pos + glm::vec3(0.f, 1.f, 0.f), .from = pos});
+  Smash({.centre = pos + glm::vec3(0.f, 1.f, 0.f), .from = pos});
   DropOtherBricks();
   PlaceFx(pos);
   PlaySounds();

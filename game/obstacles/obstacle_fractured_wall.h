@@ -14,6 +14,7 @@ class GameObject;
 namespace game {
 
 class Brick;
+struct BrickBurst;
 
 class ObstacleFracturedWall : public ObstacleBase {
  public:
@@ -24,6 +25,12 @@ class ObstacleFracturedWall : public ObstacleBase {
   engine::GameObject* fullWallRoot = nullptr;  // one solid object while the hero is far
   bool interactOnHit = false;                  // never switched to bricks by distance
   engine::Prefab _fxLink;
+  // Template data of the burst's look: the face the pieces come from, and for glass the shards
+  // the panes turn into (0: the punched bricks fly off as debris of their own size instead).
+  float faceWidth = 10.f;
+  float faceHeight = 5.f;
+  int shardCount = 0;
+  glm::vec4 shardTint{1.f};
 
   bool IsWallActivated() const { return isWallActivated; }
   // Shows the bricks (true) or the solid wall (false); the current value again does nothing.
@@ -40,6 +47,9 @@ class ObstacleFracturedWall : public ObstacleBase {
 
  private:
   void PlaceFx(glm::vec3 p);
+  // Throws the punched bricks; the player sees them leave as debris of their own size (glass: the
+  // whole pane set as shards), drawn by the run's debris pool.
+  void Smash(const BrickBurst& burst);
 
   bool isWallActivated = true;
 };

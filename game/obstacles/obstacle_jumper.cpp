@@ -4,8 +4,11 @@
 #include "engine/scene/game_object.h"
 #include "game/character/player_controller.h"
 #include "game/core/run_context.h"
+#include "game/level/game_camera_controller.h"
+#include "game/obstacles/debris_bursts.h"
 #include "game/obstacles/obstacle_trace.h"
 #include "game/sdk/trevik.h"
+#include "game/services/vibro_controller.h"
 
 namespace game {
 
@@ -44,7 +47,18 @@ void ObstacleJumper::InteractWithObstacle() {
     jumperArrowRoot->SetActive(false);
   }
   TraceObstacle(type, "jump");
-  if (RunContext* run = RunContext::Current(); run && run->player) run->player->Jump(jumpCurve, jumpTime, jumpSpeed);
+  if (RunContext* run = RunContext::Current()) {
+    // The ramp springs under the hero: a light kick on every channel, the sound is the hero's jump.
+    if (run->camera) run->camera->Shake(0.06f, Name(type));
+    VibroController::PlayVibro(engine::HapticPattern::LightImpact);
+    if (DebrisPool* pool = CurrentDebris()) {
+      const engine::Transform* t = transform();
+      TraceDebris(Name(type), "chips",
+                  ChipBurst(*pool, t->Position() + t->Forward() * 3.f + glm::vec3(0.f, 1.2f, 0.f), t->Position().y, t->Forward(),
+                            hitColor, 10, 5.f));
+    }
+    if (run->player) run->player->Jump(jumpCurve, jumpTime, jumpSpeed);
+  }
   if (deathTrigger) deathTrigger->SetActive(false);
 }
 

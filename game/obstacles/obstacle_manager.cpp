@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "game/obstacles/debris_pool.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/sdk/trevik.h"
 
@@ -124,6 +125,12 @@ const PowerAddData& CurrentPowerAddData() {
   static const PowerAddData kDefaults;
   if (ObstacleManager* m = ObstacleManager::Instance()) return m->AddPowerData();
   return kDefaults;
+}
+
+DebrisPool* ObstacleManager::Debris() {
+  if (!debris_) debris_ = gameObject()->GetComponent<DebrisPool>();
+  if (!debris_) debris_ = gameObject()->AddComponent<DebrisPool>();
+  return debris_;
 }
 
 }  // namespace game

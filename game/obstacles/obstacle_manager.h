@@ -14,6 +14,8 @@
 
 namespace game {
 
+class DebrisPool;
+
 struct ObstacleData {
   ObstacleType type = ObstacleType::None;
   std::vector<engine::Prefab> obstaclesPack;
@@ -75,6 +77,10 @@ class ObstacleManager : public SceneSingleton<ObstacleManager> {
   void ChangeEnemyPack();
   void ChangePickUps();
 
+  // The pool the run's bursts throw their cosmetic pieces into: the one built on this object, or
+  // a plain one made on first use where the scene built none.
+  DebrisPool* Debris();
+
   static inline engine::Event<> OnPickUpChanged;
   static inline engine::Event<> OnEnemyPackChanged;
 
@@ -84,6 +90,7 @@ class ObstacleManager : public SceneSingleton<ObstacleManager> {
   EnemyPackType currentEnemyPack = EnemyPackType::Default;
   PowerPackType currentPackType = PowerPackType::Protein;
   std::optional<PowerAddData> addPowerData;
+  DebrisPool* debris_ = nullptr;  // a component of our own object: lives as long as we do
 };
 
 // The manager's amounts, or the defaults while there is no manager.

@@ -7,6 +7,7 @@
 #include "engine/tween/tween.h"
 #include "game/character/player_controller.h"
 #include "game/core/run_context.h"
+#include "game/level/game_camera_controller.h"
 #include "game/progression/mission_manager.h"
 
 namespace game {
@@ -85,8 +86,10 @@ void ObstacleEnemyCrab::InteractWithObstacle() {
   if (interacted) return;
   interacted = true;
   // Counted before the check: meeting a crab counts even when the hero loses.
-  if (RunContext* run = RunContext::Current(); run && run->missions)
-    run->missions->IncreaseMissionValue(MissionType::HitBandits, 1);
+  if (RunContext* run = RunContext::Current()) {
+    if (run->camera) run->camera->Shake(0.08f, Name(type));
+    if (run->missions) run->missions->IncreaseMissionValue(MissionType::HitBandits, 1);
+  }
   MeetHero();
 }
 

@@ -7,6 +7,7 @@
 #include "game/core/run_context.h"
 #include "game/level/level_data.h"
 #include "game/level/level_manager.h"
+#include "game/obstacles/debris_bursts.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_trace.h"
 #include "game/obstacles/power_add_data.h"
@@ -69,6 +70,10 @@ bool RoadEnemy::MeetHero() {
     return false;
   }
   if (sound) sound->PlaySound("PM_Punch", true, true);
+  if (DebrisPool* pool = CurrentDebris(); pool && hero) {
+    const glm::vec3 at = hero->InteractPosition() + glm::vec3(0.f, 0.6f, 0.f);
+    TraceDebris(Name(type), "chips", ChipBurst(*pool, at, hero->PlayerPos().y, hero->PlayerForward(), hitColor, 8, 4.f));
+  }
   const float progress = EnemyWorld::PowerProgress();
   EnterDead();
   const float localX = moveRoot ? moveRoot->GetTransform().LocalPosition().x : 0.f;

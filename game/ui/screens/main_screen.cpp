@@ -30,6 +30,7 @@
 #include "game/ui/framework/gui_popup_manager.h"
 #include "game/ui/framework/gui_screen_manager.h"
 #include "game/ui/hud/atlas_manager.h"
+#include "game/ui/hud/power_bar_juice.h"
 #include "game/ui/hud/tip_tween.h"
 #include "game/ui/hud/ui_feedback.h"
 #include "game/progression/mission_manager.h"
@@ -495,7 +496,11 @@ engine::Routine MainScreen::ProgressFollower() {
     auto* canvas = screens ? screens->GuiCanvas() : nullptr;
     if (player && camera && canvas) {
       if (auto at = canvas->WorldToCanvas(camera->ViewProjection(), player->ProgressPos()))
-        if (auto* root = progressRoot.Get()) root->SetAnchoredPosition(*at);
+        if (auto* root = progressRoot.Get()) {
+          // Kept on screen when the hero runs along the kerb.
+          auto* juice = root->gameObject()->GetComponent<PowerBarJuice>();
+          root->SetAnchoredPosition(juice ? juice->Place(*at, canvas->Size()) : *at);
+        }
     }
     co_await engine::NextFrame();
   }
