@@ -12,8 +12,11 @@ namespace app::autoplay {
 namespace {
 
 constexpr const char* kTable = "autoplay/humans.json";
-// A plan that moves less than this is the same decision: a person does not re-aim for it.
-constexpr float kNewDecision = 0.3f;
+// A plan that moves more than this is a new target (another lane, the other bubble): a new
+// decision. Smaller moves are the same target drifting, which the thumb follows as it is.
+constexpr float kNewDecision = 1.f;
+// Drifts below this are not seen at all.
+constexpr float kDrift = 0.05f;
 constexpr std::size_t kKeptDecisions = 256;
 
 }  // namespace
@@ -34,6 +37,8 @@ void HumanProfile::Read(engine::JsonReader& r) {
   positive("reactionMin", reactionMin, 0.0, 3.0);
   positive("reactionMax", reactionMax, 0.0, 3.0);
   positive("fingerSpeed", fingerSpeed, 50.f, 20000.f);
+  positive("fingerLag", fingerLag, 0.f, 1.f);
+  positive("deadZone", deadZone, 0.f, 200.f);
   positive("scatter", scatter, 0.f, 5.f);
   positive("misread", misread, 0.f, 1.f);
   positive("tapRate", tapRate, 0.5, 30.0);
@@ -107,13 +112,19 @@ void HumanModel::See(RoadView& view) {
 }
 
 float HumanModel::Aim(double now, float planned) {
-  if (!lastPlanned_ || std::abs(planned - *lastPlanned_) > kNewDecision) {
+  if (!lastPlanned_ || std::abs(planned - decisionPlanned_) > kNewDecision) {
+    // A fresh look: one reaction before acting, and an error that stays with this target, so
+    // the thumb does not jitter from one reading to the next.
+    delay_ = profile_.reactionMin + dice_.Uniform() * (profile_.reactionMax - profile_.reactionMin);
+    error_ = static_cast<float>(dice_.Normal()) * profile_.scatter;
+    decisionPlanned_ = planned;
     lastPlanned_ = planned;
-    const double delay = profile_.reactionMin + dice_.Uniform() * (profile_.reactionMax - profile_.reactionMin);
-    const float aim = planned + static_cast<float>(dice_.Normal()) * profile_.scatter;
-    pending_.push_back({now, now + delay, planned, aim});
+    pending_.push_back({now, now + delay_, planned, planned + error_});
     decisions_.push_back(pending_.back());
     if (decisions_.size() > kKeptDecisions) decisions_.pop_front();
+  } else if (std::abs(planned - *lastPlanned_) > kDrift) {
+    lastPlanned_ = planned;
+    pending_.push_back({now, now + delay_, planned, planned + error_});
   }
   while (!pending_.empty() && pending_.front().actAt <= now) {
     aim_ = pending_.front().aim;
@@ -124,6 +135,18 @@ float HumanModel::Aim(double now, float planned) {
 
 int HumanModel::MaxDrag(float dt) const {
   return std::max(1, static_cast<int>(std::lround(profile_.fingerSpeed * dt)));
+}
+
+int HumanModel::Drag(float want, float dt) const {
+  if (std::abs(want) <= profile_.deadZone) return 0;
+  // A share of the way each frame: the thumb slows as it arrives instead of overshooting and
+  // coming back.
+  const float share = profile_.fingerLag > 0.f ? 1.f - std::exp(-dt / profile_.fingerLag) : 1.f;
+  const float step = want * share;
+  const int most = MaxDrag(dt);
+  const int px = static_cast<int>(std::lround(std::clamp(step, -1.f * most, 1.f * most)));
+  if (px != 0) return px;
+  return want > 0.f ? 1 : -1;
 }
 
 double HumanModel::NextTapGap() {

@@ -23,6 +23,8 @@ struct HumanProfile {
   double reactionMin = 0.0;   // seconds from seeing a change to starting to act on it
   double reactionMax = 0.0;
   float fingerSpeed = 2400.f;  // reference pixels per second the thumb travels at most
+  float fingerLag = 0.f;       // seconds: the thumb closes this share of its way in a time constant
+  float deadZone = 0.f;        // reference pixels of error the thumb leaves alone
   float scatter = 0.f;        // road units: spread of where the thumb actually aims (one sigma)
   float misread = 0.f;        // chance a set of tool bubbles is read the wrong way round
   double tapRate = 7.7;       // taps per second in a finale
@@ -60,6 +62,8 @@ class HumanModel {
   float Aim(double now, float planned);
   // The most the thumb moves in one frame of `dt` seconds, reference pixels.
   int MaxDrag(float dt) const;
+  // The thumb's move this frame toward a point `want` reference pixels away.
+  int Drag(float want, float dt) const;
   // Seconds until the next tap in a finale.
   double NextTapGap();
   // Forgets aims and readings: a new attempt starts.
@@ -80,6 +84,9 @@ class HumanModel {
   std::deque<Decision> pending_;
   std::deque<Decision> decisions_;  // the last few, for tests
   std::optional<float> lastPlanned_;
+  float decisionPlanned_ = 0.f;  // the plan the current decision was taken on
+  double delay_ = 0.0;           // its reaction, also the lag of following its drift
+  float error_ = 0.f;            // its aim error
   float aim_ = 0.f;
   std::map<int, bool> misread_;  // by obstacle group: decided once, at first sight
 };
