@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <cstdlib>
 #include <utility>
 
@@ -186,9 +187,11 @@ void AutoplayBot::Steer(float dt) {
     auto view = ReadRoad();
     if (!view) return;
     if (human_) human_->See(*view);
-    targetX_ = PlanRoad(*view).targetX;
+    RoadPlan plan = PlanRoad(*view);
+    targetX_ = plan.targetX;
+    path_ = std::move(plan.path);
   }
-  const float aimX = human_ ? human_->Aim(now_, targetX_) : targetX_;
+  const float aimX = human_ ? human_->Aim(now_, targetX_, path_) : targetX_;
   const int maxDrag = options_.maxDragPerFrame;
   planAge_ = (planAge_ + 1) % kPlanEvery;
   const float heroX = std::clamp(hero->GetPlayerOffset().x + hero->RemainingDelta().x, hero->minMaxX.x, hero->minMaxX.y);
@@ -198,6 +201,7 @@ void AutoplayBot::Steer(float dt) {
   if (perPixel <= 0.f) return;
   const float want = (aimX - heroX) / perPixel;
   const int dx = human_ ? human_->Drag(want, dt) : static_cast<int>(std::lround(std::clamp(want, -1.f * maxDrag, 1.f * maxDrag)));
+  if (std::getenv("BOT_DEBUG")) engine::Log::Info(fmt::format("steer t={:.3f} plan={:.2f} aim={:.2f} hero={:.2f} off={:.2f} want={:.1f} dx={}", now_, targetX_, aimX, heroX, hero->GetPlayerOffset().x, want, dx));
   if (dx == 0) return;
   if (!fingerDown_) {
     // A fresh touch first; the drag follows on the next frame.

@@ -96,6 +96,7 @@ class AutoplayBot {
   static constexpr int kPlanEvery = 2;  // frames between two readings of the road
   int planAge_ = 0;
   float targetX_ = 0.f;
+  std::vector<PathStep> path_;
   double advertClosableSince_ = -1.0;
   int screenSeen_ = -2;
   double screenSince_ = 0.0;

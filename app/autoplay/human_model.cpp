@@ -12,11 +12,33 @@ namespace app::autoplay {
 namespace {
 
 constexpr const char* kTable = "autoplay/humans.json";
-// A plan that moves more than this is a new target (another lane, the other bubble): a new
-// decision. Smaller moves are the same target drifting, which the thumb follows as it is.
+// A lane that moves more than this past the same item is another way: a new decision.
 constexpr float kNewDecision = 1.f;
-// Drifts below this are not seen at all.
-constexpr float kDrift = 0.05f;
+// Steps of the plan this close along the road are the same item.
+constexpr float kSameItem = 0.75f;
+// Aims closer than this to the held one are not followed: the plan flickers between
+// neighbouring lanes, a person keeps aiming at the same thing.
+constexpr float kDrift = 0.3f;
+
+// Whether `next` takes another way than `decided` past an item both know of.
+bool Diverges(const std::vector<PathStep>& next, const std::vector<PathStep>& decided) {
+  std::size_t j = 0;
+  for (const PathStep& n : next) {
+    while (j < decided.size() && decided[j].s < n.s - kSameItem) ++j;
+    if (j == decided.size()) break;
+    if (std::abs(decided[j].s - n.s) <= kSameItem && std::abs(decided[j].x - n.x) > kNewDecision) return true;
+  }
+  return false;
+}
+
+// The decided lane at the item the plan steers for now, if the decision knows of it.
+std::optional<float> DecidedLane(const std::vector<PathStep>& next, float planned, const std::vector<PathStep>& decided) {
+  auto at = std::find_if(next.begin(), next.end(), [&](const PathStep& p) { return p.x == planned; });
+  if (at == next.end()) return std::nullopt;
+  for (const PathStep& d : decided)
+    if (d.s >= at->s - kSameItem) return d.x;
+  return std::nullopt;
+}
 constexpr std::size_t kKeptDecisions = 256;
 
 }  // namespace
@@ -111,25 +133,31 @@ void HumanModel::See(RoadView& view) {
   }
 }
 
-float HumanModel::Aim(double now, float planned) {
-  if (!lastPlanned_ || std::abs(planned - decisionPlanned_) > kNewDecision) {
-    // A fresh look: one reaction before acting, and an error that stays with this target, so
-    // the thumb does not jitter from one reading to the next.
-    delay_ = profile_.reactionMin + dice_.Uniform() * (profile_.reactionMax - profile_.reactionMin);
-    error_ = static_cast<float>(dice_.Normal()) * profile_.scatter;
-    decisionPlanned_ = planned;
-    lastPlanned_ = planned;
-    pending_.push_back({now, now + delay_, planned, planned + error_});
-    decisions_.push_back(pending_.back());
+float HumanModel::Aim(double now, float planned, const std::vector<PathStep>& path) {
+  if (pending_ && pending_->decision.actAt <= now) {
+    committed_ = std::move(pending_->path);
+    error_ = pending_->error;
+    aim_ = pending_->decision.aim;
+    decided_ = true;
+    pending_.reset();
+  }
+  if (pending_) {
+    // Still taking the new way in: the thumb goes on along the old one.
+    if (auto lane = DecidedLane(path, planned, committed_); lane && std::abs(*lane + error_ - aim_) > kDrift)
+      aim_ = *lane + error_;
+    return aim_;
+  }
+  if (!decided_ || Diverges(path, committed_)) {
+    const double delay = profile_.reactionMin + dice_.Uniform() * (profile_.reactionMax - profile_.reactionMin);
+    const float error = static_cast<float>(dice_.Normal()) * profile_.scatter;
+    pending_ = Pending{{now, now + delay, planned, planned + error}, path, error};
+    decisions_.push_back(pending_->decision);
     if (decisions_.size() > kKeptDecisions) decisions_.pop_front();
-  } else if (std::abs(planned - *lastPlanned_) > kDrift) {
-    lastPlanned_ = planned;
-    pending_.push_back({now, now + delay_, planned, planned + error_});
+    if (delay <= 0.0) return Aim(now, planned, path);
+    return aim_;
   }
-  while (!pending_.empty() && pending_.front().actAt <= now) {
-    aim_ = pending_.front().aim;
-    pending_.pop_front();
-  }
+  committed_ = path;
+  if (std::abs(planned + error_ - aim_) > kDrift) aim_ = planned + error_;
   return aim_;
 }
 
@@ -144,9 +172,7 @@ int HumanModel::Drag(float want, float dt) const {
   const float share = profile_.fingerLag > 0.f ? 1.f - std::exp(-dt / profile_.fingerLag) : 1.f;
   const float step = want * share;
   const int most = MaxDrag(dt);
-  const int px = static_cast<int>(std::lround(std::clamp(step, -1.f * most, 1.f * most)));
-  if (px != 0) return px;
-  return want > 0.f ? 1 : -1;
+  return static_cast<int>(std::lround(std::clamp(step, -1.f * most, 1.f * most)));
 }
 
 double HumanModel::NextTapGap() {
@@ -156,8 +182,9 @@ double HumanModel::NextTapGap() {
 }
 
 void HumanModel::Reset() {
-  pending_.clear();
-  lastPlanned_.reset();
+  pending_.reset();
+  committed_.clear();
+  decided_ = false;
   misread_.clear();
 }
 

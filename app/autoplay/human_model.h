@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/road_plan.h"
 
@@ -57,9 +58,13 @@ class HumanModel {
 
   // What the player makes of the road: only as far as they look, tool bubbles perhaps swapped.
   void See(RoadView& view);
-  // Where the thumb aims at `now` when the perfect plan says `planned`: a new aim is taken up
-  // one reaction later and lands with some scatter; until then the old aim holds.
-  float Aim(double now, float planned);
+  // Where the thumb aims at `now` when the perfect plan says `planned` along `path`. A plan that
+  // takes another way past what the player already saw is a new decision: taken up one
+  // reaction later, with a fresh aim error, the old aim holding meanwhile. Going on along the
+  // way already decided (from the key to its door) needs no new reaction.
+  float Aim(double now, float planned, const std::vector<PathStep>& path);
+  // A plan of one step: every jump of more than a lane is a new decision.
+  float Aim(double now, float planned) { return Aim(now, planned, {{0.f, planned}}); }
   // The most the thumb moves in one frame of `dt` seconds, reference pixels.
   int MaxDrag(float dt) const;
   // The thumb's move this frame toward a point `want` reference pixels away.
@@ -81,12 +86,16 @@ class HumanModel {
  private:
   HumanProfile profile_;
   HumanDice dice_;
-  std::deque<Decision> pending_;
+  struct Pending {
+    Decision decision;
+    std::vector<PathStep> path;
+    float error = 0.f;
+  };
+  std::optional<Pending> pending_;
   std::deque<Decision> decisions_;  // the last few, for tests
-  std::optional<float> lastPlanned_;
-  float decisionPlanned_ = 0.f;  // the plan the current decision was taken on
-  double delay_ = 0.0;           // its reaction, also the lag of following its drift
-  float error_ = 0.f;            // its aim error
+  std::vector<PathStep> committed_;  // the way the player has decided on
+  bool decided_ = false;
+  float error_ = 0.f;  // the aim error of that decision
   float aim_ = 0.f;
   std::map<int, bool> misread_;  // by obstacle group: decided once, at first sight
 };
