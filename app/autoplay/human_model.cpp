@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kTable = "autoplay/humans.json";
 // A lane that moves more than this past the same item is another way: a new decision.
-constexpr float kNewDecision = 1.f;
+constexpr float kNewDecision = 1.5f;
 // Steps of the plan this close along the road are the same item.
 constexpr float kSameItem = 0.75f;
 // Aims closer than this to the held one are not followed: the plan flickers between
@@ -63,6 +63,7 @@ void HumanProfile::Read(engine::JsonReader& r) {
   positive("deadZone", deadZone, 0.f, 200.f);
   positive("scatter", scatter, 0.f, 5.f);
   positive("misread", misread, 0.f, 1.f);
+  positive("correction", correction, 0.f, 30.f);
   positive("tapRate", tapRate, 0.5, 30.0);
   positive("tapJitter", tapJitter, 0.0, 0.9);
   positive("screenDelay", screenDelay, 0.0, 10.0);
@@ -134,10 +135,16 @@ void HumanModel::See(RoadView& view) {
 }
 
 float HumanModel::Aim(double now, float planned, const std::vector<PathStep>& path) {
+  // The player sees where the hero is against what they aim at and takes the error out bit by bit.
+  if (lastAim_ >= 0.0 && profile_.correction > 0.f && now > lastAim_)
+    error_ *= std::exp(-static_cast<float>(now - lastAim_) / profile_.correction);
+  lastAim_ = now;
   if (pending_ && pending_->decision.actAt <= now) {
+    // The decision lands where its way passes the item ahead now, not where it passed the one
+    // ahead when it was taken.
     committed_ = std::move(pending_->path);
     error_ = pending_->error;
-    aim_ = pending_->decision.aim;
+    aim_ = DecidedLane(path, planned, committed_).value_or(pending_->decision.planned) + error_;
     decided_ = true;
     pending_.reset();
   }
@@ -185,6 +192,7 @@ void HumanModel::Reset() {
   pending_.reset();
   committed_.clear();
   decided_ = false;
+  lastAim_ = -1.0;
   misread_.clear();
 }
 

@@ -27,6 +27,7 @@ struct HumanProfile {
   float fingerLag = 0.f;       // seconds: the thumb closes this share of its way in a time constant
   float deadZone = 0.f;        // reference pixels of error the thumb leaves alone
   float scatter = 0.f;        // road units: spread of where the thumb actually aims (one sigma)
+  float correction = 0.f;     // seconds: the eye takes the aim error out of a held aim at this rate; 0 never
   float misread = 0.f;        // chance a set of tool bubbles is read the wrong way round
   double tapRate = 7.7;       // taps per second in a finale
   double tapJitter = 0.f;     // spread of a tap gap, as a share of the gap
@@ -95,7 +96,8 @@ class HumanModel {
   std::deque<Decision> decisions_;  // the last few, for tests
   std::vector<PathStep> committed_;  // the way the player has decided on
   bool decided_ = false;
-  float error_ = 0.f;  // the aim error of that decision
+  float error_ = 0.f;  // the aim error of that decision, corrected by eye as it holds
+  double lastAim_ = -1.0;
   float aim_ = 0.f;
   std::map<int, bool> misread_;  // by obstacle group: decided once, at first sight
 };

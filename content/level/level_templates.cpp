@@ -50,9 +50,10 @@ const std::map<std::string, SegmentPlan>& RunSegments() {
         {"DoubleFoodWall", {48.f, 0.f, 0.f},
          {Food(kLeft, 10, true), Food(kMid, 14), Food(kRight, 18, true), Food(kMid, 22), Gem(kLeft, 26),
           Obstacle(ob::FracturedWallGlass, 40)}},
-        // The iron wall asks for a lot: the food comes in two pairs with room to cross between them.
+        // The iron wall asks for a lot: the food comes in two pairs, the second a lane over, near
+        // enough for a slow thumb.
         {"DeathWall", {52.f, 0.f, 0.f},
-         {Food(kLeft, 8, true), Food(kLeft, 13, true), Food(kRight, 27, true), Food(kRight, 32, true),
+         {Food(kLeft, 8, true), Food(kLeft, 13, true), Food(kMid, 27, true), Food(kMid, 32, true),
           Obstacle(ob::DeathWall, 44)}},
         {"CrabPack", {40.f, 10.f, 0.f},
          {Food(kMid, 8), Food(kMid, 12), Gem(kLeft, 16), Gem(kRight, 16), Enemy(ob::EnemyThugCrab, 26)}},
@@ -108,7 +109,8 @@ const std::map<std::string, SegmentPlan>& RunSegments() {
 // Eight runs, easiest first; every flow plays them in its own order and shape.
 const std::array<std::vector<std::string>, 8>& Runs() {
   static const std::array<std::vector<std::string>, 8> runs = {{
-      {"FoodWall", "Civilians", "FoodEnemy", "Blocks", "DoubleFoodWall", "ToolWall"},
+      // The first level teaches steering and eating: nothing on it asks for a choice.
+      {"FoodWall", "Civilians", "FoodEnemy", "Blocks", "DoubleFoodWall", "Fence"},
       {"FoodEnemy", "StoneWall", "KeyDoor", "Treadmill", "BarrelsCurveLeft", "DeathWall", "FoodWall"},
       {"Jumper", "HalfWalls", "FoodWall", "CrabPack", "DeathWall", "Fence", "DoubleFoodWall"},
       {"FoodWall", "Fence", "FoodEnemy", "BoxesCurve", "StoneWall", "ButtonDoor", "CrabPack", "DoubleFoodWall"},
