@@ -148,6 +148,11 @@ float HumanModel::Aim(double now, float planned, const std::vector<PathStep>& pa
     decided_ = true;
     pending_.reset();
   }
+  if (pending_ && decided_ && !Diverges(path, committed_)) {
+    // The plan came back to the way already decided before the player acted on the change: a
+    // passing doubt, not a decision.
+    pending_.reset();
+  }
   if (pending_) {
     // Still taking the new way in: the thumb goes on along the old one.
     if (auto lane = DecidedLane(path, planned, committed_); lane && std::abs(*lane + error_ - aim_) > kDrift)

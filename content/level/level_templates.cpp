@@ -124,6 +124,18 @@ const std::array<std::vector<std::string>, 8>& Runs() {
   return runs;
 }
 
+// Runs for the later worlds: more choices and iron walls, less room between them. They follow
+// the eight in every flow, in this order.
+const std::array<std::vector<std::string>, 4>& HardRuns() {
+  static const std::array<std::vector<std::string>, 4> runs = {{
+      {"FoodWall", "ToolWall", "StoneWall", "KeyDoor", "DeathWall", "HalfWalls", "ButtonDoor", "DoubleFoodWall"},
+      {"Jumper", "BrickGuess", "Treadmill", "ToolWall", "DeathWall", "CrabPack", "GoldWall", "Fence"},
+      {"StoneWall", "KeyDoor", "ToolWall", "DeathWall", "HalfWalls", "DeathWall", "ButtonDoor", "RichWalls"},
+      {"DoubleFoodWall", "ToolWall", "DeathWall", "KeyDoor", "Fence", "DeathWall", "ToolWall", "GoldWall", "Civilians"},
+  }};
+  return runs;
+}
+
 struct FlowShape {
   float bend;   // turns of the run pieces are scaled by this
   float climb;  // and climbs by this
@@ -202,11 +214,12 @@ class FinishSequenceSwitch : public engine::Component, public engine::TrackSegme
 std::vector<LayoutPlan> FlowLayouts(game::FlowType flow, int finishWalls) {
   finishWalls = std::clamp(finishWalls, 1, 50);
   const auto& segments = RunSegments();
-  auto run = [&](int r, const FlowShape& shape) {
+  auto shaped = [&](const std::vector<std::string>& names, const FlowShape& shape) {
     std::vector<SegmentPlan> out;
-    for (const std::string& n : Runs()[static_cast<std::size_t>(r)]) out.push_back(Shaped(segments.at(n), shape));
+    for (const std::string& n : names) out.push_back(Shaped(segments.at(n), shape));
     return out;
   };
+  auto run = [&](int r, const FlowShape& shape) { return shaped(Runs()[static_cast<std::size_t>(r)], shape); };
   const std::string flowName(game::FlowTypeText(flow));
   std::vector<LayoutPlan> layouts;
   if (flow == game::FlowType::Test || flow == game::FlowType::None) {
@@ -218,6 +231,10 @@ std::vector<LayoutPlan> FlowLayouts(game::FlowType flow, int finishWalls) {
   for (int j = 0; j < count; ++j) {
     const int r = j == 0 ? 0 : 1 + (j - 1 + shape.offset) % (count - 1);
     layouts.push_back(MakeLayout(flowName + "_" + std::to_string(j), run(r, shape), finishWalls));
+  }
+  for (const auto& names : HardRuns()) {
+    const int j = static_cast<int>(layouts.size());
+    layouts.push_back(MakeLayout(flowName + "_" + std::to_string(j), shaped(names, shape), finishWalls));
   }
   return layouts;
 }
