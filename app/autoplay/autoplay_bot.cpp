@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
-#include <cstdlib>
 #include <utility>
 
 #include "app/autoplay/road_reader.h"
@@ -125,7 +123,6 @@ bool AutoplayBot::Click(engine::GameObject* target, const std::string& recordAs)
   if (!target) return false;
   const std::string path = target->Path();
   const engine::ui::UiClickResult r = engine::ui::ClickPath(path);
-  if (!r.ok && std::getenv("BOT_DEBUG")) engine::Log::Info("click " + path + ": " + r.error);
   // Only a click that landed is recorded: the replayed verb stops the run on one that does not.
   if (r.ok) record_.Add(now_, recordAs.empty() ? "click " + path : recordAs);
   return r.ok;
@@ -201,7 +198,6 @@ void AutoplayBot::Steer(float dt) {
   if (perPixel <= 0.f) return;
   const float want = (aimX - heroX) / perPixel;
   const int dx = human_ ? human_->Drag(want, dt) : static_cast<int>(std::lround(std::clamp(want, -1.f * maxDrag, 1.f * maxDrag)));
-  if (std::getenv("BOT_DEBUG")) engine::Log::Info(fmt::format("steer t={:.3f} plan={:.2f} aim={:.2f} hero={:.2f} off={:.2f} want={:.1f} dx={}", now_, targetX_, aimX, heroX, hero->GetPlayerOffset().x, want, dx));
   if (dx == 0) return;
   if (!fingerDown_) {
     // A fresh touch first; the drag follows on the next frame.
