@@ -284,7 +284,7 @@ bool AutoplayBot::Spend() {
   if (!wallet || !main) return false;
   const int coins = wallet->Coins();
   const char* button = nullptr;
-  if (NextFitUp(coins, FitUpLevels()) >= 0) {
+  if (coins != fruitlessGymCoins_ && NextFitUp(coins, FitUpLevels()) >= 0) {
     button = "Gym";
   } else if (const int price = BodyPrice(*main); price >= 0 && price <= coins) {
     button = "Body";
@@ -293,7 +293,9 @@ bool AutoplayBot::Spend() {
   engine::GameObject* root = FindActive(screen->gameObject(), button);
   if (!root) return false;  // the pre-game face is not up (yet)
   Lift();
-  if (Click(root)) lastBuy_ = now_;
+  // A button that does not take the tap leaves the coins for later rather than holding the run up.
+  if (!Click(root)) return false;
+  lastBuy_ = now_;
   return true;
 }
 
@@ -303,9 +305,12 @@ bool AutoplayBot::BuyInGym(engine::GameObject* room) {
   if (!gm) return false;
   if (!gm->CanFitUp || now_ - lastBuy_ < kBuyGap) return true;
   const int station = NextFitUp(gm->Money, FitUpLevels());
-  if (station < 0) return false;
-  engine::GameObject* price = room->Find("FitUpPanel/" + Num(station) + "/Price");
-  if (!price || !Click(price)) return false;
+  engine::GameObject* price = station < 0 ? nullptr : room->Find("FitUpPanel/" + Num(station) + "/Price");
+  if (!price || !Click(price)) {
+    // Nothing more to buy here: not back to the gym before the coins change.
+    fruitlessGymCoins_ = gm->Money;
+    return false;
+  }
   lastBuy_ = now_;
   return true;
 }

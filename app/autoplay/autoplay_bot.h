@@ -89,6 +89,7 @@ class AutoplayBot {
   double lastTap_ = -1.0;
   double lastClickTry_ = -1.0;
   double lastBuy_ = -10.0;
+  int fruitlessGymCoins_ = -1;  // the wallet when a gym visit last bought nothing
   std::string lastClicked_;
   double lastClickedAt_ = -10.0;
   double overlaySince_ = -1.0;
