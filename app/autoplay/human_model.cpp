@@ -19,6 +19,7 @@ constexpr float kSameItem = 0.75f;
 // Aims closer than this to the held one are not followed: the plan flickers between
 // neighbouring lanes, a person keeps aiming at the same thing.
 constexpr float kDrift = 0.3f;
+constexpr std::size_t kKeptDecisions = 256;
 
 // Whether `next` takes another way than `decided` past an item both know of.
 bool Diverges(const std::vector<PathStep>& next, const std::vector<PathStep>& decided) {
@@ -39,7 +40,6 @@ std::optional<float> DecidedLane(const std::vector<PathStep>& next, float planne
     if (d.s >= at->s - kSameItem) return d.x;
   return std::nullopt;
 }
-constexpr std::size_t kKeptDecisions = 256;
 
 }  // namespace
 
