@@ -118,8 +118,9 @@ const std::array<std::vector<std::string>, 8>& Runs() {
        "DoubleFoodWall"},
       {"DoubleFoodWall", "CrabPack", "Jumper", "DeathWall", "FoodWall", "Fence", "GoldWall"},
       {"StoneWall", "BoxesCurve", "FoodEnemy", "Fence", "Treadmill", "DeathWall", "FoodWall", "BrickGuess", "Blocks"},
-      {"FoodEnemy", "FoodWall", "DoubleFoodWall", "DeathWall", "CrabPack", "StoneWall", "Climb", "DeathWall",
-       "BonusRush", "Civilians"},
+      // The last of world 1: one iron wall; the later worlds' runs bring the second.
+      {"FoodEnemy", "FoodWall", "DoubleFoodWall", "DeathWall", "CrabPack", "StoneWall", "Climb", "Fence", "BonusRush",
+       "Civilians"},
   }};
   return runs;
 }
