@@ -50,8 +50,13 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--scene", o.scene, "Scene to start in (default: the game's boot scene)");
   cli.add_flag("--autoplay", o.autoplay, "The bot plays: headless for tests, in the window to watch");
   int levels = 0;
-  cli.add_option("--levels", levels, "With --autoplay: play N levels (attempts), then quit")->check(CLI::Range(1, 100000));
+  cli.add_option("--levels", levels, "With --autoplay: play N attempts, then quit; with --attempts, N levels")->check(CLI::Range(1, 100000));
   cli.add_option("--human", o.human, "With --autoplay: play with a person's eyes and thumb (novice, casual, ...)");
+  bool noSpend = false;
+  cli.add_flag("--no-spend", noSpend, "With --autoplay: the bot keeps its coins (no gym, no body upgrade)");
+  cli.add_option("--attempts", o.attempts,
+                 "With --human: N seeded attempts of each level from the same save, for the share of first attempts won")
+      ->check(CLI::Range(1, 1000));
   cli.add_option("--report", o.reportFile, "With --autoplay: write the balance table of the run (markdown)");
   std::int64_t clock = -1;
   cli.add_option("--clock", clock, "Headless: the time of day starts here (UTC seconds) and runs with the game, for repeatable runs")
@@ -87,6 +92,19 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
       std::cerr << error << "\n";
       return 2;
     }
+  }
+  if (noSpend && !o.autoplay) {
+    std::cerr << "--no-spend: a setting of the bot; add --autoplay\n";
+    return 2;
+  }
+  o.spend = !noSpend;
+  if (o.attempts > 0 && o.human.empty()) {
+    std::cerr << "--attempts: measures how people meet each level; add --human NAME\n";
+    return 2;
+  }
+  if (o.attempts > 0 && !o.recordFile.empty()) {
+    std::cerr << "--attempts: each attempt reloads the level from a saved state, which a script cannot replay; drop --record\n";
+    return 2;
   }
   if (!o.reportFile.empty() && !o.autoplay) {
     std::cerr << "--report: the balance table comes from the bot's run; add --autoplay\n";

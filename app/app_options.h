@@ -29,6 +29,8 @@ struct AppOptions {
   int levels = 1;         // with autoplay: attempts to play before quitting
   std::string reportFile;  // with autoplay: the balance table, markdown
   std::string human;       // with autoplay: a profile of assets/autoplay/humans.json; empty: the perfect bot
+  bool spend = true;       // with autoplay: the bot buys gym stations and the body upgrade
+  int attempts = 0;        // with human: seeded attempts of each level from one save state; 0: play on as one person
   std::string recordFile;  // the run's input as a script for --script
   std::string frameStatsFile;  // the frame report (see app/frame_stats.h)
   std::optional<std::int64_t> clock;  // headless: the time of day pinned at the start, UTC seconds

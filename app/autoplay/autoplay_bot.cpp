@@ -17,6 +17,10 @@
 #include "game/level/level_data.h"
 #include "game/level/level_manager.h"
 #include "game/player_data/player_manager.h"
+#include "game/progression/upgrade_manager.h"
+#include "game/room/fit_up_station.h"
+#include "game/room/game_manager.h"
+#include "game/ui/screens/main_screen.h"
 #include "game/sdk/ad_overlay.h"
 #include "game/sdk/channel_sdk.h"
 #include "game/sdk/trevik.h"
@@ -47,6 +51,38 @@ engine::GameObject* FindActive(engine::GameObject* root, const std::string& name
 }
 
 std::string Num(int v) { return std::to_string(v); }
+
+// A purchase plays its animation before the next one can be made.
+constexpr double kBuyGap = 1.2;
+
+std::array<int, 3> FitUpLevels() { return {game::FitUpLevel(0), game::FitUpLevel(1), game::FitUpLevel(2)}; }
+
+}  // namespace
+
+int NextFitUp(int coins, const std::array<int, 3>& levels) {
+  int best = -1, bestPrice = 0;
+  for (int i : {0, 2}) {
+    const int level = levels[static_cast<std::size_t>(i)];
+    if (game::FitUpMaxed(level)) continue;
+    if (i == 0 && level >= levels[2]) continue;
+    const int price = game::FitUpPrice(i, level);
+    if (price > coins) continue;
+    if (best < 0 || price < bestPrice) {
+      best = i;
+      bestPrice = price;
+    }
+  }
+  return best;
+}
+
+namespace {
+
+// The body upgrade's price on this screen, or -1 once it is at the top.
+int BodyPrice(const game::MainScreen& screen) {
+  const int b = std::max(1, game::UpgradeManager::XUpBody());
+  if (b > game::MainScreen::kBodyLevels) return -1;
+  return screen.bodyCostArray[static_cast<std::size_t>(b - 1)];
+}
 
 }  // namespace
 
@@ -148,10 +184,12 @@ void AutoplayBot::Steer(float dt) {
     auto view = ReadRoad();
     if (!view) return;
     if (human_) human_->See(*view);
-    targetX_ = PlanRoad(*view).targetX;
+    RoadPlan plan = PlanRoad(*view);
+    targetX_ = plan.targetX;
+    path_ = std::move(plan.path);
   }
-  const float aimX = human_ ? human_->Aim(now_, targetX_) : targetX_;
-  const int maxDrag = human_ ? human_->MaxDrag(dt) : options_.maxDragPerFrame;
+  const float aimX = human_ ? human_->Aim(now_, targetX_, path_) : targetX_;
+  const int maxDrag = options_.maxDragPerFrame;
   planAge_ = (planAge_ + 1) % kPlanEvery;
   const float heroX = std::clamp(hero->GetPlayerOffset().x + hero->RemainingDelta().x, hero->minMaxX.x, hero->minMaxX.y);
   const game::TrevikGameConfig& cfg = game::Trevik::gameConfig();
@@ -159,7 +197,7 @@ void AutoplayBot::Steer(float dt) {
                          (cfg.MoveScaleByTime == 1 ? dt : 1.f);
   if (perPixel <= 0.f) return;
   const float want = (aimX - heroX) / perPixel;
-  const int dx = static_cast<int>(std::lround(std::clamp(want, -1.f * maxDrag, 1.f * maxDrag)));
+  const int dx = human_ ? human_->Drag(want, dt) : static_cast<int>(std::lround(std::clamp(want, -1.f * maxDrag, 1.f * maxDrag)));
   if (dx == 0) return;
   if (!fingerDown_) {
     // A fresh touch first; the drag follows on the next frame.
@@ -222,7 +260,7 @@ bool AutoplayBot::PressOverlays() {
   // The gym room, where the offline reward leads: back to the run.
   if (engine::GameObject* room = engine::GameObject::FindPath("Room/Canvas/MainCanvas"); room && room->ActiveInHierarchy()) {
     if (overlaySince_ < 0.0) overlaySince_ = now_;
-    if (now_ - overlaySince_ >= options_.screenDelay) PressFirst(room, {"ReturnMainScene"});
+    if (now_ - overlaySince_ >= options_.screenDelay && !BuyInGym(room)) PressFirst(room, {"ReturnMainScene"});
     return true;
   }
   // Panels that come up over any screen and wait for the player.
@@ -233,6 +271,47 @@ bool AutoplayBot::PressOverlays() {
   }
   if (overlaySince_ < 0.0) overlaySince_ = now_;
   if (now_ - overlaySince_ >= options_.screenDelay) PressFirst(offline, {"Triple", "Normal"});
+  return true;
+}
+
+bool AutoplayBot::Spend() {
+  if (!options_.spend) return false;
+  if (now_ - lastBuy_ < kBuyGap) return true;
+  auto* wallet = game::PlayerManager::Instance();
+  auto* screens = game::GUIScreenManager::Instance();
+  game::GUIScreen* screen = screens ? screens->CurrentScreen() : nullptr;
+  auto* main = dynamic_cast<game::MainScreen*>(screen);
+  if (!wallet || !main) return false;
+  const int coins = wallet->Coins();
+  const char* button = nullptr;
+  if (coins != fruitlessGymCoins_ && NextFitUp(coins, FitUpLevels()) >= 0) {
+    button = "Gym";
+  } else if (const int price = BodyPrice(*main); price >= 0 && price <= coins) {
+    button = "Body";
+  }
+  if (!button) return false;
+  engine::GameObject* root = FindActive(screen->gameObject(), button);
+  if (!root) return false;  // the pre-game face is not up (yet)
+  Lift();
+  // A button that does not take the tap leaves the coins for later rather than holding the run up.
+  if (!Click(root)) return false;
+  lastBuy_ = now_;
+  return true;
+}
+
+bool AutoplayBot::BuyInGym(engine::GameObject* room) {
+  if (!options_.spend) return false;
+  game::GameManager* gm = game::GameManager::_GameManager;
+  if (!gm) return false;
+  if (!gm->CanFitUp || now_ - lastBuy_ < kBuyGap) return true;
+  const int station = NextFitUp(gm->Money, FitUpLevels());
+  engine::GameObject* price = station < 0 ? nullptr : room->Find("FitUpPanel/" + Num(station) + "/Price");
+  if (!price || !Click(price)) {
+    // Nothing more to buy here: not back to the gym before the coins change.
+    fruitlessGymCoins_ = gm->Money;
+    return false;
+  }
+  lastBuy_ = now_;
   return true;
 }
 
@@ -341,7 +420,7 @@ void AutoplayBot::Tick(double frameTime, float dt) {
       return;
     }
     if (readySince_ < 0.0) readySince_ = now_;
-    if (now_ - readySince_ >= options_.screenDelay) StartSwipe();
+    if (now_ - readySince_ >= options_.screenDelay && !Spend()) StartSwipe();
     return;
   }
   readySince_ = -1.0;

@@ -3,6 +3,7 @@
 // the right bubble and away from what it cannot pass, taps in the tap finales, and presses the
 // buttons of the end screens. Every action is a script command, run now and recorded, so a
 // recorded run played back with --script does exactly the same.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,10 +28,16 @@ struct BotOptions {
   double screenDelay = 0.8;     // a person reads a screen before pressing its button
   double stallSeconds = 150.0;  // an attempt that takes longer than this ends the run
   int maxDragPerFrame = 40;     // reference pixels
+  bool spend = true;            // buys gym stations and the body upgrade as the coins allow
   // A person's limits on top; none: the bot plays with perfect eyes and thumb.
   std::optional<HumanProfile> human;
   std::uint64_t seed = 1;  // of the human model's own draws
 };
+
+// The gym station a player buys next with `coins`, or -1: the cheapest that is useful, among
+// power (useful while it is below the x-up level, which caps the reach) and x-up (the coin
+// multiplier, and the cap). The offline station pays only while the game is closed.
+int NextFitUp(int coins, const std::array<int, 3>& levels);
 
 class AutoplayBot {
  public:
@@ -62,6 +69,11 @@ class AutoplayBot {
   void Tap();
   void PressScreenButtons();
   bool PressOverlays();
+  // Before a run: the body upgrade, or the way to the gym when a station is affordable. True
+  // while it is busy buying.
+  bool Spend();
+  // In the gym: the next station, or back to the run. True while it is busy buying.
+  bool BuyInGym(engine::GameObject* room);
   bool PressChests(engine::GameObject* popup);
   // Clicks the first of these buttons under root that can be pressed.
   bool PressFirst(engine::GameObject* root, const std::vector<const char*>& order);
@@ -76,6 +88,8 @@ class AutoplayBot {
   glm::ivec2 finger_{540, 1300};
   double lastTap_ = -1.0;
   double lastClickTry_ = -1.0;
+  double lastBuy_ = -10.0;
+  int fruitlessGymCoins_ = -1;  // the wallet when a gym visit last bought nothing
   std::string lastClicked_;
   double lastClickedAt_ = -10.0;
   double overlaySince_ = -1.0;
@@ -83,6 +97,7 @@ class AutoplayBot {
   static constexpr int kPlanEvery = 2;  // frames between two readings of the road
   int planAge_ = 0;
   float targetX_ = 0.f;
+  std::vector<PathStep> path_;
   double advertClosableSince_ = -1.0;
   int screenSeen_ = -2;
   double screenSince_ = 0.0;

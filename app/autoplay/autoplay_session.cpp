@@ -42,10 +42,15 @@ AutoplaySession::AutoplaySession(const AppOptions& o, bool watchInput)
     BotOptions bo;
     bo.levels = o.levels;
     bo.seed = o.seed;
+    bo.spend = o.spend;
     if (!o.human.empty()) {
       std::string error;
       bo.human = LoadHumanProfile(o.human, error);
       if (!bo.human) engine::Log::Error("AutoplaySession: " + error + "; the bot plays without a person's limits");
+    }
+    if (o.attempts > 0 && bo.human) {
+      attempts_ = std::make_unique<AttemptsRun>(results_, bo, o.attempts, o.levels);
+      return;
     }
     bot_ = std::make_unique<AutoplayBot>(results_, bo);
     // In the window adverts wait for their close button; the record says so for its replay.
@@ -65,6 +70,7 @@ AutoplaySession::~AutoplaySession() {
 void AutoplaySession::BeforeFrame(double frameTime, float dt) {
   lastFrameTime_ = frameTime;
   if (bot_) bot_->Tick(frameTime, dt);
+  if (attempts_) attempts_->Tick(frameTime, dt);
 }
 
 std::string AutoplaySession::Header() const {
@@ -87,8 +93,12 @@ bool AutoplaySession::End() {
   bool ok = true;
   if (!options_.reportFile.empty()) {
     std::ofstream f(options_.reportFile, std::ios::binary | std::ios::trunc);
-    f << ReportTable(results_.Results());
-    if (!options_.human.empty()) f << AttemptsTable({results_.Results()}, options_.human);
+    if (attempts_) {
+      f << LevelAttemptsTable(attempts_->Levels(), options_.human);
+    } else {
+      f << ReportTable(results_.Results());
+      if (!options_.human.empty()) f << AttemptsTable({results_.Results()}, options_.human);
+    }
     if (!f) {
       engine::Log::Error("AutoplaySession: cannot write the report " + options_.reportFile);
       ok = false;

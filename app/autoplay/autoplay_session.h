@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/app_options.h"
+#include "app/autoplay/attempts_run.h"
 #include "app/autoplay/autoplay_bot.h"
 #include "app/autoplay/input_record.h"
 #include "app/autoplay/level_results.h"
@@ -28,7 +29,7 @@ class AutoplaySession {
   // After the last frame, while the trace is still open: summary, report, record. Returns false
   // when a file could not be written.
   bool End();
-  bool Stalled() const { return bot_ && bot_->Stalled(); }
+  bool Stalled() const { return (bot_ && bot_->Stalled()) || (attempts_ && attempts_->Stalled()); }
   const LevelResults& Results() const { return results_; }
 
  private:
@@ -37,6 +38,7 @@ class AutoplaySession {
   const AppOptions& options_;
   LevelResults results_;
   std::unique_ptr<AutoplayBot> bot_;
+  std::unique_ptr<AttemptsRun> attempts_;  // --attempts: many people, each level from one save
   InputRecord watched_;
   bool watching_ = false;
   double lastFrameTime_ = 0.0;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/road_plan.h"
 
@@ -23,7 +24,10 @@ struct HumanProfile {
   double reactionMin = 0.0;   // seconds from seeing a change to starting to act on it
   double reactionMax = 0.0;
   float fingerSpeed = 2400.f;  // reference pixels per second the thumb travels at most
+  float fingerLag = 0.f;       // seconds: the thumb closes this share of its way in a time constant
+  float deadZone = 0.f;        // reference pixels of error the thumb leaves alone
   float scatter = 0.f;        // road units: spread of where the thumb actually aims (one sigma)
+  float correction = 0.f;     // seconds: the eye takes the aim error out of a held aim at this rate; 0 never
   float misread = 0.f;        // chance a set of tool bubbles is read the wrong way round
   double tapRate = 7.7;       // taps per second in a finale
   double tapJitter = 0.f;     // spread of a tap gap, as a share of the gap
@@ -55,11 +59,17 @@ class HumanModel {
 
   // What the player makes of the road: only as far as they look, tool bubbles perhaps swapped.
   void See(RoadView& view);
-  // Where the thumb aims at `now` when the perfect plan says `planned`: a new aim is taken up
-  // one reaction later and lands with some scatter; until then the old aim holds.
-  float Aim(double now, float planned);
+  // Where the thumb aims at `now` when the perfect plan says `planned` along `path`. A plan that
+  // takes another way past what the player already saw is a new decision: taken up one
+  // reaction later, with a fresh aim error, the old aim holding meanwhile. Going on along the
+  // way already decided (from the key to its door) needs no new reaction.
+  float Aim(double now, float planned, const std::vector<PathStep>& path);
+  // A plan of one step: every jump of more than a lane is a new decision.
+  float Aim(double now, float planned) { return Aim(now, planned, {{0.f, planned}}); }
   // The most the thumb moves in one frame of `dt` seconds, reference pixels.
   int MaxDrag(float dt) const;
+  // The thumb's move this frame toward a point `want` reference pixels away.
+  int Drag(float want, float dt) const;
   // Seconds until the next tap in a finale.
   double NextTapGap();
   // Forgets aims and readings: a new attempt starts.
@@ -77,9 +87,17 @@ class HumanModel {
  private:
   HumanProfile profile_;
   HumanDice dice_;
-  std::deque<Decision> pending_;
+  struct Pending {
+    Decision decision;
+    std::vector<PathStep> path;
+    float error = 0.f;
+  };
+  std::optional<Pending> pending_;
   std::deque<Decision> decisions_;  // the last few, for tests
-  std::optional<float> lastPlanned_;
+  std::vector<PathStep> committed_;  // the way the player has decided on
+  bool decided_ = false;
+  float error_ = 0.f;  // the aim error of that decision, corrected by eye as it holds
+  double lastAim_ = -1.0;
   float aim_ = 0.f;
   std::map<int, bool> misread_;  // by obstacle group: decided once, at first sight
 };

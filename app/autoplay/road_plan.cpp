@@ -144,6 +144,9 @@ RoadPlan PlanRoad(const RoadView& view) {
     lanes[k] = lane;
     if (k > 0) lane = rows[k][static_cast<std::size_t>(lane)].parent;
   }
+  plan.path.reserve(items.size());
+  for (std::size_t k = 0; k < items.size(); ++k)
+    plan.path.push_back({items[k]->s, laneX[static_cast<std::size_t>(lanes[k])]});
   std::size_t next = 0;
   while (next + 1 < items.size() && items[next]->s <= view.heroS + kAlongside) ++next;
   plan.targetX = laneX[static_cast<std::size_t>(lanes[next])];

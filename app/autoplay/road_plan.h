@@ -45,8 +45,15 @@ struct RoadView {
   std::vector<RoadItem> items;  // any order
 };
 
+// Where the plan passes one item: its distance along the road and the lane.
+struct PathStep {
+  float s = 0.f;
+  float x = 0.f;
+};
+
 struct RoadPlan {
   float targetX = 0.f;  // where to steer now
+  std::vector<PathStep> path;  // the lane at each item ahead, nearest first
   bool survives = true;  // a lane through everything known was found
   float powerAtEnd = 0.f;
   int gems = 0;

@@ -50,9 +50,10 @@ const std::map<std::string, SegmentPlan>& RunSegments() {
         {"DoubleFoodWall", {48.f, 0.f, 0.f},
          {Food(kLeft, 10, true), Food(kMid, 14), Food(kRight, 18, true), Food(kMid, 22), Gem(kLeft, 26),
           Obstacle(ob::FracturedWallGlass, 40)}},
-        // The iron wall asks for a lot: the food comes in two pairs with room to cross between them.
+        // The iron wall asks for a lot: the food comes in two pairs, the second a lane over, near
+        // enough for a slow thumb.
         {"DeathWall", {52.f, 0.f, 0.f},
-         {Food(kLeft, 8, true), Food(kLeft, 13, true), Food(kRight, 27, true), Food(kRight, 32, true),
+         {Food(kLeft, 8, true), Food(kLeft, 13, true), Food(kMid, 27, true), Food(kMid, 32, true),
           Obstacle(ob::DeathWall, 44)}},
         {"CrabPack", {40.f, 10.f, 0.f},
          {Food(kMid, 8), Food(kMid, 12), Gem(kLeft, 16), Gem(kRight, 16), Enemy(ob::EnemyThugCrab, 26)}},
@@ -108,7 +109,8 @@ const std::map<std::string, SegmentPlan>& RunSegments() {
 // Eight runs, easiest first; every flow plays them in its own order and shape.
 const std::array<std::vector<std::string>, 8>& Runs() {
   static const std::array<std::vector<std::string>, 8> runs = {{
-      {"FoodWall", "Civilians", "FoodEnemy", "Blocks", "DoubleFoodWall", "ToolWall"},
+      // The first level teaches steering and eating: nothing on it asks for a choice.
+      {"FoodWall", "Civilians", "FoodEnemy", "Blocks", "DoubleFoodWall", "Fence"},
       {"FoodEnemy", "StoneWall", "KeyDoor", "Treadmill", "BarrelsCurveLeft", "DeathWall", "FoodWall"},
       {"Jumper", "HalfWalls", "FoodWall", "CrabPack", "DeathWall", "Fence", "DoubleFoodWall"},
       {"FoodWall", "Fence", "FoodEnemy", "BoxesCurve", "StoneWall", "ButtonDoor", "CrabPack", "DoubleFoodWall"},
@@ -116,8 +118,21 @@ const std::array<std::vector<std::string>, 8>& Runs() {
        "DoubleFoodWall"},
       {"DoubleFoodWall", "CrabPack", "Jumper", "DeathWall", "FoodWall", "Fence", "GoldWall"},
       {"StoneWall", "BoxesCurve", "FoodEnemy", "Fence", "Treadmill", "DeathWall", "FoodWall", "BrickGuess", "Blocks"},
-      {"FoodEnemy", "FoodWall", "DoubleFoodWall", "DeathWall", "CrabPack", "StoneWall", "Climb", "DeathWall",
-       "BonusRush", "Civilians"},
+      // The last of world 1: one iron wall; the later worlds' runs bring the second.
+      {"FoodEnemy", "FoodWall", "DoubleFoodWall", "DeathWall", "CrabPack", "StoneWall", "Climb", "Fence", "BonusRush",
+       "Civilians"},
+  }};
+  return runs;
+}
+
+// Runs for the later worlds: more choices and iron walls, less room between them. They follow
+// the eight in every flow, in this order.
+const std::array<std::vector<std::string>, 4>& HardRuns() {
+  static const std::array<std::vector<std::string>, 4> runs = {{
+      {"FoodWall", "ToolWall", "StoneWall", "KeyDoor", "DeathWall", "HalfWalls", "ButtonDoor", "DoubleFoodWall"},
+      {"Jumper", "BrickGuess", "Treadmill", "ToolWall", "DeathWall", "CrabPack", "GoldWall", "Fence"},
+      {"StoneWall", "KeyDoor", "ToolWall", "DeathWall", "HalfWalls", "DeathWall", "ButtonDoor", "RichWalls"},
+      {"DoubleFoodWall", "ToolWall", "DeathWall", "KeyDoor", "Fence", "DeathWall", "ToolWall", "GoldWall", "Civilians"},
   }};
   return runs;
 }
@@ -200,11 +215,12 @@ class FinishSequenceSwitch : public engine::Component, public engine::TrackSegme
 std::vector<LayoutPlan> FlowLayouts(game::FlowType flow, int finishWalls) {
   finishWalls = std::clamp(finishWalls, 1, 50);
   const auto& segments = RunSegments();
-  auto run = [&](int r, const FlowShape& shape) {
+  auto shaped = [&](const std::vector<std::string>& names, const FlowShape& shape) {
     std::vector<SegmentPlan> out;
-    for (const std::string& n : Runs()[static_cast<std::size_t>(r)]) out.push_back(Shaped(segments.at(n), shape));
+    for (const std::string& n : names) out.push_back(Shaped(segments.at(n), shape));
     return out;
   };
+  auto run = [&](int r, const FlowShape& shape) { return shaped(Runs()[static_cast<std::size_t>(r)], shape); };
   const std::string flowName(game::FlowTypeText(flow));
   std::vector<LayoutPlan> layouts;
   if (flow == game::FlowType::Test || flow == game::FlowType::None) {
@@ -216,6 +232,10 @@ std::vector<LayoutPlan> FlowLayouts(game::FlowType flow, int finishWalls) {
   for (int j = 0; j < count; ++j) {
     const int r = j == 0 ? 0 : 1 + (j - 1 + shape.offset) % (count - 1);
     layouts.push_back(MakeLayout(flowName + "_" + std::to_string(j), run(r, shape), finishWalls));
+  }
+  for (const auto& names : HardRuns()) {
+    const int j = static_cast<int>(layouts.size());
+    layouts.push_back(MakeLayout(flowName + "_" + std::to_string(j), shaped(names, shape), finishWalls));
   }
   return layouts;
 }

@@ -390,11 +390,16 @@ engine::Prefab JumperTemplate(bool bonus) {
 
 namespace {
 
-std::vector<engine::GameObject*> AddSockets(engine::GameObject& root, std::initializer_list<float> xs, float y) {
+// `ahead`: how far before the wall the bubbles float. A door opens only in its middle, so its
+// bubbles come earlier: the hero must get from the side back to the doorway after taking one.
+constexpr float kDoorBubblesAhead = 15.f;
+
+std::vector<engine::GameObject*> AddSockets(engine::GameObject& root, std::initializer_list<float> xs, float y,
+                                            float ahead = 9.f) {
   std::vector<engine::GameObject*> out;
   for (float x : xs) {
     engine::GameObject* s = engine::GameObject::Create("Socket", &root);
-    s->GetTransform().SetLocalPosition({x, y, -9.f});
+    s->GetTransform().SetLocalPosition({x, y, -ahead});
     out.push_back(s);
   }
   return out;
@@ -474,7 +479,7 @@ engine::Prefab KeyDoorTemplate() {
   return engine::Prefab("OneDoorWall", [](engine::GameObject& root) {
     auto* door = BuildDoorWall<game::ObstacleOneDoorWall>(root, {ToolType::KeyBlue, ToolType::KeyRed, ToolType::KeyGreen}, false);
     door->type = ObstacleType::OneDoorWall;
-    door->_toolsSockets = AddSockets(root, {-2.5f, 2.5f}, 0.f);
+    door->_toolsSockets = AddSockets(root, {-2.5f, 2.5f}, 0.f, kDoorBubblesAhead);
     // A glow over the opening that flashes when the right key opens the door.
     auto glow = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, "DoorGlow");
     glow->SetColor("_Color", {1.f, 0.95f, 0.6f, 1.f});
@@ -491,7 +496,7 @@ engine::Prefab ButtonDoorTemplate() {
     auto* door =
         BuildDoorWall<game::ObstacleOneDoorWallSingle>(root, {ToolType::ButtonBlue, ToolType::ButtonRed, ToolType::ButtonGreen}, true);
     door->type = ObstacleType::OneDoorWallSingle;
-    door->_toolsSockets = AddSockets(root, {-3.f, 0.f, 3.f}, 0.f);
+    door->_toolsSockets = AddSockets(root, {-3.f, 0.f, 3.f}, 0.f, kDoorBubblesAhead);
   });
 }
 

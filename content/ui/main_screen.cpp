@@ -263,6 +263,13 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
   AddImage(Element("Icon", heroes->gameObject(), Anchor::MiddleCenter, {0.f, 20.f}, {120.f, 120.f}), kIconHeroes, kWhite);
   LocalLabel("Caption", heroes->gameObject(), Anchor::LowerCenter, {0.f, 14.f}, {220.f, 56.f}, "英雄", "heroes", 40.f);
   s->heroesPopupRoot = heroes;
+  // The way to the gym, above the heroes button and sliding with it: power and the coin
+  // multiplier are trained there.
+  auto* gym = Element("Gym", heroes->gameObject(), Anchor::MiddleCenter, {0.f, 270.f}, {240.f, 240.f});
+  AddButton(gym, "Panel", kPanel, [s] { s->OnOpenRoomBtnClick(); });
+  AddImage(Element("Icon", gym->gameObject(), Anchor::MiddleCenter, {0.f, 20.f}, {120.f, 120.f}), "Bolt",
+           {1.f, 0.55f, 0.2f, 1.f});
+  LocalLabel("Caption", gym->gameObject(), Anchor::LowerCenter, {0.f, 14.f}, {220.f, 56.f}, "健身房", "gym", 40.f);
 
   // The power bar over the hero, with the size caption above it.
   auto* progress = Element("Progress", root, Anchor::MiddleCenter, {0.f, 0.f}, {280.f, 44.f});

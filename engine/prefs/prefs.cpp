@@ -212,6 +212,17 @@ void Prefs::DeleteAll() {
   s.unsaved.clearAll = true;
 }
 
+PrefMap Prefs::Values() { return Ready().values; }
+
+void Prefs::ReplaceAll(const PrefMap& values) {
+  DeleteAll();
+  State& s = Ready();
+  for (const auto& [key, value] : values) {
+    s.values[key] = value;
+    s.unsaved.changes[key] = value;
+  }
+}
+
 bool Prefs::Save() { return Commit(Ready(), Durability::Full); }
 
 void Prefs::Tick(float realSeconds) {

@@ -39,6 +39,11 @@ class Prefs {
   static void SetFloat(std::string_view key, float value);
   static void SetString(std::string_view key, std::string_view value);  // any bytes
 
+  // Every value as it is now, and every value replaced by such a copy (a saved state played
+  // again: the bot's repeated attempts). The replacement is committed like any write.
+  static PrefMap Values();
+  static void ReplaceAll(const PrefMap& values);
+
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A novice plays from a fresh save: two runs from one seed give the same attempts table and the
 # same recorded input; its thumb never moves further in a frame than the profile lets it, where
-# the perfect bot drags up to 40 pixels; another seed plays differently.
+# the perfect bot drags up to 40 pixels, and it steers only a reaction after the run starts;
+# another seed plays differently. Two in-process attempt runs (--attempts) from one seed give
+# the same table of first attempts.
 # Usage: autoplay_human.sh <bulkrun> [levels]
 set -euo pipefail
 bin="$1"
@@ -47,5 +49,32 @@ if (( widest > 19 || widest == 0 )); then
   echo "the novice's widest drag in one frame is $widest pixels, expected 1..19"
   exit 1
 fi
-echo "novice: widest drag $widest px a frame; attempts table:"
+# The run starts with a flick (down, one move); the first steering move waits for the first look
+# at the road to be acted on: at least the profile's reactionMin of 0.35 s.
+react=$(awk '$3 == "down" && !d { d = $2; next } d && $3 == "move" { n++; if (n == 1) f = $2; if (n == 2) { printf "%.3f", $2 - f; exit } }' "$work/first.script")
+if ! awk -v r="$react" 'BEGIN { exit !(r >= 0.35 - 1e-6) }'; then
+  echo "the novice steered $react s after the run started, sooner than its reaction time of 0.35 s"
+  exit 1
+fi
+attempts() {
+  rm -rf "$work/save"
+  if ! "$bin" --headless --seed 5 --clock 1767225600 --data-dir "$work/save" --autoplay --human novice --attempts 2 \
+      --levels 1 --report "$work/$1.md" >"$work/stdout" 2>"$work/stderr"; then
+    echo "bulkrun --attempts failed:"
+    tail -20 "$work/stderr"
+    exit 1
+  fi
+}
+attempts a1
+attempts a2
+if ! grep -q '^| 1 | Walls | [0-2]/2 |' "$work/a1.md"; then
+  echo "the attempts report has no row for level 1 with two first attempts:"
+  cat "$work/a1.md"
+  exit 1
+fi
+if ! diff "$work/a1.md" "$work/a2.md"; then
+  echo "two attempt runs from the same seed give different tables"
+  exit 1
+fi
+echo "novice: widest drag $widest px a frame, first steering $react s after the start; attempts table:"
 table "$work/first.md"

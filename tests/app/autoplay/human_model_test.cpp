@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/autoplay/attempts_run.h"
+#include "app/autoplay/autoplay_bot.h"
 #include "app/autoplay/level_results.h"
 
 namespace app::autoplay {
@@ -154,6 +159,128 @@ TEST(AttemptsTable, CountsFirstAttemptsPerRunAndTheUsualFailure) {
   const std::string t = AttemptsTable(runs, "novice");
   EXPECT_NE(t.find("| 1 | 1/2 (50%) | 1.5 | 2/2 | WrongChoose (1x) |"), std::string::npos) << t;
   EXPECT_NE(t.find("| 2 | 1/2 (50%) | 2.5 | 2/2 | NoPower at DeathWall (2x) |"), std::string::npos) << t;
+}
+
+TEST(HumanModel, GoingOnAlongTheDecidedWayNeedsNoNewReaction) {
+  // Seen at once: a key on the right at s 20, then its door in the middle at s 30. Once decided,
+  // passing the key moves the aim to the door at once; a plan that takes the other side of the
+  // door is a new decision, taken up a reaction later.
+  HumanProfile p = Profile();
+  p.scatter = 0.f;
+  HumanModel m(p, 4);
+  const std::vector<PathStep> way = {{20.f, 2.5f}, {30.f, 0.f}};
+  double t = 0.0;
+  for (; t < 1.0; t += 1.0 / 60.0) m.Aim(t, 2.5f, way);
+  EXPECT_FLOAT_EQ(m.Aim(t, 2.5f, way), 2.5f);
+  EXPECT_FLOAT_EQ(m.Aim(t + 0.02, 0.f, {{30.f, 0.f}}), 0.f) << "the door is the same decision";
+  EXPECT_EQ(m.Decisions().size(), 1u);
+
+  const std::vector<PathStep> other = {{30.f, -3.f}};
+  EXPECT_FLOAT_EQ(m.Aim(t + 0.04, -3.f, other), 0.f) << "a new way waits for the reaction";
+  ASSERT_EQ(m.Decisions().size(), 2u);
+  const double actAt = m.Decisions().back().actAt;
+  EXPECT_GE(actAt - (t + 0.04), 0.3 - 1e-9);
+  EXPECT_FLOAT_EQ(m.Aim(actAt + 0.001, -3.f, other), -3.f);
+
+  // A plan that flickers to another way and back before the reaction is over is no decision.
+  HumanModel doubt(p, 4);
+  for (t = 0.0; t < 1.0; t += 1.0 / 60.0) doubt.Aim(t, 2.5f, way);
+  doubt.Aim(t, -3.f, {{20.f, -3.f}, {30.f, 0.f}});
+  doubt.Aim(t + 0.05, 2.5f, way);
+  EXPECT_FLOAT_EQ(doubt.Aim(t + 1.0, 2.5f, way), 2.5f);
+}
+
+TEST(HumanModel, TheEyeTakesTheAimErrorOutAsTheAimHolds) {
+  HumanProfile p = Profile();
+  p.scatter = 1.f;
+  p.correction = 0.5f;
+  // The first seed whose first aim is well off shows the correction.
+  for (std::uint64_t seed = 1; seed < 50; ++seed) {
+    HumanModel m(p, seed);
+    std::vector<float> aims;
+    for (int f = 0; f < 60 * 4; ++f) aims.push_back(m.Aim(f / 60.0, 1.f));
+    ASSERT_EQ(m.Decisions().size(), 1u);
+    const float error = m.Decisions().front().aim - 1.f;
+    if (std::abs(error) < 0.6f) continue;
+    const auto acted = std::find_if(aims.begin(), aims.end(), [](float a) { return a != 0.f; });
+    ASSERT_NE(acted, aims.end());
+    EXPECT_FLOAT_EQ(*acted, 1.f + error) << "lands with the error drawn";
+    EXPECT_LT(std::abs(aims.back() - 1.f), 0.31f) << "then corrected to within the thumb's drift tolerance";
+    return;
+  }
+  FAIL() << "no seed drew an error of 0.6";
+}
+
+TEST(HumanModel, TheThumbEasesInWithoutOvershootAndLeavesTheDeadZoneAlone) {
+  HumanProfile p = Profile();
+  p.fingerSpeed = 1200.f;
+  p.fingerLag = 0.1f;
+  p.deadZone = 8.f;
+  HumanModel m(p, 1);
+  const float dt = 1.f / 60.f;
+  EXPECT_EQ(m.Drag(7.9f, dt), 0);
+  EXPECT_EQ(m.Drag(-7.9f, dt), 0);
+  EXPECT_EQ(m.Drag(500.f, dt), 20) << "far away: the thumb's top speed";
+  // Closing on a point 150 px away, frame by frame: the steps shrink, the thumb never passes it.
+  float left = 150.f;
+  int previous = 1000;
+  for (int f = 0; f < 120; ++f) {
+    const int step = m.Drag(left, dt);
+    EXPECT_LE(step, previous);
+    EXPECT_GE(step, 0);
+    previous = step;
+    left -= static_cast<float>(step);
+  }
+  EXPECT_GE(left, 0.f);
+  EXPECT_LE(left, 8.f);
+}
+
+TEST(Spending, TheCheapestUsefulStationFirst) {
+  struct Case {
+    int coins;
+    std::array<int, 3> levels;  // power, offline, x-up
+    int station;
+  };
+  const Case cases[] = {
+      {299, {1, 1, 1}, -1},    // nothing affordable
+      {300, {1, 1, 1}, 2},     // x-up first: power is capped by it
+      {10000, {1, 1, 1}, 2},   // power at the x-up level is no use yet
+      {10000, {1, 1, 2}, 0},   // power 400 before x-up 600
+      {500, {2, 1, 2}, -1},    // x-up 600, power capped
+      {3000, {10, 1, 10}, -1}, // both at the top; the offline station is never bought
+      {4000, {9, 1, 10}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.coins << " coins, levels " << c.levels[0] << "/" << c.levels[2]);
+    EXPECT_EQ(NextFitUp(c.coins, c.levels), c.station);
+  }
+}
+
+TEST(LevelAttemptsTable, FirstAttemptsRetriesAndTheUsualFailure) {
+  auto r = [](bool won, const char* reason = "None", const char* at = "") {
+    LevelResult x;
+    x.won = won;
+    x.reason = reason;
+    x.failedAt = at;
+    return x;
+  };
+  std::vector<LevelAttempts> levels(2);
+  levels[0] = {1, "Walls", 3, {r(true), r(false, "WrongChoose"), r(true)}};
+  // Nobody won the three first attempts; the fifth try did.
+  levels[1] = {2, "Walls", 3,
+               {r(false, "NoPower", "DeathWall"), r(false, "NoPower", "DeathWall"), r(false, "WrongChoose"),
+                r(false, "NoPower", "DeathWall"), r(true)}};
+  const std::string t = LevelAttemptsTable(levels, "novice");
+  EXPECT_NE(t.find("| 1 | Walls | 2/3 | WrongChoose (1x) | 1.5 |"), std::string::npos) << t;
+  EXPECT_NE(t.find("| 2 | Walls | 0/3 | NoPower at DeathWall (3x) | 5.0 |"), std::string::npos) << t;
+  levels[1].tries.pop_back();
+  EXPECT_NE(LevelAttemptsTable(levels, "novice").find("| none won in 4 |"), std::string::npos);
+
+  // Every attempt has its own seed, the same for the same run seed.
+  EXPECT_EQ(AttemptsRun::AttemptSeed(11, 3, 2), AttemptsRun::AttemptSeed(11, 3, 2));
+  EXPECT_NE(AttemptsRun::AttemptSeed(11, 3, 2), AttemptsRun::AttemptSeed(11, 3, 3));
+  EXPECT_NE(AttemptsRun::AttemptSeed(11, 3, 2), AttemptsRun::AttemptSeed(11, 4, 2));
+  EXPECT_NE(AttemptsRun::AttemptSeed(11, 3, 2), AttemptsRun::AttemptSeed(12, 3, 2));
 }
 
 }  // namespace

@@ -141,6 +141,25 @@ TEST_F(PrefsTest, DeletionsAndDeleteAllSurviveReopen) {
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(Prefs::HasKey("k" + std::to_string(i))) << i;
 }
 
+TEST_F(PrefsTest, ACopyOfTheValuesPutsTheStoreBackAsItWasAndIsCommitted) {
+  OpenStore();
+  Prefs::SetInt("level", 3);
+  Prefs::SetFloat("exit", 1.5f);
+  Prefs::SetString("wish", "{}");
+  const PrefMap saved = Prefs::Values();
+  Prefs::SetInt("level", 4);
+  Prefs::DeleteKey("exit");
+  Prefs::SetInt("coins", 300);
+  Prefs::ReplaceAll(saved);
+  EXPECT_EQ(Prefs::GetInt("level"), 3);
+  EXPECT_EQ(Prefs::GetFloat("exit"), 1.5f);
+  EXPECT_EQ(Prefs::GetString("wish"), "{}");
+  EXPECT_FALSE(Prefs::HasKey("coins")) << "a key written after the copy goes";
+  ASSERT_TRUE(Prefs::Save());
+  Reopen();
+  EXPECT_EQ(Prefs::Values(), saved);
+}
+
 TEST_F(PrefsTest, ValuesSurviveCloseAndReopenBitForBit) {
   const std::vector<int> ints = {0, 1, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
   const std::vector<float> floats = {0.f,
