@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/animation/ik.h"
+#include "engine/core/trace.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/character/ragdoll_helper.h"
@@ -44,6 +45,7 @@ void WrestlingGrip::OnAnimatorIK(engine::AnimationPlayer& /*player*/, int layer)
       r.bone->SetLocalPosition(r.position);
       r.bone->SetLocalRotation(r.rotation);
     }
+    engine::Trace::Emit("wrestling_pose", {{"body", gameObject()->Path()}, {"restored", static_cast<int>(rest_.size())}});
   }
   if (!pose_.held) return;
   if (leanBone && std::abs(pose_.lean) > 1e-4f) {
