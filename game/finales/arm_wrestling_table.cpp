@@ -66,12 +66,15 @@ WrestlingGripPose ArmWrestlingTable::GripFor(float value, bool held) {
   pose.held = held;
   engine::GameObject* root = table.Get();
   if (!root) return pose;
-  // 1 is the hero's win: the grip goes to his left, where the opponent's knuckles meet the mat.
+  // 1 is the hero's win: the grip goes to his left and over to the opponent's side, where the
+  // opponent's knuckles meet the mat; at 0 the other way.
   pose.lean = std::clamp((value - 0.5f) * 2.f, -1.f, 1.f);
-  const glm::vec3 local(-kGripSway * pose.lean, kGripHeight - kGripDip * pose.lean * pose.lean, 0.f);
+  const glm::vec3 swing(-kGripSway, 0.f, kGripPull);
+  const glm::vec3 local = swing * pose.lean + glm::vec3(0.f, kGripHeight - kGripDip * pose.lean * pose.lean, 0.f);
   engine::Transform& t = root->GetTransform();
   pose.point = t.TransformPoint(local);
-  pose.lateral = -t.Right();
+  const glm::vec3 world = t.TransformPoint(swing) - t.Position();
+  if (glm::dot(world, world) > 1e-8f) pose.lateral = glm::normalize(world);
   return pose;
 }
 

@@ -27,9 +27,11 @@ class ArmWrestlingTable : public BaseBehaviour {
   static constexpr float kLayoutTime = 1.f;
   static constexpr float kPieceForce = 10.f;
   // The grip in the table's own units (the layout scales them with the hero): its height over the
-  // floor at an even bar, how far it swings across at a full lean and how far down it goes there.
+  // floor at an even bar, how far it swings across and towards the loser at a full lean, and how
+  // far down it goes there. The pull towards the loser is what the side view sees of the swing.
   static constexpr float kGripHeight = 1.3f;
-  static constexpr float kGripSway = 0.34f;
+  static constexpr float kGripSway = 0.3f;
+  static constexpr float kGripPull = 0.2f;
   static constexpr float kGripDip = 0.24f;
 
   // Raised whenever the grip moves or is let go: at the count-in (an even bar), every frame of

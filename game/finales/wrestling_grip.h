@@ -24,7 +24,7 @@ namespace game {
 struct WrestlingGripPose {
   bool held = false;
   glm::vec3 point{0.f};
-  glm::vec3 lateral{1.f, 0.f, 0.f};  // the world direction the grip moves in as the hero wins
+  glm::vec3 lateral{1.f, 0.f, 0.f};  // the world direction the grip moves in as the hero wins (unit)
   float lean = 0.f;
 };
 
