@@ -38,7 +38,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--data-dir", o.dataDir, "Directory of the save, logs and analytics");
   cli.add_option("--config", o.configFile, "Remote configuration document (JSON)");
   cli.add_option("--channel", o.channelFile, "Channel settings (JSON): advert readiness and results");
-  cli.add_option("--script", o.scriptFile, "Scripted input (headless)")->check(CLI::ExistingFile);
+  cli.add_option("--script", o.scriptFile, "Scripted input (headless, or driving the window for screenshots)")->check(CLI::ExistingFile);
   cli.add_option("--trace", o.traceFile, "JSON-lines trace of the run; - for stdout");
   cli.add_option("--screen", screen, "Virtual screen of a headless run, WxH");
   cli.add_option("--window", window, "Window size, WxH");

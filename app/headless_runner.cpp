@@ -28,6 +28,7 @@
 #include "game/character/hero_script.h"
 #include "game/player_data/player_manager.h"
 #include "game/sdk/script_commands.h"
+#include "game/ui/screens/main_screen_script.h"
 
 namespace app {
 namespace {
@@ -107,6 +108,7 @@ int RunHeadless(const AppOptions& o) {
   content::RegisterLevelScriptCommands();
   game::RegisterHeroScriptCommands();
   game::RegisterScriptCommands();
+  game::RegisterMainScreenScriptCommands();
   autoplay::RegisterAutoplayScriptCommands();
   RegisterCountsScriptCommand();
   if (!o.scriptFile.empty()) {

@@ -1,5 +1,8 @@
 #include <cstdlib>
 #include <exception>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <iostream>
 #include <new>
 
@@ -8,6 +11,14 @@
 #include "app/frame_stats.h"
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
+#include "app/counts.h"
+#include "content/level/level_flow_builder.h"
+#include "engine/app/script.h"
+#include "engine/routine/routine_script.h"
+#include "engine/ui/ui_script.h"
+#include "game/character/hero_script.h"
+#include "game/sdk/script_commands.h"
+#include "game/ui/screens/main_screen_script.h"
 #include "engine/prefs/prefs.h"
 #include "engine/core/log.h"
 
@@ -55,6 +66,27 @@ constexpr app::HeapCounter kHeapCounter = nullptr;
 namespace {
 int Run(const app::AppOptions& options) {
   if (options.headless) return app::RunHeadless(options);
+  // A script drives the window too, so a screenshot can be taken of any screen a script reaches.
+  std::optional<engine::ScriptPlayer> script;
+  if (!options.scriptFile.empty()) {
+    engine::ui::RegisterUiScriptCommands();
+    engine::RegisterRoutineScriptCommands();
+    content::RegisterLevelScriptCommands();
+    game::RegisterHeroScriptCommands();
+    game::RegisterScriptCommands();
+    game::RegisterMainScreenScriptCommands();
+    app::autoplay::RegisterAutoplayScriptCommands();
+    app::RegisterCountsScriptCommand();
+    std::ifstream in(options.scriptFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto parsed = engine::ParseScript(ss.str(), options.scriptFile);
+    if (!parsed.Ok()) {
+      std::cerr << parsed.error << "\n";
+      return 2;
+    }
+    script.emplace(std::move(parsed.lines));
+  }
   const std::string dataDir = options.dataDir.empty() ? engine::DefaultDataDir().string() : options.dataDir;
   if (!app::StartSession(options, dataDir)) return 2;
   app::WindowOptions w;
@@ -67,7 +99,10 @@ int Run(const app::AppOptions& options) {
   // A recorded run steps the game by the headless frame time so its replay meets the same frames.
   if (!options.recordFile.empty()) w.fixedDt = options.dt;
   app::autoplay::AutoplaySession session(options, true);
-  w.beforeFrame = [&session](double frameTime, float dt) { session.BeforeFrame(frameTime, dt); };
+  w.beforeFrame = [&session, &script](double frameTime, float dt) {
+    session.BeforeFrame(frameTime, dt);
+    if (script) script->Tick(frameTime);
+  };
   int code = app::RunWindow(w);
   if (!session.End() && code == 0) code = 1;
   app::EndSession();

@@ -1,6 +1,7 @@
 #include "app/window_runner.h"
 
 #include "app/frame_stats.h"
+#include "app/teardown.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -21,7 +22,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_renderer.h"
-#include "engine/scene/world.h"
 #include "game/sdk/channel_sdk.h"
 
 namespace app {
@@ -155,14 +155,7 @@ int RunWindow(const WindowOptions& o) {
     }
   }
   eng.RemoveHook(debugHook);
-  // Objects go first, while the services, the GL context and the audio device still exist, so
-  // their last writes land and their buffers are freed; then the services shut down.
-  engine::World::Instance().ClearScene(true);
-  eng.Shutdown();
-  engine::Haptics::SetDevice(nullptr);
-  engine::Renderer::overlayExtras = nullptr;
-  engine::Audio::Shutdown();
-  engine::Renderer::Shutdown();
+  TearDownDrawnSession();
   return eng.ExitCode();
 }
 

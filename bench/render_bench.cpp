@@ -4,9 +4,11 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
+#include "bench/alloc_counter.h"
 #include "content/sounds/sound_bank.h"
 #include "engine/app/engine.h"
 #include "engine/input/input.h"
@@ -109,8 +111,17 @@ void BM_FrameBuildAndSubmit(benchmark::State& state) {
     return;
   }
   BusyScene scene;
-  for (auto _ : state) Renderer::RenderFrame();
+  Renderer::RenderFrame();  // warm: first uploads and the driver's shader variants
+  const auto before = bench::AllocationCount();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    Renderer::RenderFrame();
+    ++frames;
+  }
   glFinish();
+  // Ours and whatever the GL driver asks of operator new inside its calls.
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
   state.counters["draw_calls"] = Renderer::Stats().drawCalls;
   state.counters["mesh_renderers"] = Renderer::Stats().meshRenderers;
   state.counters["particles"] = Renderer::Stats().particles;
@@ -121,19 +132,34 @@ BENCHMARK(BM_FrameBuildAndSubmit)->Unit(benchmark::kMillisecond);
 // The CPU half alone: collect, sort and build instance data.
 void BM_FrameBuildOnly(benchmark::State& state) {
   BusyScene scene;  // needs no context
-  for (auto _ : state) Renderer::BuildFrameForBenchmark();
+  Renderer::BuildFrameForBenchmark();
+  const auto before = bench::AllocationCount();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    Renderer::BuildFrameForBenchmark();
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_FrameBuildOnly)->Unit(benchmark::kMillisecond);
 
 void BM_Interface300Elements(benchmark::State& state) {
   BusyScene scene;
   Batch2D& b = Batch2D::Instance();
+  Batch2D::OnDraw.Raise(b);
+  b.Clear();
+  const auto before = bench::AllocationCount();
+  std::int64_t frames = 0;
   for (auto _ : state) {
     Batch2D::OnDraw.Raise(b);
     benchmark::DoNotOptimize(b.Vertices().data());
     state.counters["ui_draw_calls"] = b.DrawCallCount();
     b.Clear();
+    ++frames;
   }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_Interface300Elements)->Unit(benchmark::kMicrosecond);
 

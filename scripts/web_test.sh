@@ -15,8 +15,12 @@ if ! cmp -s web/tests/package.json "$NPM_DIR/package.json" || [ ! -d "$NPM_DIR/n
   cp web/tests/package.json "$NPM_DIR/package.json"
   (cd "$NPM_DIR" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error)
 fi
+# The desktop build's layout of the main screen at the page test's canvas size, to compare with.
+build/release/bulkrun --headless --screen 390x844 --seed 11 --data-dir build/web/native-ui-save \
+  --script web/tests/main_screen_ui.script --trace build/web/native_ui.jsonl >/dev/null 2>&1
+rm -rf build/web/native-ui-save
 started=$(date +%s)
 status=0
-PLAYWRIGHT_CORE="$NPM_DIR/package.json" node web/tests/web_test.mjs "$PWD/build/web/site" || status=$?
+PLAYWRIGHT_CORE="$NPM_DIR/package.json" node web/tests/web_test.mjs "$PWD/build/web/site" "$PWD/build/web/native_ui.jsonl" || status=$?
 echo "web tests took $(( $(date +%s) - started )) s"
 exit $status

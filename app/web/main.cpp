@@ -13,7 +13,9 @@
 #include "app/app_options.h"
 #include "app/autoplay/autoplay_session.h"
 #include "app/headless_runner.h"
+#include "app/teardown.h"
 #include "engine/app/engine.h"
+#include "engine/app/script.h"
 #include "engine/audio/audio.h"
 #include "engine/core/event.h"
 #include "engine/core/log.h"
@@ -25,7 +27,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_renderer.h"
-#include "engine/scene/world.h"
 #include "engine/core/trace.h"
 #include "game/player_data/persisted_keys.h"
 #include "game/sdk/channel_sdk.h"
@@ -94,12 +95,7 @@ void Shutdown(int code) {
   WebGame& g = *g_game;
   engine::Engine& eng = engine::Engine::Instance();
   eng.RemoveHook(g.drawHook);
-  engine::World::Instance().ClearScene(true);
-  eng.Shutdown();
-  engine::Haptics::SetDevice(nullptr);
-  engine::Renderer::overlayExtras = nullptr;
-  engine::Audio::Shutdown();
-  engine::Renderer::Shutdown();
+  app::TearDownDrawnSession();
   if (!g.session->End() && code == 0) code = 1;
   TraceSave("save_left");
   app::EndSession();
@@ -188,6 +184,11 @@ int Start(int argc, char** argv) {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bulkrun_persist_again() { PersistSave(); }
+// The page's tests compare the interface laid out here with the desktop build's `dump ui`.
+extern "C" EMSCRIPTEN_KEEPALIVE void bulkrun_dump_ui() {
+  if (const engine::ScriptCommands::Command* dump = engine::ScriptCommands::Find("dump"); dump && dump->run)
+    dump->run({"ui"});
+}
 
 int main(int argc, char** argv) {
   // The page's files are packed into the virtual file system's root; there is no executable

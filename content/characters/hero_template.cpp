@@ -3,10 +3,10 @@
 #include <deque>
 #include <memory>
 
+#include "content/characters/hero_body.h"
 #include "content/characters/hero_looks.h"
 #include "content/characters/humanoid_ragdoll.h"
 #include "content/characters/humanoid_rig.h"
-#include "content/meshes/humanoid_dress.h"
 #include "engine/animation/animation_player.h"
 #include "engine/animation/ik.h"
 #include "engine/physics/physics.h"
@@ -14,6 +14,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/track/track_follower.h"
@@ -25,6 +26,7 @@
 #include "game/character/players_character.h"
 #include "game/character/ragdoll_helper.h"
 #include "game/character/trigger_listeners.h"
+#include "game/character/visual_punch.h"
 #include "game/finales/wrestling_grip.h"
 
 namespace content {
@@ -37,73 +39,10 @@ using game::PlayerBodyScaler;
 using game::PlayersCharacter;
 using game::PlayersHat;
 using game::TriggerListenerPlayer;
+using game::VisualPunch;
 using engine::GameObject;
 using engine::MeshPtr;
 namespace meshes = engine::meshes;
-
-// The hero's look in the dress of every humanoid; its eyes and brows are a touch warmer.
-HumanoidLook DressOf(const HeroLook& look) {
-  HumanoidLook dress;
-  dress.skin = look.skin;
-  dress.shirt = look.shirt;
-  dress.shorts = look.shorts;
-  dress.shoes = look.shoes;
-  dress.bands = look.wristband;
-  dress.marks = {0.1f, 0.08f, 0.08f, 1.f};
-  return dress;
-}
-
-// Muscles swell outward (wider, deeper, a little taller) rather than growing the bone.
-void AddMuscleShape(engine::MeshRenderer& r, const engine::Mesh& mesh) {
-  std::vector<glm::vec3> deltas;
-  deltas.reserve(mesh.vertices.size());
-  for (const auto& v : mesh.vertices) deltas.push_back(v.position * glm::vec3(0.45f, 0.08f, 0.45f));
-  r.AddBlendShape("Muscle", std::move(deltas));
-}
-
-GameObject* AddPart(GameObject& parent, const std::string& name, const MeshPtr& mesh, const glm::vec3& offset) {
-  GameObject* g = GameObject::Create(name, &parent);
-  g->GetTransform().SetLocalPosition(offset);
-  g->AddComponent<engine::MeshRenderer>(mesh, engine::DefaultMaterial());
-  return g;
-}
-
-void BuildHair(GameObject& head, const HeroLook& look, GameObject*& hair, GameObject*& hairFix) {
-  const glm::vec3 top(0.f, 0.3f, 0.f);
-  switch (look.hair) {
-    case HeroLook::Hair::Short:
-      hair = AddPart(head, "Hair", meshes::RoundedBox({0.38f, 0.12f, 0.38f}, 0.05f, 2, look.hairColour), top);
-      break;
-    case HeroLook::Hair::Spiky: {
-      hair = GameObject::Create("Hair", &head);
-      hair->GetTransform().SetLocalPosition(top);
-      for (int i = -1; i <= 1; ++i)
-        AddPart(*hair, "Spike", meshes::Cone(0.08f, 0.2f, 6, look.hairColour), {0.11f * i, 0.f, 0.f});
-      break;
-    }
-    case HeroLook::Hair::Long:
-      hair = AddPart(head, "Hair", meshes::RoundedBox({0.4f, 0.34f, 0.4f}, 0.08f, 2, look.hairColour),
-                     {0.f, 0.2f, -0.04f});
-      break;
-    case HeroLook::Hair::Bald:
-      break;
-  }
-  // Whatever shows under a hat: a thin band at the back of the head.
-  hairFix = AddPart(head, "HairFix", meshes::RoundedBox({0.38f, 0.08f, 0.2f}, 0.03f, 2, look.hairColour),
-                    {0.f, 0.2f, -0.1f});
-  if (look.beard)
-    AddPart(head, "Beard", meshes::RoundedBox({0.3f, 0.14f, 0.1f}, 0.04f, 2, look.hairColour), {0.f, 0.07f, 0.17f});
-  if (look.headband)
-    AddPart(head, "Headband", meshes::Cylinder(0.19f, 0.06f, 14, look.wristband), {0.f, 0.24f, 0.f});
-}
-
-void BuildFace(GameObject& head) {
-  const glm::vec4 dark(0.08f, 0.06f, 0.06f, 1.f);
-  for (int side : {-1, 1}) {
-    AddPart(head, "Eye", meshes::Sphere(0.03f, 8, 6, dark), {0.07f * side, 0.2f, 0.17f});
-    AddPart(head, "Brow", meshes::Box({0.09f, 0.02f, 0.02f}, dark), {0.07f * side, 0.26f, 0.175f});
-  }
-}
 
 void BuildHero(GameObject& root, const HeroLook& look) {
   auto* hero = root.AddComponent<PlayersCharacter>();
@@ -133,33 +72,31 @@ void BuildHero(GameObject& root, const HeroLook& look) {
   hero->animator = body->AddComponent<engine::AnimationPlayer>();
   hero->_actionMask = HumanoidActionMask(*body);
 
-  const HumanoidLook dress = DressOf(look);
-  for (const BodyPart& part : HumanoidBodyParts()) {
-    GameObject* bone = body->Find(part.bone);
-    if (!bone) continue;
-    MeshPtr mesh = BodyPartMesh(part.shape, part.size, BodyColourOf(part.colour, dress), 0.04f);
-    GameObject* g = AddPart(*bone, "Mesh", mesh, part.offset);
-    if (part.muscle) {
-      auto* r = g->GetComponent<engine::MeshRenderer>();
-      AddMuscleShape(*r, *mesh);
-      hero->_blendRenderers.push_back(r);
-      auto* scaler = g->AddComponent<PlayerBodyScaler>();
-      scaler->finishScales = glm::vec3(1.12f, 1.04f, 1.12f);
-    }
+  // One skinned body per head: as worn bare and as worn under a hat; the outfit shows one.
+  for (const MuscleBone& m : AddHeroMuscleBones(*body, look)) {
+    auto* scaler = m.bone->AddComponent<PlayerBodyScaler>();
+    scaler->startScales = m.startScales;
+    scaler->finishScales = m.finishScales;
   }
+  GameObject* skin = GameObject::Create(hero_paths::kSkinName, body);
+  auto* bare = AddHeroSkinRenderer(*skin, *body, hero_paths::kBareName, BuildHeroSkin(*body, look, false));
+  auto* hatted = AddHeroSkinRenderer(*skin, *body, hero_paths::kHattedName, BuildHeroSkin(*body, look, true));
+  for (engine::SkinnedMeshRenderer* r : {bare, hatted})
+    if (r) hero->_blendRenderers.push_back(r);
+  if (hatted) hatted->gameObject()->SetActive(false);
 
-  GameObject* head = body->Find(bones::kHead);
-  BuildFace(*head);
-  GameObject* hair = nullptr;
-  GameObject* hairFix = nullptr;
-  BuildHair(*head, look, hair, hairFix);
   GameObject* hatSocket = body->Find(bones::kHeadSocket);
   GameObject* hat = GameObject::Create("Hat", hatSocket);
   hat->AddComponent<PlayersHat>();
   hat->AddComponent<engine::MeshRenderer>(nullptr, engine::DefaultMaterial());
   auto* outfit = body->AddComponent<CharacterOutfit>();
-  outfit->disableWithHat = hair;
-  outfit->hairFix = hairFix;
+  outfit->disableWithHat = bare ? bare->gameObject() : nullptr;
+  outfit->hairFix = hatted ? hatted->gameObject() : nullptr;
+
+  auto* punch = body->AddComponent<VisualPunch>();
+  punch->visual = skin;
+  punch->riders.emplace_back(hat);
+  hero->bodyPunch = punch;
 
   auto* feet = body->AddComponent<AnimationEventTrigger>();
   feet->_dustFx = &HeroDustPrefab();
@@ -247,6 +184,12 @@ std::vector<game::PlayerController::HeroTemplate> HeroCatalog() {
   std::vector<game::PlayerController::HeroTemplate> out;
   for (std::size_t i = 0; i < prefabs.size(); ++i) out.push_back({HeroLooks()[i].playerChar, &prefabs[i]});
   return out;
+}
+
+const engine::Prefab* HeroTemplateOf(std::string_view playerChar) {
+  for (const auto& h : HeroCatalog())
+    if (h.playerChar == playerChar) return h.prefab;
+  return nullptr;
 }
 
 game::PlayerController* BuildPlayerController(GameObject& parent) {

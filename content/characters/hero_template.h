@@ -2,6 +2,7 @@
 // The hero template: the humanoid rig dressed in one look, with everything PlayersCharacter
 // expects (roots, capsule body and trigger, muscles, ragdoll, outfit, foot dust, IK rig).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -14,6 +15,10 @@ namespace content {
 // What tells one hero from another.
 struct HeroLook {
   enum class Hair { Short, Spiky, Long, Bald };
+  enum class Outfit { Tee, TankTop, Hoodie };
+  // Proportions: Broad has a wide chest over a narrow waist, Stocky is thick all over, Lean is
+  // slim with a bigger head.
+  enum class Build { Standard, Broad, Stocky, Lean };
   std::string playerChar = "Player_1_1";
   glm::vec4 skin{0.96f, 0.76f, 0.6f, 1.f};
   glm::vec4 shirt{0.2f, 0.55f, 0.95f, 1.f};
@@ -24,6 +29,8 @@ struct HeroLook {
   Hair hair = Hair::Short;
   bool beard = false;
   bool headband = false;
+  Outfit outfit = Outfit::Tee;
+  Build build = Build::Standard;
   bool useHeels = false;
 };
 
@@ -32,12 +39,20 @@ namespace hero_paths {
 inline constexpr const char* kScaleRoot = "ScaleRoot";
 inline constexpr const char* kRotateRoot = "ScaleRoot/RotateRoot";
 inline constexpr const char* kBody = "ScaleRoot/RotateRoot/Body";
+// The drawn body under kBody: kSkinName holds the two skinned renderers, one shown at a time.
+inline constexpr const char* kSkinName = "Skin";
+inline constexpr const char* kBareName = "Bare";      // with the look's own hair
+inline constexpr const char* kHattedName = "Hatted";  // the hair as it shows under a hat
 inline constexpr const char* kProgressRoot = "ProgressRoot";
 inline constexpr const char* kTrailRoot = "TrailRoot";
 inline constexpr const char* kRageFxRoot = "RageFxRoot";
 }  // namespace hero_paths
 
+// The hero of `look` (HeroLooks() holds the catalog's).
 engine::Prefab MakeHeroTemplate(const HeroLook& look);
+// The catalog's template of one hero by its id ("Player_1_1"), or null for an unknown id. Valid
+// for the program's life; portraits and previews build from it.
+const engine::Prefab* HeroTemplateOf(std::string_view playerChar);
 
 // The looks made so far, one template each (built once, valid for the program's life).
 const std::vector<HeroLook>& HeroLooks();

@@ -4,6 +4,7 @@
 
 #include "content/room/gym_meshes.h"
 #include "content/sounds/sound_bank.h"
+#include "content/sprites/interface_icons.h"
 #include "content/ui/ui_kit.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
@@ -135,7 +136,7 @@ void BuildFitUpPanel(GameObject* panels, int i, game::GameManager* gm) {
   button->OnClick().AddListener([gm = engine::ObjectRef<game::GameManager>(gm), i] {
     if (auto* m = gm.Get()) m->FitUp_Ad(i);
   });
-  AddImage(Node("Badge", freeButton, Anchor::MiddleLeft, {18.f, 0.f}, {56.f, 56.f}), "PlayBadge");
+  AddImage(Node("Badge", freeButton, Anchor::MiddleLeft, {18.f, 0.f}, {56.f, 56.f}), content::kIconVideo);
   AddText(Node("Label", freeButton, Anchor::MiddleCenter, {28.f, 0.f}, {200.f, 70.f}), "免费升级", 36.f);
   free->SetActive(false);
   auto* wait = panel->AddComponent<game::VideoWait>();
@@ -156,17 +157,19 @@ void BuildExitDialog(GameObject* canvas, game::GameManager* gm) {
   auto* exit = dialog->AddComponent<game::ExitGameRoom>();
   GameObject* box = Node("Panel", dialog, Anchor::MiddleCenter, {0.f, 0.f}, {820.f, 560.f});
   AddImage(box, "RoomPanel");
+  // The question sits in the upper half, the two buttons on one row in the lower, both well
+  // inside the panel's rim.
   auto* ask =
-      AddText(Node("Text", box, Anchor::UpperCenter, {0.f, -120.f}, {700.f, 140.f}), "确定要退出游戏吗？", 52.f);
+      AddText(Node("Text", box, Anchor::UpperCenter, {0.f, -110.f}, {700.f, 160.f}), "确定要退出游戏吗？", 56.f);
   ask->SetColor({0.25f, 0.25f, 0.3f, 1.f});
   ask->SetOutline({0.f, 0.f, 0.f, 0.f}, 0.f);
-  GameObject* stay = Node("Continue", box, Anchor::LowerCenter, {-190.f, 60.f}, {320.f, 120.f});
+  GameObject* stay = Node("Continue", box, Anchor::LowerCenter, {-180.f, 80.f}, {320.f, 120.f});
   AddImage(stay, "RoomFree");
   AddButton(stay)->OnClick().AddListener([exit = engine::ObjectRef<game::ExitGameRoom>(exit)] {
     if (auto* e = exit.Get()) e->ClosePanel();
   });
   AddText(Node("Text", stay, Anchor::MiddleCenter, {0.f, 0.f}, {300.f, 100.f}), "继续", 48.f);
-  GameObject* quit = Node("Exit", box, Anchor::LowerCenter, {190.f, 60.f}, {320.f, 120.f});
+  GameObject* quit = Node("Exit", box, Anchor::LowerCenter, {180.f, 80.f}, {320.f, 120.f});
   AddImage(quit, "RoomPrice");
   AddButton(quit)->OnClick().AddListener([exit = engine::ObjectRef<game::ExitGameRoom>(exit)] {
     if (auto* e = exit.Get()) e->ExitGame();
@@ -177,11 +180,13 @@ void BuildExitDialog(GameObject* canvas, game::GameManager* gm) {
 }
 
 engine::Prefab TipTemplate() {
+  // A dark pill under bold yellow type with a heavy outline: readable over the bright room.
   return engine::Prefab("GameTip", [](GameObject& root) {
-    root.AddComponent<engine::ui::RectTransform>()->Place(Anchor::MiddleCenter, {0.f, -250.f}, {900.f, 120.f});
-    auto* t = AddText(&root, "", 60.f);
-    t->SetColor({1.f, 0.92f, 0.4f, 1.f});
-    t->SetOutline(kit::kOutline, 4.f);
+    root.AddComponent<engine::ui::RectTransform>()->Place(Anchor::MiddleCenter, {0.f, -250.f}, {820.f, 130.f});
+    AddImage(&root, "Pill", {0.08f, 0.08f, 0.14f, 0.78f});
+    auto* t = AddText(Node("Text", &root, Anchor::MiddleCenter, {0.f, 0.f}, {780.f, 120.f}), "", 64.f);
+    t->SetColor({1.f, 0.9f, 0.3f, 1.f});
+    t->SetOutline(kit::kOutline, 7.f);
   });
 }
 
@@ -189,6 +194,7 @@ engine::Prefab TipTemplate() {
 
 void BuildRoomScene() {
   RegisterRoomSprites();
+  AddInterfaceIcons();
   GameObject* room = GameObject::Create("Room");
 
   GameObject* camObj = GameObject::Create("Main Camera", room);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/sprites/interface_icons.h"
 #include "content/ui/ui_kit.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -65,7 +66,7 @@ game::VideoWait* VideoOffer(const char* name, GameObject* parent, glm::vec2 pos,
   wait->mainButton = button;
   wait->normalImage = button->gameObject()->Find("Caption");
   auto* badge = Element("VideoBadge", button->gameObject(), Anchor::MiddleLeft, {70.f, 0.f}, {80.f, 80.f});
-  AddImage(badge, "PlayBadge", kWhite);
+  AddImage(badge, kIconVideo, kWhite);
   badge->gameObject()->SetActive(false);
   wait->adImage = badge->gameObject();
   if (captionOut) *captionOut = button->gameObject()->Find("Caption")->GetComponent<Text>();
@@ -106,7 +107,8 @@ game::CongratScreen* BuildCongrat(GameObject* screensRoot) {
   AddImage(settings, "Circle", kPanel, true);
   settings->gameObject()->AddComponent<engine::ui::Button>()->OnClick().AddListener(
       call(&game::CongratScreen::OnSettingsClick));
-  Label("Gear", settings->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {120.f, 120.f}, "设置", 30.f);
+  AddInterfaceIcons();
+  AddImage(Element("Gear", settings->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {84.f, 84.f}), kIconSettings, kWhite);
 
   auto* center = Element("Center", obj, Anchor::MiddleCenter, {0.f, 60.f}, {1000.f, 1100.f})->gameObject();
   screen->_confetti = Confetti("Confetti", center, false);

@@ -1,8 +1,10 @@
 #include "content/ui/heroes_popup.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/progression/hero_catalog.h"
+#include "content/ui/hero_portraits.h"
 #include "content/ui/heroes_ui_kit.h"
 #include "engine/render/camera.h"
 #include "engine/ui/paged_scroll_view.h"
@@ -72,7 +74,7 @@ GameObject* BuildStage(GameObject& sceneRoot, game::HeroesPopup& popup) {
   GameObject* stage = GameObject::Create("HeroesStage", &sceneRoot);
   stage->GetTransform().SetLocalPosition({0.f, -300.f, 0.f});
   GameObject* camObj = GameObject::Create("PreviewCamera", stage);
-  camObj->GetTransform().SetLocalPosition({0.f, -0.5f, -10.f});
+  camObj->GetTransform().SetLocalPosition({0.f, 0.25f, -10.f});
   auto* cam = camObj->AddComponent<engine::Camera>();
   cam->fieldOfView = 40.f;
   cam->skyTopColor = {0.55f, 0.45f, 0.85f, 1.f};
@@ -92,10 +94,50 @@ GameObject* BuildStage(GameObject& sceneRoot, game::HeroesPopup& popup) {
   return stage;
 }
 
+// The shop is a room of its own: an opaque frame hides the screen below and leaves a window
+// onto the stage, where the preview stands undimmed in front of its own sky.
+constexpr float kFrameTop = 400.f;     // the title band, over the screen's top bar
+constexpr float kFrameBottom = 820.f;  // the shop panel's band
+constexpr float kFrameSide = 262.f;    // over the screen's side buttons
+constexpr glm::vec4 kFrame{0.17f, 0.16f, 0.3f, 1.f};
+
+void BuildStageFrame(GameObject* window) {
+  auto* frame = Stretched("StageFrame", window);
+  GameObject* f = frame->gameObject();
+  AddImage(Element("Top", f, Anchor::UpperCenter, {0.f, 0.f}, {1080.f, kFrameTop}), "White", kFrame, true);
+  AddImage(Element("Bottom", f, Anchor::LowerCenter, {0.f, 0.f}, {1080.f, kFrameBottom}), "White", kFrame, true);
+  auto* left = Stretched("Left", f);
+  left->Stretch({0.f, kFrameBottom, 1080.f - kFrameSide, kFrameTop});
+  AddImage(left, "White", kFrame, true);
+  auto* right = Stretched("Right", f);
+  right->Stretch({1080.f - kFrameSide, kFrameBottom, 0.f, kFrameTop});
+  AddImage(right, "White", kFrame, true);
+  // A gold rim around the stage window.
+  auto* rim = Stretched("Rim", f);
+  rim->Stretch({kFrameSide - 6.f, kFrameBottom - 6.f, kFrameSide - 6.f, kFrameTop - 6.f});
+  AddImage(rim, "StageRim", kGold);
+}
+
 }  // namespace
 
 HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, GameObject& sceneRoot) {
   AddHeroAndHatSprites();
+  // A rounded outline that slices: the stage window's rim at any size.
+  engine::ui::SpriteAtlas::Instance().Add("StageRim", 96, 96, {32.f, 32.f, 32.f, 32.f}, [](engine::ui::SpritePainter& p) {
+    constexpr float kR = 26.f, kT = 8.f, kIn = 4.f;
+    p.Line({30.f, 96.f - kIn}, {66.f, 96.f - kIn}, kT, kWhite);
+    p.Line({30.f, kIn}, {66.f, kIn}, kT, kWhite);
+    p.Line({kIn, 30.f}, {kIn, 66.f}, kT, kWhite);
+    p.Line({96.f - kIn, 30.f}, {96.f - kIn, 66.f}, kT, kWhite);
+    const glm::vec2 centres[] = {{30.f, 30.f}, {66.f, 30.f}, {66.f, 66.f}, {30.f, 66.f}};
+    for (int c = 0; c < 4; ++c)
+      for (int i = 0; i < 8; ++i) {
+        const float a0 = glm::radians(180.f + 90.f * static_cast<float>(c) + 11.25f * static_cast<float>(i));
+        const float a1 = a0 + glm::radians(11.25f);
+        p.Line(centres[c] + kR * glm::vec2(std::cos(a0), std::sin(a0)), centres[c] + kR * glm::vec2(std::cos(a1), std::sin(a1)),
+               kT, kWhite);
+      }
+  });
   HeroesPopupParts parts;
   auto* popupRect = Stretched("HeroesPopup", ui.popupsRoot);
   GameObject* popupObj = popupRect->gameObject();
@@ -105,6 +147,8 @@ HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, G
   auto call = [popup](void (game::HeroesPopup::*fn)()) { return [popup, fn] { (popup->*fn)(); }; };
 
   GameObject* window = Stretched("Window", popupObj)->gameObject();
+  BuildStageFrame(window);
+  popup->dimBackdrop = false;
   popup->title = Label("Title", window, Anchor::UpperCenter, {0.f, -150.f}, {900.f, 100.f}, "许愿获得新英雄", 60.f)
                      ->gameObject();
   popup->title.Get()->AddComponent<game::LocalizeOnEnable>()->key = "popup_heroes_wishtitle";
@@ -122,6 +166,7 @@ HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, G
   auto* wishRow = Element("WishButtons", window, Anchor::LowerCenter, {0.f, 800.f}, {1000.f, 150.f});
   game::WishManager* wish = engine::GameObject::Create("WishManager", &managers)->AddComponent<game::WishManager>();
   parts.wish = wish;
+  managers.AddComponent<HeroPortraitStudio>();
   wish->heroesCards = popup;
   wish->CharList = HeroPreviewTemplates();
   PillButton("WishBtn", wishRow->gameObject(), Anchor::MiddleCenter, {-240.f, 0.f}, {440.f, 140.f}, kGreen, "许愿 600",
@@ -139,7 +184,7 @@ HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, G
   tipRect->gameObject()->SetActive(false);
 
   // The shop panel with its two tabs.
-  auto* panel = Element("Panel", window, Anchor::LowerCenter, {0.f, 60.f}, {1000.f, 720.f});
+  auto* panel = Element("Panel", window, Anchor::LowerCenter, {0.f, 60.f}, {1000.f, 720.f});  // inside the frame's band
   AddImage(panel, "Panel", kPanel, true);
   game::ShopPageConfig heroesCfg, hatsCfg;
   heroesCfg.type = game::ShopTabType::Characters;
@@ -172,6 +217,7 @@ HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, G
       auto* lock = Element("Lock", rect->gameObject(), Anchor::UpperRight, {-20.f, -20.f}, {50.f, 50.f});
       AddImage(lock, "UiShopCharacterLock", kWhite);
       lock->gameObject()->SetActive(false);
+      item->lockRoot = lock->gameObject();
       rect->gameObject()->AddComponent<engine::ui::Button>()->OnClick().AddListener(
           [item] { item->OnItemClicked(); });
       page.push_back(item);
@@ -212,8 +258,8 @@ HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, G
   popup->_pageConfigs = {heroesCfg, hatsCfg};
 
   // First visit: point at a hero to wish for.
-  auto* guide = Element("Guide", window, Anchor::LowerCenter, {0.f, 960.f}, {900.f, 130.f});
-  PillButton("Button", guide->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {900.f, 120.f}, kOrange,
+  auto* guide = Element("Guide", window, Anchor::UpperCenter, {0.f, -300.f}, {900.f, 110.f});
+  PillButton("Button", guide->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {900.f, 104.f}, kOrange,
              "点一位英雄，许愿得到他！", call(&game::HeroesPopup::GuideWish));
   guide->gameObject()->SetActive(false);
   popup->guide = guide->gameObject();

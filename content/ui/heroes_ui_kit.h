@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "content/sprites/interface_icons.h"
 #include "content/ui/ui_kit.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
@@ -70,7 +71,8 @@ inline game::VideoWait* VideoOffer(const std::string& name, GameObject* parent, 
   wait->normalImage = button->gameObject()->Find("Caption");
   auto* badge = Element("VideoBadge", button->gameObject(), Anchor::MiddleLeft, {size.y * 0.45f, 0.f},
                         {size.y * 0.5f, size.y * 0.5f});
-  AddImage(badge, "PlayBadge", kWhite);
+  AddInterfaceIcons();
+  AddImage(badge, kIconVideo, kWhite);
   badge->gameObject()->SetActive(false);
   wait->adImage = badge->gameObject();
   if (captionOut) *captionOut = button->gameObject()->Find("Caption")->GetComponent<Text>();

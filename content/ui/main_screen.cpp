@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/sprites/interface_icons.h"
 #include "content/ui/ui_kit.h"
 #include "engine/scene/prefab.h"
 #include "engine/ui/button.h"
@@ -81,7 +82,7 @@ UpgradeButtonParts UpgradeButton(const char* name, GameObject* column, float y, 
   if (withVideo) {
     auto* video = Element("Video", obj, Anchor::LowerCenter, {0.f, 14.f}, {200.f, 60.f});
     AddImage(video, "Pill", kOrange);
-    AddImage(Element("Play", video->gameObject(), Anchor::MiddleLeft, {8.f, 0.f}, {44.f, 44.f}), "PlayBadge", kWhite);
+    AddImage(Element("Play", video->gameObject(), Anchor::MiddleLeft, {8.f, 0.f}, {48.f, 48.f}), kIconVideo, kWhite);
     LocalLabel("Free", video->gameObject(), Anchor::MiddleCenter, {20.f, 0.f}, {140.f, 56.f}, "免费", "free", 36.f);
     parts.videoRoot = video->gameObject();
     parts.videoRoot->SetActive(false);
@@ -162,8 +163,7 @@ void AddMainScreenSprites() {
   atlas.AddShape("UiLevelBonus", SpriteShape::Coin, grey);
   atlas.AddShape("UiLevelBossDone", SpriteShape::Star, {0.9f, 0.25f, 0.3f, 1.f});
   atlas.AddShape("UiLevelBoss", SpriteShape::Star, grey);
-  atlas.AddShape("UiSettings", SpriteShape::Ring, kWhite);
-  atlas.AddShape("UiHeroes", SpriteShape::Star, {1.f, 0.85f, 0.25f, 1.f});
+  AddInterfaceIcons();
 }
 
 MainScreenParts BuildMainScreen(const UiFramework& ui) {
@@ -189,13 +189,13 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
   GameObject* topObj = top->gameObject();
   auto* settings = Element("Settings", topObj, Anchor::UpperLeft, {40.f, -50.f}, {120.f, 120.f});
   AddButton(settings, "Circle", kPanel, [s] { s->OnSettingsClick(); });
-  AddImage(Element("Gear", settings->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {80.f, 80.f}), "UiSettings", kWhite);
+  AddImage(Element("Gear", settings->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {84.f, 84.f}), kIconSettings, kWhite);
   s->settingsRoot = settings->gameObject();
 
   auto* missions = Element("Missions", topObj, Anchor::UpperLeft, {40.f, -190.f}, {120.f, 120.f});
   AddButton(missions, "Circle", kPanel, [s] { s->OnMissionsBtnClick(); });
-  AddImage(Element("Star", missions->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {80.f, 80.f}), "Star",
-           {1.f, 0.85f, 0.25f, 1.f});
+  AddImage(Element("Icon", missions->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {86.f, 86.f}), kIconMissions,
+           kWhite);
   s->missionRoot = missions->gameObject();
 
   auto* rank = Element("Rank", topObj, Anchor::UpperRight, {-40.f, -190.f}, {120.f, 120.f});
@@ -259,7 +259,7 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
   heroes->SetAnchors({0.f, 0.45f}, {0.f, 0.45f});
   heroes->SetPivot({-0.8f, 0.5f});
   AddButton(heroes, "Panel", kPanel, [s] { s->OnHeroesPopupClick(); });
-  AddImage(Element("Icon", heroes->gameObject(), Anchor::MiddleCenter, {0.f, 20.f}, {120.f, 120.f}), "UiHeroes", kWhite);
+  AddImage(Element("Icon", heroes->gameObject(), Anchor::MiddleCenter, {0.f, 20.f}, {120.f, 120.f}), kIconHeroes, kWhite);
   LocalLabel("Caption", heroes->gameObject(), Anchor::LowerCenter, {0.f, 14.f}, {220.f, 56.f}, "英雄", "heroes", 40.f);
   s->heroesPopupRoot = heroes;
 
@@ -292,23 +292,33 @@ MainScreenParts BuildMainScreen(const UiFramework& ui) {
   gymTip->gameObject()->SetActive(false);
   s->gymTip = gymTip;
 
-  // The bottom: the start hint, the first-time guide and the cross-promotion box.
+  // The bottom: the start hint, the first-time guide and the cross-promotion box, all below the
+  // hero's feet (the camera keeps them above the lowest quarter of the screen).
   auto* bottom = Element("Bottom", root, Anchor::LowerCenter, {0.f, 0.f}, {1080.f, 640.f});
   GameObject* bottomObj = bottom->gameObject();
-  auto* hint = Element("StartHint", bottomObj, Anchor::MiddleCenter, {0.f, 60.f}, {800.f, 260.f});
+  auto* hint = Element("StartHint", bottomObj, Anchor::LowerCenter, {0.f, 20.f}, {800.f, 250.f});
   AddImage(Element("Hand", hint->gameObject(), Anchor::UpperCenter, {0.f, 0.f}, {140.f, 140.f}), "HandPointer", kWhite)
       ->gameObject()
       ->AddComponent<game::TipTween>();
   LocalLabel("Caption", hint->gameObject(), Anchor::LowerCenter, {0.f, 10.f}, {800.f, 90.f}, "滑动开始", "swipe_to_start",
              64.f);
   s->hintRoot = hint->gameObject();
-  auto* guide = Element("Guide", bottomObj, Anchor::MiddleCenter, {0.f, 260.f}, {900.f, 90.f});
-  AddText(guide, "左右滑动控制方向", 48.f);
+  auto* guide = Element("Guide", bottomObj, Anchor::LowerCenter, {0.f, 300.f}, {900.f, 80.f});
+  AddText(guide, "左右滑动控制方向", 46.f);
   guide->gameObject()->AddComponent<game::LocalizeOnEnable>()->key = "guide_swipe";
   guide->gameObject()->SetActive(false);
   s->guideRoot = guide->gameObject();
   auto* mini = Element("MiniVideo", bottomObj, Anchor::LowerRight, {-30.f, 40.f}, {300.f, 170.f});
   s->mini_video = mini;
+
+  // The save's notice: a plain dark toast under the top bar, shown once when there is one.
+  auto* notice = Element("SaveNotice", root, Anchor::UpperCenter, {0.f, -470.f}, {960.f, 130.f});
+  AddImage(notice, "Pill", {0.08f, 0.08f, 0.14f, 0.85f});
+  Text* noticeText = Caption("Text", notice->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {900.f, 110.f}, "", 36.f);
+  noticeText->SetWrap(true);
+  notice->gameObject()->SetActive(false);
+  s->saveNotice = notice;
+  s->saveNoticeText = noticeText;
 
   // Last child: the fade covers the whole screen until the level is revealed.
   auto* fadeRect = Element("FakeFade", root, Anchor::MiddleCenter, {0.f, 0.f}, {0.f, 0.f});

@@ -1,5 +1,6 @@
 #include "content/ui/offline_reward_panel.h"
 
+#include "content/sprites/interface_icons.h"
 #include "content/ui/ui_kit.h"
 
 #include <string>
@@ -57,6 +58,7 @@ GameObject* BuildLoadingPanel(GameObject& canvasRoot) {
 
 game::OfflineReward* BuildOfflineRewardPanel(engine::GameObject& canvasRoot) {
   RegisterSprites();
+  AddInterfaceIcons();
   GameObject* panel = GameObject::Create("OfflineReward", &canvasRoot);
   panel->AddComponent<engine::ui::RectTransform>()->Stretch();
   AddImage(panel, "White", {0.f, 0.f, 0.f, 0.6f});
@@ -74,7 +76,7 @@ game::OfflineReward* BuildOfflineRewardPanel(engine::GameObject& canvasRoot) {
   GameObject* triple = PillButton("Triple", box, {0.f, 230.f}, "OfflineGreen", "3倍领取", [ref] {
     if (auto* r = ref.Get()) r->ReceiveReward(true);
   });
-  AddImage(Node("Badge", triple, Anchor::MiddleLeft, {30.f, 0.f}, {70.f, 70.f}), "PlayBadge");
+  AddImage(Node("Badge", triple, Anchor::MiddleLeft, {30.f, 0.f}, {70.f, 70.f}), content::kIconVideo);
   reward->Button = triple;
   PillButton("Normal", box, {0.f, 70.f}, "OfflineOrange", "直接领取", [ref] {
     if (auto* r = ref.Get()) r->ReceiveReward(false);

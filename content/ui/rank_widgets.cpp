@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/sprites/interface_icons.h"
 #include "content/ui/ui_kit.h"
 
 #include "engine/ui/button.h"
@@ -32,7 +33,11 @@ void AddRankSprites() {
   auto& atlas = engine::ui::SpriteAtlas::Instance();
   if (atlas.Find("UiRank0")) return;
   int i = 0;
-  for (const Rung& r : kRungs) atlas.AddShape("UiRank" + std::to_string(i++), engine::ui::SpriteShape::Star, r.color);
+  AddInterfaceIcons();
+  // A shield per rung, so the badge never reads as the missions' or the stars' icon.
+  for (const Rung& r : kRungs)
+    atlas.Add("UiRank" + std::to_string(i++), 128, 128, glm::vec4(0.f),
+              [color = r.color](engine::ui::SpritePainter& p) { PaintRankShield(p, color); });
 }
 
 game::RankController* DressBadge(GameObject& badge) {
@@ -55,7 +60,7 @@ game::RankController* DressBadge(GameObject& badge) {
   auto* group = Element("RankVideo", &badge, Anchor::MiddleLeft, {-150.f, 0.f}, {130.f, 90.f});
   auto* buttonRect = Element("Button", group->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {130.f, 90.f});
   auto* button = AddButton(buttonRect, "Pill", kOrange, [c] { c->OnAddPointsClick(); });
-  AddImage(Element("Play", buttonRect->gameObject(), Anchor::MiddleLeft, {8.f, 0.f}, {50.f, 50.f}), "PlayBadge",
+  AddImage(Element("Play", buttonRect->gameObject(), Anchor::MiddleLeft, {8.f, 0.f}, {54.f, 54.f}), kIconVideo,
            kWhite);
   AddText(Element("Plus", buttonRect->gameObject(), Anchor::MiddleRight, {-10.f, 0.f}, {60.f, 70.f}), "+", 52.f);
   group->gameObject()->SetActive(false);

@@ -1,5 +1,6 @@
 #include "content/ui/settings_popup.h"
 
+#include "content/sprites/interface_icons.h"
 #include "content/ui/settings_widgets.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -17,10 +18,13 @@ using namespace dialog;
 
 // A row with its caption on the left and the switch on the right; T is the switch's owner.
 template <class T>
-void ToggleRow(GameObject* window, const char* name, float y, const char* caption, const char* key) {
+void ToggleRow(GameObject* window, const char* name, float y, const char* icon, const char* caption, const char* key) {
   auto* row = Element(name, window, Anchor::UpperCenter, {0.f, y}, {700.f, 120.f});
-  Label(row->gameObject(), "Caption", Anchor::MiddleLeft, {30.f, 0.f}, {360.f, 100.f}, caption, 52.f, kDark, false,
-        key);
+  auto* badge = Element("Icon", row->gameObject(), Anchor::MiddleLeft, {20.f, 0.f}, {96.f, 96.f});
+  AddImage(badge, "Circle", kBlue);
+  AddImage(Element("Glyph", badge->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {66.f, 66.f}), icon, kWhite);
+  Label(row->gameObject(), "Caption", Anchor::MiddleLeft, {136.f, 0.f}, {330.f, 100.f}, caption, 52.f, kDark, false,
+        key)->SetAlignment(Anchor::MiddleLeft);
   auto* sw = Element("Switch", row->gameObject(), Anchor::MiddleRight, {-30.f, 0.f}, {200.f, 100.f});
   auto* image = AddImage(sw, game::ToggleIcon::kOnSprite, kWhite, true);
   auto* button = sw->gameObject()->AddComponent<engine::ui::Button>();
@@ -63,9 +67,10 @@ game::SettingsPopup* BuildSettingsPopup(const UiFramework& ui) {
   Pill(window, "Close", Anchor::UpperRight, {-30.f, -30.f}, {110.f, 110.f}, kRed, "X", nullptr, [ref] {
     if (auto* p = ref.Get()) p->CloseSettings();
   });
-  ToggleRow<game::SoundsController>(window, "Sound", -230.f, "音效", "settings_sound");
-  ToggleRow<game::MusicController>(window, "Music", -360.f, "音乐", "settings_music");
-  ToggleRow<game::VibroController>(window, "Vibration", -490.f, "震动", "settings_vibration");
+  AddInterfaceIcons();
+  ToggleRow<game::SoundsController>(window, "Sound", -230.f, kIconSound, "音效", "settings_sound");
+  ToggleRow<game::MusicController>(window, "Music", -360.f, kIconMusic, "音乐", "settings_music");
+  ToggleRow<game::VibroController>(window, "Vibration", -490.f, kIconVibration, "震动", "settings_vibration");
 
   LanguageRow(window, -620.f);
 

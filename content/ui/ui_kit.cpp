@@ -21,6 +21,9 @@ GameObject* Node(const std::string& name, GameObject* parent, Anchor at, glm::ve
 engine::ui::Image* AddImage(GameObject* g, const char* sprite, glm::vec4 color) {
   auto* img = g->AddComponent<engine::ui::Image>();
   img->SetSprite(sprite);
+  // A sprite with borders keeps its corners at their painted size; stretched whole, a panel's
+  // rim would blur and its corners swell with the rect.
+  if (const auto* sp = img->GetSprite(); sp && sp->border != glm::vec4(0.f)) img->SetType(engine::ui::ImageType::Sliced);
   img->SetColor(color);
   return img;
 }

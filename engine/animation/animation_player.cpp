@@ -107,10 +107,11 @@ AnimationPlayer::AnimationPlayer() = default;
 
 AnimationPlayer::~AnimationPlayer() { UnregisterIK(); }
 
-bool AnimationPlayer::CheckLayer(int layer, std::string_view what) const {
+bool AnimationPlayer::CheckLayer(int layer, std::string_view what, std::string_view clipName) const {
   ENGINE_CHECK_RETURN(layer >= 0 && layer < kMaxLayers, false,
-                      fmt::format("AnimationPlayer on {}: {} asks for layer {}, but layers run 0..{}; skipped",
-                                  OwnerName(*this), what, layer, kMaxLayers - 1));
+                      fmt::format("AnimationPlayer on {}: {}{}{} asks for layer {}, but layers run 0..{}; skipped",
+                                  OwnerName(*this), what, clipName.empty() ? "" : " ", clipName, layer,
+                                  kMaxLayers - 1));
   return true;
 }
 
@@ -184,7 +185,7 @@ AnimationState* AnimationPlayer::CrossFade(const ClipPtr& clip, float fadeDurati
   ENGINE_CHECK_RETURN(clip, nullptr,
                       fmt::format("AnimationPlayer on {}: no clip given for layer {}; the current animation goes on",
                                   OwnerName(*this), layerIndex));
-  if (!CheckLayer(layerIndex, "playing " + clip->name)) return nullptr;
+  if (!CheckLayer(layerIndex, "playing", clip->name)) return nullptr;
   if (!std::isfinite(fadeDuration) || fadeDuration < 0.f) fadeDuration = 0.f;
   LayerData& layer = layers_[static_cast<std::size_t>(layerIndex)];
 

@@ -204,7 +204,7 @@ class AnimationPlayer : public Component {
     unsigned generation = 0;
   };
 
-  bool CheckLayer(int layer, std::string_view what) const;
+  bool CheckLayer(int layer, std::string_view what, std::string_view clipName = {}) const;
   int Bind(const ClipPtr& clip);
   int FindOrAddBone(const std::string& path);
   AnimationState* StateFor(LayerData& layer, int layerIndex, const ClipPtr& clip, FadeMode mode);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
-#include "engine/core/trace.h"
+#include "engine/core/trace_fields.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ void AudioSource::Play() {
   voice_ = 0;
   if (!clip) return;
   voice_ = Audio::Play(clip, mute ? 0.f : volume_, pitch_, loop);
-  if (voice_) Trace::Emit("sound", {{"clip", clip->Name()}});
+  if (voice_) EmitTraced("sound", [&] { return nlohmann::json{{"clip", clip->Name()}}; });
 }
 
 void AudioSource::Stop() {
@@ -37,7 +37,7 @@ bool AudioSource::IsPlaying() const { return voice_ && Audio::IsPlaying(voice_);
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
   if (!c) return;
   if (Audio::Play(c, mute ? 0.f : volume_ * std::clamp(volumeScale, 0.f, 1.f), pitch_, false))
-    Trace::Emit("sound", {{"clip", c->Name()}});
+    EmitTraced("sound", [&] { return nlohmann::json{{"clip", c->Name()}}; });
 }
 
 void AudioSource::Awake() {
@@ -81,7 +81,7 @@ void NativeAudio::Play(int handle, int voice, float volume) {
   if (slot) Audio::Stop(slot);
   const AudioClipPtr& clip = n.clips[static_cast<std::size_t>(handle - 1)];
   slot = Audio::Play(clip, volume, 1.f, false);
-  if (slot) Trace::Emit("sound", {{"clip", clip->Name()}, {"voice", voice}});
+  if (slot) EmitTraced("sound", [&] { return nlohmann::json{{"clip", clip->Name()}, {"voice", voice}}; });
 }
 
 bool NativeAudio::IsVoicePlaying(int voice) {

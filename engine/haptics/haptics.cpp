@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/trace.h"
+#include "engine/core/trace_fields.h"
 
 namespace engine {
 namespace {
@@ -43,7 +43,7 @@ void Haptics::SetDevice(Device device) { DeviceSlot() = std::move(device); }
 void Haptics::Play(HapticPattern p) {
   if (!enabled_) return;
   ++played_;
-  Trace::Emit("haptic", {{"pattern", HapticName(p)}});
+  EmitTraced("haptic", [&] { return nlohmann::json{{"pattern", HapticName(p)}}; });
   if (!DeviceSlot()) return;
   for (const Shape& s : kShapes)
     if (s.pattern == p) DeviceSlot()(s.low, s.high, s.ms);

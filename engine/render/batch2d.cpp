@@ -190,14 +190,17 @@ void Batch2D::DrawFilled(const Sprite& s, const Rect& r, Color tint, FillMethod 
 glm::vec2 Batch2D::MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth) {
   const FontPtr font = style.font ? style.font : Font::Default();
   if (!font) return glm::vec2(0.f);
-  return font->Layout(DecodeUtf8(utf8), style.size, style.align, maxWidth, style.lineSpacing).size;
+  DecodeUtf8(utf8, text32_);
+  font->LayoutInto(text32_, style.size, style.align, maxWidth, style.lineSpacing, layout_);
+  return layout_.size;
 }
 
 glm::vec2 Batch2D::DrawText(std::string_view utf8, const Rect& r, const TextStyle& style) {
   const FontPtr font = style.font ? style.font : Font::Default();
   if (!font || style.size <= 0.f) return glm::vec2(0.f);
-  const TextLayout layout =
-      font->Layout(DecodeUtf8(utf8), style.size, style.align, style.wrap ? r.w : 0.f, style.lineSpacing);
+  DecodeUtf8(utf8, text32_);
+  font->LayoutInto(text32_, style.size, style.align, style.wrap ? r.w : 0.f, style.lineSpacing, layout_);
+  const TextLayout& layout = layout_;
   Begin(nullptr, font->Atlas().get());
   float ox = r.x;
   if (style.align == TextAlign::Center) ox = r.x + (r.w - layout.size.x) * 0.5f;
@@ -221,7 +224,9 @@ glm::vec2 Batch2D::DrawText(std::string_view utf8, const Rect& r, const TextStyl
 void Batch2D::DrawTextLine(std::string_view utf8, glm::vec2 baselineLeft, const TextStyle& style, float fitWidth) {
   const FontPtr font = style.font ? style.font : Font::Default();
   if (!font || style.size <= 0.f) return;
-  const TextLayout layout = font->Layout(DecodeUtf8(utf8), style.size, TextAlign::Left, 0.f, style.lineSpacing);
+  DecodeUtf8(utf8, text32_);
+  font->LayoutInto(text32_, style.size, TextAlign::Left, 0.f, style.lineSpacing, layout_);
+  const TextLayout& layout = layout_;
   Begin(nullptr, font->Atlas().get());
   const float sx = fitWidth > 0.f && layout.size.x > 0.f ? fitWidth / layout.size.x : 1.f;
   const glm::vec2 top(baselineLeft.x, baselineLeft.y + font->Ascent(style.size));

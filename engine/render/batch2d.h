@@ -125,6 +125,9 @@ class Batch2D {
   std::vector<std::uint32_t> indices_;
   std::vector<Draw2D> draws_;
   std::vector<Rect> clips_;
+  // Scratch of the text calls, kept so drawing text every frame allocates nothing.
+  std::u32string text32_;
+  TextLayout layout_;
   int elements_ = 0;
 };
 

@@ -19,6 +19,12 @@ struct Font::Impl {
 
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
+  DecodeUtf8(s, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view s, std::u32string& out) {
+  out.clear();
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -43,7 +49,6 @@ std::u32string DecodeUtf8(std::string_view s) {
     out.push_back(cp);
     i += static_cast<std::size_t>(len);
   }
-  return out;
 }
 
 bool Font::PathAllowed(const std::string& path) {
@@ -177,6 +182,14 @@ const Font::Glyph& Font::GetGlyph(char32_t cp) {
 
 TextLayout Font::Layout(std::u32string_view text, float size, TextAlign align, float maxWidth, float lineSpacing) {
   TextLayout out;
+  LayoutInto(text, size, align, maxWidth, lineSpacing, out);
+  return out;
+}
+
+void Font::LayoutInto(std::u32string_view text, float size, TextAlign align, float maxWidth, float lineSpacing,
+                      TextLayout& out) {
+  out.quads.clear();
+  out.size = glm::vec2(0.f);
   const float k = size / kBakeSize;
   const float lineH = LineHeight(size) * lineSpacing;
   auto isCjk = [](char32_t c) {
@@ -184,59 +197,66 @@ TextLayout Font::Layout(std::u32string_view text, float size, TextAlign align, f
            (c >= 0xFF00 && c <= 0xFFEF);
   };
 
-  // Break into lines first so alignment knows each line's width.
-  std::vector<std::u32string> lines(1);
-  std::vector<float> widths(1, 0.f);
+  // Break into lines first so alignment knows each line's width. The lines sit end to end in one
+  // buffer kept between calls, so laying out text every frame allocates nothing.
+  std::u32string& chars = layoutChars_;
+  std::vector<std::size_t>& starts = layoutStarts_;
+  std::vector<float>& widths = layoutWidths_;
+  chars.clear();
+  starts.assign(1, 0);
+  widths.assign(1, 0.f);
   auto advance = [&](char32_t c) { return GetGlyph(c).advance * k; };
-  // Where the current line may be cut (end of kept text, start of carried text).
+  // Where the current line may be cut (end of kept text, start of carried text), from its start.
   std::size_t cutAt = std::u32string::npos, resumeAt = 0;
   for (char32_t c : text) {
     if (c == U'\n') {
-      lines.emplace_back();
+      starts.push_back(chars.size());
       widths.push_back(0.f);
       cutAt = std::u32string::npos;
       continue;
     }
     if (c == U'\r') continue;
     const float a = advance(c);
-    std::u32string& line = lines.back();
-    if (maxWidth > 0.f && widths.back() + a > maxWidth && !line.empty()) {
-      std::u32string carry;
+    const std::size_t ls = starts.back();
+    if (maxWidth > 0.f && widths.back() + a > maxWidth && chars.size() > ls) {
+      std::size_t next = chars.size();  // where the carried text begins
       if (c != U' ' && !isCjk(c) && cutAt != std::u32string::npos) {
-        carry = line.substr(resumeAt);
-        line.erase(cutAt);
+        chars.erase(ls + cutAt, resumeAt - cutAt);
+        next = ls + cutAt;
       }
       float w = 0.f;
-      for (char32_t q : line) w += advance(q);
+      for (std::size_t i = ls; i < next; ++i) w += advance(chars[i]);
       widths.back() = w;
       float cw = 0.f;
-      for (char32_t q : carry) cw += advance(q);
-      lines.emplace_back(std::move(carry));
+      for (std::size_t i = next; i < chars.size(); ++i) cw += advance(chars[i]);
+      starts.push_back(next);
       widths.push_back(cw);
       cutAt = std::u32string::npos;
       if (c == U' ') continue;
     }
-    std::u32string& cur = lines.back();
+    const std::size_t len = chars.size() - starts.back();
     if (c == U' ') {
-      cutAt = cur.size();
-      resumeAt = cur.size() + 1;
+      cutAt = len;
+      resumeAt = len + 1;
     }
-    cur.push_back(c);
+    chars.push_back(c);
     widths.back() += a;
-    if (isCjk(c)) cutAt = resumeAt = cur.size();
+    if (isCjk(c)) cutAt = resumeAt = len + 1;
   }
-  out.lines = static_cast<int>(lines.size());
+  out.lines = static_cast<int>(starts.size());
   for (float w : widths) out.size.x = std::max(out.size.x, w);
-  out.size.y = lineH * static_cast<float>(lines.size());
+  out.size.y = lineH * static_cast<float>(starts.size());
   // Every glyph was baked by the pass above, so the atlas no longer changes size here.
   const float invW = 1.f / static_cast<float>(atlas_->Width());
-  for (std::size_t li = 0; li < lines.size(); ++li) {
+  for (std::size_t li = 0; li < starts.size(); ++li) {
     float pen = align == TextAlign::Left     ? 0.f
                 : align == TextAlign::Center ? (out.size.x - widths[li]) * 0.5f
                                              : out.size.x - widths[li];
     const float baseline = -ascent_ * k - lineH * static_cast<float>(li);
     char32_t prev = 0;
-    for (char32_t c : lines[li]) {
+    const std::size_t lineEnd = li + 1 < starts.size() ? starts[li + 1] : chars.size();
+    for (std::size_t ci = starts[li]; ci < lineEnd; ++ci) {
+      const char32_t c = chars[ci];
       if (prev)
         pen += static_cast<float>(
                    stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(prev), static_cast<int>(c))) *
@@ -256,7 +276,6 @@ TextLayout Font::Layout(std::u32string_view text, float size, TextAlign align, f
       prev = c;
     }
   }
-  return out;
 }
 
 }  // namespace engine

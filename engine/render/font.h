@@ -14,6 +14,8 @@
 namespace engine {
 
 std::u32string DecodeUtf8(std::string_view text);
+// The same into `out` (cleared first), reusing its storage.
+void DecodeUtf8(std::string_view text, std::u32string& out);
 
 enum class TextAlign { Left, Center, Right };
 enum class TextVerticalAlign { Top, Middle, Bottom };
@@ -52,6 +54,9 @@ class Font {
   // characters.
   TextLayout Layout(std::u32string_view text, float size, TextAlign align = TextAlign::Left, float maxWidth = 0.f,
                     float lineSpacing = 1.f);
+  // The same into `out`, reusing its storage and the font's own scratch: no allocation once warm.
+  void LayoutInto(std::u32string_view text, float size, TextAlign align, float maxWidth, float lineSpacing,
+                  TextLayout& out);
   float LineHeight(float size) const;
   float Ascent(float size) const { return ascent_ * size / kBakeSize; }
   // Horizontal advance of one character at `size` (bakes the glyph if needed).
@@ -83,6 +88,9 @@ class Font {
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   int generation_ = 0;
   bool warnedFull_ = false;
+  std::u32string layoutChars_;
+  std::vector<std::size_t> layoutStarts_;
+  std::vector<float> layoutWidths_;
 };
 
 using FontPtr = std::shared_ptr<Font>;

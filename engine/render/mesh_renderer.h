@@ -43,8 +43,9 @@ class MeshRenderer : public Component {
   float GetBlendShapeWeight(int index) const;
   // Clamped to 0..100; does nothing on an equal value.
   void SetBlendShapeWeight(int index, float weight);
-  // The mesh as drawn: the base mesh, or the morphed copy when weights are set.
-  const Mesh* RenderMesh();
+  // The mesh as drawn, in this object's space: the base mesh, or the morphed copy when weights are
+  // set. Called by the renderer once per camera, after every update of the frame.
+  virtual const Mesh* RenderMesh();
   // How many times the morph ran; lets tests see that unchanged weights cost nothing.
   int MorphCount() const { return morphCount_; }
 

@@ -87,7 +87,13 @@ void ParticleSystem::Stop(bool clear) {
 }
 
 void ParticleSystem::Emit(int count) {
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn();
+  const int room = maxParticles - static_cast<int>(particles_.size());
+  const int n = std::min(count, room);
+  if (n <= 0) return;
+  // Grown once to what this emission needs, not by doubling particle by particle.
+  if (particles_.size() + static_cast<std::size_t>(n) > particles_.capacity())
+    particles_.reserve(std::max(particles_.size() + static_cast<std::size_t>(n), 2 * particles_.capacity()));
+  for (int i = 0; i < n; ++i) Spawn();
 }
 
 void ParticleSystem::Spawn() {

@@ -52,6 +52,7 @@ struct DrawItem {
   glm::mat4 model;
   glm::vec4 tint;
   float depth;  // view distance, for the transparent sort
+  std::uint32_t order = 0;  // collection order: ties of the transparent sort keep it
 };
 
 struct RenderTarget {
@@ -81,6 +82,7 @@ struct State {
   std::map<int, RenderTarget> temps;
   RenderStats stats;
   std::vector<DrawItem> opaque, transparent;
+  std::vector<Camera*> cameras;  // this frame's, in draw order
   std::vector<Instance> instances;
   std::string screenshotPath;
   std::vector<std::pair<std::string, glm::vec4>> globalsVec;
@@ -297,17 +299,24 @@ Program& UseMeshProgram(const Material& m, const FrameUniforms& fu) {
   return p;
 }
 
-// Instanced draws of runs that share mesh and material.
-void DrawRuns(std::vector<DrawItem>& items, const FrameUniforms& fu) {
+// The instance data of a camera's opaque and transparent items, in one upload: the transparent
+// ones start at index opaque.size().
+void UploadInstances() {
   State& s = S();
   s.instances.clear();
-  s.instances.reserve(items.size());
-  for (const DrawItem& d : items) s.instances.push_back({d.model, d.tint});
+  for (const DrawItem& d : s.opaque) s.instances.push_back({d.model, d.tint});
+  for (const DrawItem& d : s.transparent) s.instances.push_back({d.model, d.tint});
   if (s.instances.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
   const std::size_t bytes = s.instances.size() * sizeof(Instance);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), s.instances.data(), GL_STREAM_DRAW);
   s.instanceCapacity = bytes;
+}
+
+// Instanced draws of runs that share mesh and material; `first` is the items' first instance.
+void DrawRuns(const std::vector<DrawItem>& items, std::size_t first, const FrameUniforms& fu) {
+  State& s = S();
+  if (items.empty()) return;
   const Material* current = nullptr;
   for (std::size_t i = 0; i < items.size();) {
     std::size_t j = i + 1;
@@ -322,7 +331,7 @@ void DrawRuns(std::vector<DrawItem>& items, const FrameUniforms& fu) {
       glBindVertexArray(d.mesh->Gpu().vao);
       glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
       const auto stride = static_cast<GLsizei>(sizeof(Instance));
-      const std::size_t base = i * sizeof(Instance);
+      const std::size_t base = (first + i) * sizeof(Instance);
       for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
@@ -488,9 +497,12 @@ void Collect(const Camera& cam) {
     if (a.material != b.material) return a.material < b.material;
     return a.mesh < b.mesh;
   });
-  std::stable_sort(s.transparent.begin(), s.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+  // A stable order without the buffer std::stable_sort would allocate.
+  for (std::size_t i = 0; i < s.transparent.size(); ++i) s.transparent[i].order = static_cast<std::uint32_t>(i);
+  std::sort(s.transparent.begin(), s.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-    return a.depth > b.depth;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.order < b.order;
   });
 }
 
@@ -580,10 +592,14 @@ void DrawLines(const FrameUniforms& fu) {
   ++s.stats.drawCalls;
 }
 
-std::vector<Camera*> SortedCameras() {
-  std::vector<Camera*> cams(Camera::All().begin(), Camera::All().end());
-  std::erase_if(cams, [](Camera* c) { return !c->gameObject()->ActiveInHierarchy(); });
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+const std::vector<Camera*>& SortedCameras() {
+  std::vector<Camera*>& cams = S().cameras;
+  cams.clear();
+  for (Camera* c : Camera::All())
+    if (c->gameObject()->ActiveInHierarchy()) cams.push_back(c);
+  // Stable by depth: insertion sort, as there are a handful and std::stable_sort would allocate.
+  for (std::size_t i = 1; i < cams.size(); ++i)
+    for (std::size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
   return cams;
 }
 
@@ -755,9 +771,10 @@ void Renderer::RenderFrame() {
     }
     Collect(*cam);
     const FrameUniforms fu{cam->ViewProjection(), cam->transform()->Position()};
-    DrawRuns(s.opaque, fu);
+    UploadInstances();
+    DrawRuns(s.opaque, 0, fu);
     for (auto& cb : cam->CommandBuffers(CameraEvent::BeforeTransparent)) RunCommands(*cb);
-    DrawRuns(s.transparent, fu);
+    DrawRuns(s.transparent, s.opaque.size(), fu);
     DrawLines(fu);
     for (auto& cb : cam->CommandBuffers(CameraEvent::AfterEverything)) RunCommands(*cb);
   }

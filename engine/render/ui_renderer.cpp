@@ -20,6 +20,9 @@ struct State {
   TexturePtr atlas;
   unsigned atlasVersion = ~0u;
   ui::UiDrawList list;
+  // Scratch kept between frames.
+  std::vector<ui::UiVertex> corners;
+  std::vector<Batch2D::TriangleVertex> tris;
 };
 
 State& S() {
@@ -51,12 +54,14 @@ void DrawList(Batch2D& b) {
   ui::Ui::BuildDrawList(s.list);
   if (s.list.items.empty()) return;
   const TexturePtr& atlas = AtlasTexture();
-  std::vector<Batch2D::TriangleVertex> tris;
+  std::vector<Batch2D::TriangleVertex>& tris = s.tris;
   for (const ui::UiDrawItem& item : s.list.items) {
     if (const auto* q = std::get_if<ui::UiQuad>(&item)) {
       if (q->clipped) b.PushClip(ToRect(q->clip));
       tris.clear();
-      for (const ui::UiVertex& v : ui::Triangulate(*q)) tris.push_back({v.position, v.uv, v.color});
+      s.corners.clear();
+      ui::Triangulate(*q, s.corners);
+      for (const ui::UiVertex& v : s.corners) tris.push_back({v.position, v.uv, v.color});
       b.DrawTriangles(atlas, tris);
       if (q->clipped) b.PopClip();
     } else if (const auto* t = std::get_if<ui::UiTextRun>(&item)) {

@@ -5,6 +5,7 @@
 // A routine runs synchronously until its first wait; it is stopped with its component (disable,
 // deactivation, destroy). Awaiting another Routine runs it as a child and resumes when it ends.
 // Every routine is named after its own function ("Blink"); `dump routines` lists the running ones.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -65,6 +66,10 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come from a free list kept by size: starting a routine in play allocates nothing
+    // once a routine of that size has run before.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine() = default;

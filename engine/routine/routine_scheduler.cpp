@@ -19,6 +19,68 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_ROUTINE_FRAMES_UNPOOLED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_ROUTINE_FRAMES_UNPOOLED 1
+#endif
+
+// Routine frames by size, in steps of kFrameStep bytes up to kPooledFrameBytes; larger ones go
+// straight to the heap. Freed frames wait on their size's list for the next routine of that size.
+// A sanitizer build keeps plain heap frames so it still sees a frame used after its routine ended.
+#ifndef ENGINE_ROUTINE_FRAMES_UNPOOLED
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kPooledFrameBytes = 4096;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+FreeFrame** FrameLists() {
+  // Never destroyed: routines held by statics may end during exit.
+  static FreeFrame** lists = new FreeFrame*[kPooledFrameBytes / kFrameStep + 1]();
+  return lists;
+}
+#endif
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+#ifndef ENGINE_ROUTINE_FRAMES_UNPOOLED
+  if (size <= kPooledFrameBytes) {
+    const std::size_t cls = (size + kFrameStep - 1) / kFrameStep;
+    FreeFrame*& head = FrameLists()[cls];
+    if (FreeFrame* f = head) {
+      head = f->next;
+      return f;
+    }
+    return ::operator new(cls * kFrameStep);
+  }
+#endif
+  return ::operator new(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  (void)size;  // unused when unpooled
+  if (!frame) return;
+#ifndef ENGINE_ROUTINE_FRAMES_UNPOOLED
+  if (size <= kPooledFrameBytes) {
+    const std::size_t cls = (size + kFrameStep - 1) / kFrameStep;
+    FreeFrame*& head = FrameLists()[cls];
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = head;
+    head = f;
+    return;
+  }
+#endif
+  ::operator delete(frame);
+}
+
 namespace detail {
 bool RegisterWait(coro::coroutine_handle<> leaf, WaitKind kind, double seconds, std::function<bool()>* pred,
                   const char* leafName) {

@@ -99,6 +99,8 @@ void GameObject::DontDestroyOnLoad() {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  // Most objects carry a few components: one allocation for them rather than one per doubling.
+  if (components_.capacity() == 0) components_.reserve(4);
   components_.push_back(std::move(c));
   World& w = World::Instance();
   if (w.Building()) {

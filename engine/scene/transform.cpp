@@ -29,11 +29,14 @@ glm::vec3 EulerFromQuat(const glm::quat& q) {
 
 Transform* Transform::Parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
 
-void Transform::Invalidate() {
-  ++version_;
-  if (dirty_) return;  // a dirty node's subtree is dirty already
-  dirty_ = true;
-  for (auto& c : owner_->children_) c->transform_.Invalidate();
+void Transform::Invalidate(bool bump) {
+  if (bump) ++version_;
+  const bool matrixWasStale = (stale_ & kMatrix) != 0;
+  if ((stale_ & (kMatrix | kRotation | kScale)) == (kMatrix | kRotation | kScale)) return;  // so is its subtree
+  stale_ = kAll;
+  // Versions bump down to the first node whose matrix was stale already, as observers expect;
+  // below it only cached rotations and scales still need dropping.
+  for (auto& c : owner_->children_) c->transform_.Invalidate(bump && !matrixWasStale);
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -52,28 +55,43 @@ glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(localRotati
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(QuatFromEuler(d)); }
 
 const glm::mat4& Transform::LocalToWorld() const {
-  if (dirty_) {
+  if (stale_ & kMatrix) {
     glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.f), localScale_);
     const Transform* p = Parent();
     world_ = p ? p->LocalToWorld() * local : local;
-    dirty_ = false;
+    stale_ = static_cast<unsigned char>((stale_ & ~kMatrix) | kInverse);
   }
   return world_;
 }
 
-glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+const glm::mat4& Transform::WorldToLocal() const {
+  const glm::mat4& m = LocalToWorld();
+  if (stale_ & kInverse) {
+    worldInverse_ = glm::inverse(m);
+    stale_ = static_cast<unsigned char>(stale_ & ~kInverse);
+  }
+  return worldInverse_;
+}
 
 glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
 
 glm::quat Transform::Rotation() const {
-  const Transform* p = Parent();
-  return p ? glm::normalize(p->Rotation() * localRotation_) : localRotation_;
+  if (stale_ & kRotation) {
+    const Transform* p = Parent();
+    worldRotation_ = p ? glm::normalize(p->Rotation() * localRotation_) : localRotation_;
+    stale_ = static_cast<unsigned char>(stale_ & ~kRotation);
+  }
+  return worldRotation_;
 }
 
 glm::vec3 Transform::LossyScale() const {
-  const Transform* p = Parent();
-  return p ? p->LossyScale() * localScale_ : localScale_;
+  if (stale_ & kScale) {
+    const Transform* p = Parent();
+    worldScale_ = p ? p->LossyScale() * localScale_ : localScale_;
+    stale_ = static_cast<unsigned char>(stale_ & ~kScale);
+  }
+  return worldScale_;
 }
 
 void Transform::SetPosition(const glm::vec3& pos) {
@@ -154,7 +172,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   } else {
     World::Instance().AddRoot(std::move(self));
   }
-  dirty_ = false;
+  stale_ = 0;  // forces the walk: the new parent's values differ from the old one's
   Invalidate();
   if (keepWorldPose) {
     SetPosition(pos);

@@ -37,7 +37,7 @@ class Transform {
   glm::vec3 Up() const;       // +Y
 
   const glm::mat4& LocalToWorld() const;
-  glm::mat4 WorldToLocal() const;
+  const glm::mat4& WorldToLocal() const;
   glm::vec3 TransformPoint(const glm::vec3& p) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
   glm::vec3 TransformDirection(const glm::vec3& d) const;
@@ -54,13 +54,20 @@ class Transform {
 
  private:
   friend class GameObject;
-  void Invalidate();
+  // Each world value is derived from its parent's of the same kind, so a clean value implies a
+  // clean parent value; a node with all three stale has a stale subtree. The inverse follows the
+  // matrix and goes stale whenever the matrix is rebuilt.
+  enum Stale : unsigned char { kMatrix = 1, kRotation = 2, kScale = 4, kInverse = 8, kAll = 15 };
+  void Invalidate(bool bump = true);
   GameObject* owner_;
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
   mutable glm::mat4 world_{1.f};
-  mutable bool dirty_ = true;
+  mutable glm::mat4 worldInverse_{1.f};
+  mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable glm::vec3 worldScale_{1.f};
+  mutable unsigned char stale_ = kAll;
   unsigned version_ = 1;
 };
 

@@ -22,12 +22,31 @@ std::vector<ObjectRef<Canvas>>& Registry() {
   return r;
 }
 
-// Sibling indices from the scene root down: compares hierarchy order.
-std::vector<int> HierarchyKey(const GameObject* g) {
-  std::vector<int> key;
-  for (; g; g = g->Parent()) key.push_back(g->SiblingIndex());
-  std::reverse(key.begin(), key.end());
-  return key;
+int Depth(const GameObject* g) {
+  int d = 0;
+  for (; g->Parent(); g = g->Parent()) ++d;
+  return d;
+}
+
+// Hierarchy order (sibling indices from the scene root down, compared in turn), found by climbing
+// to the common ancestor rather than building both paths.
+bool HierarchyBefore(const GameObject* a, const GameObject* b) {
+  int da = Depth(a), db = Depth(b);
+  const int depthA = da, depthB = db;
+  while (da > db) {
+    a = a->Parent();
+    --da;
+  }
+  while (db > da) {
+    b = b->Parent();
+    --db;
+  }
+  if (a == b) return depthA < depthB;  // an ancestor comes first
+  while (a->Parent() != b->Parent()) {
+    a = a->Parent();
+    b = b->Parent();
+  }
+  return a->SiblingIndex() < b->SiblingIndex();
 }
 }  // namespace
 
@@ -107,26 +126,48 @@ void WalkChildren(GameObject* g, const RectGeometry& geom, const std::function<b
 }  // namespace
 
 std::vector<Canvas*> Canvas::All() {
-  struct Entry {
-    Canvas* canvas;
-    std::vector<int> key;
-  };
-  std::vector<Entry> entries;
-  for (const auto& ref : Registry()) {
-    Canvas* c = ref.Get();
-    if (!c || !c->IsActiveAndEnabled() || c->gameObject()->IsPendingDestroy() || !c->IsRoot()) continue;
-    entries.push_back({c, HierarchyKey(c->gameObject())});
-  }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.canvas->SortOrder() != b.canvas->SortOrder() ? a.canvas->SortOrder() < b.canvas->SortOrder() : a.key < b.key;
-  });
   std::vector<Canvas*> out;
-  for (auto& e : entries) out.push_back(e.canvas);
+  All(out);
   return out;
 }
 
+void Canvas::All(std::vector<Canvas*>& out) {
+  out.clear();
+  for (const auto& ref : Registry()) {
+    Canvas* c = ref.Get();
+    if (!c || !c->IsActiveAndEnabled() || c->gameObject()->IsPendingDestroy() || !c->IsRoot()) continue;
+    out.push_back(c);
+  }
+  // Equal keys keep the registry's order, as a stable sort would, without its buffer.
+  const auto rank = [](const Canvas* c) {
+    const auto& r = Registry();
+    return std::find_if(r.begin(), r.end(), [c](const ObjectRef<Canvas>& e) { return e.Get() == c; }) - r.begin();
+  };
+  std::sort(out.begin(), out.end(), [&rank](const Canvas* a, const Canvas* b) {
+    if (a->SortOrder() != b->SortOrder()) return a->SortOrder() < b->SortOrder();
+    if (HierarchyBefore(a->gameObject(), b->gameObject())) return true;
+    if (HierarchyBefore(b->gameObject(), a->gameObject())) return false;
+    return rank(a) < rank(b);
+  });
+}
+
 void Ui::WalkNoLayout(const std::function<bool(const UiVisit&)>& fn) {
-  for (Canvas* c : Canvas::All()) {
+  // A visitor may walk again; each depth keeps its own list between frames.
+  static std::vector<std::vector<Canvas*>> lists;
+  static std::size_t depth = 0;
+  if (lists.size() <= depth) lists.resize(depth + 1);
+  std::vector<Canvas*> canvases = std::move(lists[depth]);
+  Canvas::All(canvases);
+  ++depth;
+  struct Restore {
+    std::vector<Canvas*>& list;
+    std::size_t& depth;
+    ~Restore() {
+      --depth;
+      lists[depth] = std::move(list);
+    }
+  } restore{canvases, depth};
+  for (Canvas* c : canvases) {
     GameObject* g = c->gameObject();
     RectTransform* rt = g->GetComponent<RectTransform>();
     if (!rt) continue;

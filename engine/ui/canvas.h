@@ -50,6 +50,7 @@ class Canvas : public Component {
 
   // Root canvases in draw order (sort order, then hierarchy order).
   static std::vector<Canvas*> All();
+  static void All(std::vector<Canvas*>& out);  // the same into `out`, reusing its storage
 
  private:
   glm::vec2 referenceResolution_{1080.f, 1920.f};

@@ -258,7 +258,7 @@ void Text::Emit(UiDrawList& out, const RectGeometry& g) const {
   const glm::vec2 lo = g.rect.min;
   const float top = g.rect.Max().y - (g.rect.size.y - layout.size.y) * (1.f - f.y);
   const float ascent = TextMetrics::AscentOf(layout.fontSize) + (layout.lineHeight - layout.fontSize) * 0.5f;
-  UiTextRun run;
+  UiTextRun run = out.TakeTextRun();
   run.text = Shown();
   run.fontSize = layout.fontSize * scale;
   run.color = DrawColor();
@@ -269,11 +269,16 @@ void Text::Emit(UiDrawList& out, const RectGeometry& g) const {
   run.rotationDegrees = glm::degrees(std::atan2(g.toScreen[0][1], g.toScreen[0][0]));
   run.clipped = g.clipped;
   run.clip = g.clip;
+  run.lines.resize(layout.lines.size());
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
     const TextLine& l = layout.lines[i];
     const float x = lo.x + (g.rect.size.x - l.width) * f.x;
     const float y = top - static_cast<float>(i) * layout.lineHeight - ascent;
-    run.lines.push_back(UiTextLine{l.text, g.ToScreen({x, y}), l.width * scale, l.glyphs});
+    UiTextLine& line = run.lines[i];
+    line.text = l.text;  // into the recycled run's own storage
+    line.origin = g.ToScreen({x, y});
+    line.width = l.width * scale;
+    line.glyphs = l.glyphs;
   }
   out.items.emplace_back(std::move(run));
 }

@@ -67,19 +67,22 @@ void AddRadial(const UiQuad& q, std::vector<UiVertex>& out, float amount) {
   const float start = kStart[std::clamp(q.fillOrigin, 0, 3)];
   const float dir = q.fillClockwise ? -1.f : 1.f;
   const float sweep = amount * 2.f * kPi;
-  std::vector<float> angles{0.f};
+  // The start, at most four corners and the end.
+  float angles[6] = {0.f};
+  std::size_t count = 1;
   // Corners must be fan points, or the covered area cuts across them.
   for (int k = 0; k < 4; ++k) {
     const float corner = 0.25f * kPi + 0.5f * kPi * static_cast<float>(k);
     float rel = dir * (corner - start);
     rel = std::fmod(rel, 2.f * kPi);
     if (rel < 0.f) rel += 2.f * kPi;
-    if (rel > 0.f && rel < sweep) angles.push_back(rel);
+    if (rel > 0.f && rel < sweep) angles[count++] = rel;
   }
-  angles.push_back(sweep);
-  std::sort(angles.begin(), angles.end());
+  angles[count++] = sweep;
+  for (std::size_t i = 1; i < count; ++i)  // a handful of values: insertion sort
+    for (std::size_t j = i; j > 0 && angles[j] < angles[j - 1]; --j) std::swap(angles[j], angles[j - 1]);
   const UnitVertex centre{glm::vec2(0.5f), UvAt(q, glm::vec2(0.5f))};
-  for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+  for (std::size_t i = 0; i + 1 < count; ++i) {
     const glm::vec2 a = EdgePoint(start + dir * angles[i]);
     const glm::vec2 b = EdgePoint(start + dir * angles[i + 1]);
     out.push_back(Place(q, centre));
@@ -92,6 +95,11 @@ void AddRadial(const UiQuad& q, std::vector<UiVertex>& out, float amount) {
 
 std::vector<UiVertex> Triangulate(const UiQuad& q) {
   std::vector<UiVertex> out;
+  Triangulate(q, out);
+  return out;
+}
+
+void Triangulate(const UiQuad& q, std::vector<UiVertex>& out) {
   switch (q.type) {
     case ImageType::Simple:
       AddSimple(q, out, {0.f, 0.f}, {1.f, 1.f});
@@ -114,7 +122,20 @@ std::vector<UiVertex> Triangulate(const UiQuad& q) {
       break;
     }
   }
-  return out;
+}
+
+void UiDrawList::Clear() {
+  // The runs handed out last time are moved-from shells; drop them, then keep this build's.
+  spare_.erase(spare_.begin(), spare_.begin() + static_cast<std::ptrdiff_t>(spareNext_));
+  spareNext_ = 0;
+  for (UiDrawItem& item : items)
+    if (auto* run = std::get_if<UiTextRun>(&item)) spare_.push_back(std::move(*run));
+  items.clear();
+}
+
+UiTextRun UiDrawList::TakeTextRun() {
+  if (spareNext_ < spare_.size()) return std::move(spare_[spareNext_++]);
+  return {};
 }
 
 float CoveredArea(const std::vector<UiVertex>& tris) {

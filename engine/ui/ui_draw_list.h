@@ -56,7 +56,15 @@ using UiDrawItem = std::variant<UiQuad, UiTextRun>;
 
 struct UiDrawList {
   std::vector<UiDrawItem> items;
-  void Clear() { items.clear(); }
+  // Empties the list; its text runs keep their storage for the next build's TakeTextRun.
+  void Clear();
+  // A run to fill in and add to `items`: one of the last build's, in the same order, when there
+  // is one, so a frame that shows the same texts allocates nothing. Every field is stale.
+  UiTextRun TakeTextRun();
+
+ private:
+  std::vector<UiTextRun> spare_;
+  std::size_t spareNext_ = 0;
 };
 
 // One triangle corner of the batched geometry.
@@ -69,6 +77,8 @@ struct UiVertex {
 // Triangles (three vertices each) covering what the quad shows: nine patches for sliced
 // images, the covered part for filled ones. Clipping is left to the scissor.
 std::vector<UiVertex> Triangulate(const UiQuad& quad);
+// The same, appended to `out`.
+void Triangulate(const UiQuad& quad, std::vector<UiVertex>& out);
 // Sum of the triangles' areas, in square screen pixels.
 float CoveredArea(const std::vector<UiVertex>& triangles);
 

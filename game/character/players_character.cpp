@@ -26,6 +26,7 @@
 #include "game/character/player_controller.h"
 #include "game/character/ragdoll_helper.h"
 #include "game/character/trigger_hooks.h"
+#include "game/character/visual_punch.h"
 #include "game/core/run_context.h"
 #include "game/level/game_camera_controller.h"
 #include "game/level/level_data.h"
@@ -371,6 +372,15 @@ void PlayersCharacter::OnCharacterScale() {
   const int body = std::max(1, UpgradeManager::XUpBody());
   const float s = static_cast<float>(body - 1) * 0.1f + 0.5f;
   transform()->SetLocalScale(glm::vec3(s));
+}
+
+void PlayersCharacter::OnUpgradeBodyScale() {
+  OnCharacterScale();
+  if (!bodyPunch) return;
+  bodyPunch->Punch();
+  engine::Trace::Emit("hero_pop", {{"body", UpgradeManager::XUpBody()},
+                                   {"scale", transform()->LocalScale().x},
+                                   {"strength", bodyPunch->strength}});
 }
 
 engine::Routine PlayersCharacter::NewScales(float toValue) {

@@ -30,6 +30,7 @@ class FinishWallHook;
 class MuscleIKPuppet;
 class PlayerBodyScaler;
 class RagdollHelper;
+class VisualPunch;
 
 class PlayersCharacter : public BaseBehaviour {
  public:
@@ -58,6 +59,7 @@ class PlayersCharacter : public BaseBehaviour {
   engine::GameObject* scaleRoot = nullptr;
   engine::GameObject* progressRoot = nullptr;
   engine::GameObject* toolSocket = nullptr;
+  VisualPunch* bodyPunch = nullptr;  // may be none (opponents, bare tests)
   engine::GameObject* trailRoot = nullptr;
   engine::GameObject* rageFxRoot = nullptr;
   engine::CapsuleCollider* mainCollider = nullptr;
@@ -115,7 +117,8 @@ class PlayersCharacter : public BaseBehaviour {
   void OnRevive();
   void OnBonusComplete();
   void OnBossComplete();
-  void OnUpgradeBodyScale() { OnCharacterScale(); }
+  // The body upgrade was bought: the new size at once, and a short pop of the drawn body.
+  void OnUpgradeBodyScale();
 
   // --- movement
   // The steering input: the finger's movement since the previous frame.

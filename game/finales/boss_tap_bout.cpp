@@ -166,7 +166,7 @@ engine::Routine TapBout::CooldownRoutine(float seconds) {
 void TapBout::OnFingerDown(int /*finger*/) {
   VibroController::PlayVibro(engine::HapticPattern::MediumImpact);
   if (gameState != TapBoutState::Started || !isTapReady || !currentConfig) {
-    engine::Trace::Emit(OwnerName(), {{"tap", "ignored"}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit(OwnerName(), {{"tap", "ignored"}});
     return;
   }
   auto& config = *currentConfig;
@@ -178,7 +178,8 @@ void TapBout::OnFingerDown(int /*finger*/) {
   }
   currentXIncrease += config.mpInc;
   ShowMultiplier();
-  engine::Trace::Emit(OwnerName(), {{"tap", "accepted"}, {"taps", config.currentTaps}, {"x", Rounded(currentXIncrease)}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit(OwnerName(), {{"tap", "accepted"}, {"taps", config.currentTaps}, {"x", Rounded(currentXIncrease)}});
   PlayAnimHit();
   StopRoutine(cooldownRoutine_);
   if (gameState != TapBoutState::Complete)

@@ -75,7 +75,7 @@ void GameCameraController::TransitCamera(CameraPosTypes type, std::function<void
   if (onUpdate) turn.OnUpdate(std::move(onUpdate));
   // Rounded so the trace shows 0.6, not the float's 0.6000000238.
   const double seconds = std::round(static_cast<double>(cfg.tweenTime) * 1000.0) / 1000.0;
-  engine::Trace::Emit("camera", {{"view", CameraPosTypesText(type)}, {"time", seconds}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("camera", {{"view", CameraPosTypesText(type)}, {"time", seconds}});
 }
 
 void GameCameraController::ResetCameraPos() {
@@ -147,7 +147,8 @@ void GameCameraController::EnableMainCamera(bool enable) {
 
 void GameCameraController::Shake(float strength, std::string_view cause) {
   if (strength <= 0.f) return;
-  engine::Trace::Emit("camera_shake", {{"strength", strength}, {"cause", std::string(cause)}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("camera_shake", {{"strength", strength}, {"cause", std::string(cause)}});
   shake_ = std::max(shake_, strength);
 }
 

@@ -29,7 +29,7 @@ void LootGem::OnLootGem() {
   isLooted = true;
   if (_fxLink.Valid()) engine::Instantiate(_fxLink, gameObject()->Parent());
   gameObject()->SetActive(false);
-  engine::Trace::Emit("gem", {{"amount", 1}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("gem", {{"amount", 1}});
   if (RunContext* run = RunContext::Current()) {
     if (LevelData* level = run->Level()) level->AddGems(1);
     if (run->sound) run->sound->PlaySound("PM_Money", true, true);
@@ -42,7 +42,7 @@ void LootKey::OnLootKey() {
   isLooted = true;
   if (_fxLink.Valid()) engine::Instantiate(_fxLink, gameObject()->Parent());
   gameObject()->SetActive(false);
-  engine::Trace::Emit("key", {{"amount", 1}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("key", {{"amount", 1}});
   if (RunContext* run = RunContext::Current()) {
     if (LevelData* level = run->Level()) level->AddKeys(1);
     if (run->sound) run->sound->PlaySound("PM_Key", true, true);

@@ -25,7 +25,7 @@ void LootPower::OnLootPower() {
   const PowerAddData& amounts = CurrentPowerAddData();
   const bool big = currentType == PowerLootType::Big;
   const float amount = big ? amounts.bigPowerLoot : amounts.smallPowerLoot;
-  engine::Trace::Emit("food", {{"size", Name(currentType)}, {"amount", amount}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("food", {{"size", Name(currentType)}, {"amount", amount}});
   if (RunContext* run = RunContext::Current()) {
     if (run->sound) run->sound->PlaySound(big ? "PM_FoodBig" : "PM_FoodSmall", true, true);
     if (run->missions) run->missions->IncreaseMissionValue(MissionType::CollectPower, 1);

@@ -9,11 +9,13 @@ namespace game {
 
 namespace {
 void TraceBars(const LevelData& level) {
-  engine::Trace::Emit("bars", {{"power", level.CurrentPower}, {"rage", level.CurrentRage}});
+  if (engine::Trace::Enabled())  // a payload costs allocations a run without a trace need not pay
+    engine::Trace::Emit("bars", {{"power", level.CurrentPower}, {"rage", level.CurrentRage}});
 }
 }  // namespace
 
 void TraceObstacle(ObstacleType type, std::string_view outcome, FailState fail) {
+  if (!engine::Trace::Enabled()) return;
   nlohmann::json f = {{"type", Name(type)}, {"outcome", outcome}};
   if (fail != FailState::None) f["failState"] = Name(fail);
   engine::Trace::Emit("obstacle", std::move(f));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/log.h"
@@ -94,11 +95,15 @@ void OfflineReward::ReceiveReward(bool isTriple) {
 
 void OfflineReward::Pay(int amount, bool tripled) {
   taken_ = true;
+  // A stored wallet near the top of the range saturates rather than wrapping to a debt.
+  auto plus = [amount](int coins) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(coins) + amount, INT32_MIN, INT32_MAX));
+  };
   // Through the setter, not AddCoins: this income is not reported to analytics.
   if (auto* pm = PlayerManager::Instance()) {
-    pm->SetCoins(pm->Coins() + amount);
+    pm->SetCoins(plus(pm->Coins()));
   } else {
-    Set(Keys::CoinsAmount, Get(Keys::CoinsAmount) + amount);
+    Set(Keys::CoinsAmount, plus(Get(Keys::CoinsAmount)));
     engine::Prefs::Save();
   }
   engine::Trace::Emit("offline_reward_taken", {{"coins", amount}, {"tripled", tripled}});

@@ -1,6 +1,7 @@
 #include "game/room/game_manager.h"
 
 #include <cmath>
+#include <utility>
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/log.h"
@@ -54,6 +55,20 @@ void GameManager::Awake() {
     bgm->mute = musicMuted_;
     bgm->Play();
   }
+}
+
+void GameManager::OnEnable() { dragSub_ = engine::TouchInput::OnDrag.Subscribe(this, &GameManager::OnDrag); }
+
+void GameManager::OnDisable() {
+  dragSub_.Reset();
+  dragX_.reset();
+}
+
+void GameManager::OnDrag(glm::vec2 referencePixels) {
+  // One finger looks around; a pinch or a two-finger swipe is not a look.
+  if (engine::Input::TouchCount() != 1) return;
+  const float toScreen = engine::Input::ScreenSize().x / engine::TouchInput::kReferenceScreen.x;
+  dragX_ = referencePixels.x * toScreen;
 }
 
 void GameManager::OnDestroy() {
@@ -306,6 +321,8 @@ void GameManager::ShowGameTip(const std::string& text) {
     engine::ui::TweenAnchoredPositionY(rect, 150.f, 1.f);
   }
   engine::ObjectRef<engine::GameObject> tipRef(tip);
+  // The tip's backing fades with its words.
+  if (auto* back = tip->GetComponent<engine::ui::Image>()) engine::ui::TweenAlpha(back, 0.f, 0.3f).SetDelay(0.7f);
   if (label)
     engine::ui::TweenAlpha(label, 0.f, 0.3f).SetDelay(0.7f).OnComplete([tipRef] {
       if (auto* t = tipRef.Get()) engine::Destroy(t);
@@ -329,10 +346,10 @@ float GameManager::NextYaw(float currentYaw, float change) {
 }
 
 void GameManager::LookAround() {
+  const std::optional<float> drag = std::exchange(dragX_, std::nullopt);
   if (!AtHomeView()) return;
   float change = engine::Input::Acceleration().x;
-  if (engine::Input::TouchCount() == 1 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Moved)
-    change = engine::Input::GetTouch(0).deltaPosition.x * kDragYawPerPixel;
+  if (drag) change = *drag * kDragYawPerPixel;
   engine::Transform* cam = CameraTransform();
   glm::vec3 euler = cam->EulerAngles();
   euler.y = NextYaw(euler.y, change);

@@ -2,11 +2,13 @@
 // The gym room's controller: three fit-up stations bought with coins or videos, the look-around
 // camera, the floating tips, the back key and the way back to the game.
 #include <array>
+#include <optional>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/event.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/object.h"
@@ -51,6 +53,8 @@ class GameManager : public BaseBehaviour {
 
   void Awake() override;
   void Start() override;  // every object of the room has woken: camera home, items, panels
+  void OnEnable() override;   // joins the touch facility's drag, which a full-screen advert silences
+  void OnDisable() override;
   void Update() override;
   void OnDestroy() override;
 
@@ -79,8 +83,14 @@ class GameManager : public BaseBehaviour {
   void SetPanelTint(int i, glm::vec4 color);
   bool CheckStation(int i, const char* owner) const;
 
+  void OnDrag(glm::vec2 referencePixels);
+
   bool musicMuted_ = false;
   engine::RoutineHandle resultGate_;
+  engine::Subscription dragSub_;
+  // This frame's horizontal drag in screen pixels, or none: filled by the touch facility before
+  // Update reads it.
+  std::optional<float> dragX_;
 };
 
 }  // namespace game

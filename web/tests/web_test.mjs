@@ -9,6 +9,7 @@ const require = createRequire(process.env.PLAYWRIGHT_CORE || import.meta.url);
 const { chromium } = require("playwright-core");
 
 const site = process.argv[2];
+const nativeUi = process.argv[3];  // the desktop build's two `dump ui` lines of the main screen
 const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".json": "application/json", ".webmanifest": "application/manifest+json", ".png": "image/png" };
@@ -128,6 +129,46 @@ try {
     if (seen.errors.length) throw new Error("console errors:\n      " + seen.errors.join("\n      "));
   });
   await visit.close();
+
+  // The same interface as on the desktop: the main screen's widgets land on the same rectangles
+  // as shares of the canvas (animated ones left out), the page's at the phone's pixel ratio.
+  if (nativeUi) {
+    const same = await browser.newContext(phone);
+    const samePage = await same.newPage();
+    const sameSeen = watch(samePage);
+    await test("the main screen's widgets sit where the desktop build puts them", async () => {
+      const trees = (await readFile(nativeUi, "utf8")).split("\n").filter((l) => l.includes('"ui_tree"')).map((l) => JSON.parse(l));
+      if (trees.length !== 2) throw new Error(`the desktop dump gave ${trees.length} trees, not 2`);
+      const rects = (tree, size) => {
+        const out = new Map();
+        const walk = (node, path) => {
+          const here = path + "/" + node.name;
+          if (node.rect) out.set(here, node.rect.map((v, i) => v / size[i % 2]));
+          (node.children || []).forEach((c) => walk(c, here));
+        };
+        tree.canvases.forEach((c) => walk(c, ""));
+        return out;
+      };
+      const [a, b] = trees.map((t) => rects(t, [390, 844]));
+      const near = (p, q, tol) => p.every((v, i) => Math.abs(v - q[i]) <= tol);
+      const still = [...a].filter(([k, r]) => b.has(k) && near(r, b.get(k), 0.001));
+      await samePage.goto(base + "?trace=1&nosw=1&seed=11");
+      await until("the main screen", () => find(sameSeen, "screen", (l) => l.to === "Main"), 60);
+      await until("the level behind it", () => find(sameSeen, "level_loaded"), 30);
+      await samePage.waitForTimeout(1500);
+      await samePage.evaluate(() => Module._bulkrun_dump_ui());
+      const canvas = await samePage.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+      const web = rects(await until("the page's dump", () => find(sameSeen, "ui_tree"), 10), canvas);
+      const missing = still.filter(([k]) => !web.has(k)).map(([k]) => k);
+      const moved = still.filter(([k, r]) => web.has(k) && !near(r, web.get(k), 0.005))
+        .map(([k, r]) => `${k}: desktop [${r.map((v) => v.toFixed(3))}], page [${web.get(k).map((v) => v.toFixed(3))}]`);
+      console.log(`      ${still.length} still widgets compared at ${canvas[0]}x${canvas[1]}, ${missing.length} missing, ${moved.length} moved`);
+      if (still.length < 10) throw new Error(`only ${still.length} still widgets in the desktop dump`);
+      if (missing.length > still.length / 10) throw new Error("widgets missing in the page:\n      " + missing.join("\n      "));
+      if (moved.length) throw new Error("widgets placed differently:\n      " + moved.join("\n      "));
+    });
+    await same.close();
+  }
 
   // The bot plays two levels from a fresh save; the next visit must find what they earned.
   const bot = await browser.newContext(phone);

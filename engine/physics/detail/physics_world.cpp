@@ -341,20 +341,26 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   ApplyBodyParams(rb);
   AddBodyToWorld(rb);
   // Colliders below that were static (or on a body further up) now move with us.
-  std::vector<Collider*> below = rb->gameObject()->GetComponentsInChildren<Collider>();
+  // The list is borrowed from a kept scratch (and given back), so a call made from inside sees
+  // an empty one of its own.
+  std::vector<Collider*> below = std::move(colliderScratch_);
+  below.clear();
+  rb->gameObject()->GetComponentsInChildren<Collider>(below);
   for (Collider* c : below) {
     if (!c->registered_ || c->attached_ == rb) continue;
     if (FindBody(c) != rb) continue;
     Detach(c);
     Attach(c);
   }
+  colliderScratch_ = std::move(below);
   RebuildBodyShape(rb);
 }
 
 void PhysicsWorld::Unregister(Rigidbody* rb, bool reattach) {
   if (!rb->body_) return;
   RemoveBodyFromWorld(rb);
-  std::vector<Collider*> mine = rb->colliders_;
+  std::vector<Collider*> mine = std::move(colliderScratch_);
+  mine.assign(rb->colliders_.begin(), rb->colliders_.end());
   for (Collider* c : colliders_)
     if (c->attached_ == rb && c->object_) mine.push_back(c);
   // Our colliders keep existing: they turn static or join a body further up.
@@ -374,6 +380,7 @@ void PhysicsWorld::Unregister(Rigidbody* rb, bool reattach) {
   // While an object is being freed its component list is half gone: no lookups, the colliders follow.
   if (reattach)
     for (Collider* c : mine) Attach(c);
+  colliderScratch_ = std::move(mine);
 }
 
 void PhysicsWorld::AddBodyToWorld(Rigidbody* rb) {
@@ -473,7 +480,9 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody* rb) {
   if (!b) return;
   rb->shapeDirty_ = false;
   // New child shapes first; the old ones stay alive until the body points at the new set.
-  std::vector<btCollisionShape*> retired;
+  // Kept between calls: a growing hero rebuilds its shape every step.
+  std::vector<btCollisionShape*>& retired = retiredShapes_;
+  retired.clear();
   const btTransform bodyPose = b->getWorldTransform();
   const btTransform inv = bodyPose.inverse();
   for (Collider* c : rb->colliders_) {

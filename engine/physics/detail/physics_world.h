@@ -135,6 +135,8 @@ class PhysicsWorld {
   std::vector<Pair> found_;
   std::vector<Pair> merged_;
   std::vector<PendingEvent> events_;
+  std::vector<btCollisionShape*> retiredShapes_;  // scratch of RebuildBodyShape
+  std::vector<Collider*> colliderScratch_;        // borrowed by Register and Unregister
   std::deque<std::vector<ObjectRef<Component>>> targetStack_;
   int dispatchDepth_ = 0;
   bool stepping_ = false;

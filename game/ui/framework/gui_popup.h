@@ -25,6 +25,9 @@ class GUIPopup : public BaseBehaviour {
   std::vector<ScreenItemTransition> transitions;
   // Name of the material the backdrop draws with while this popup is up.
   std::string fadeMat;
+  // False for a popup that frames a 3D stage of its own: the backdrop still takes the taps but
+  // stays clear, so the stage is not dimmed; the popup covers the screen below itself.
+  bool dimBackdrop = true;
 
   PopupId Id() const { return id; }
   float Delay() const { return delay; }

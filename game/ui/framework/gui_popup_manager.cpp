@@ -92,9 +92,12 @@ void GUIPopupManager::ShowStep(engine::ObjectRef<GUIPopup> ref, std::shared_ptr<
   if (auto* image = fade.Get()) {
     image->gameObject()->SetActive(true);
     fadeMaterial_ = popup->FadeMat();
-    FadeBackdrop(fadeColorTo, fadeTime).SetEase(fadeType);
+    if (popup->dimBackdrop)
+      FadeBackdrop(fadeColorTo, fadeTime).SetEase(fadeType);
+    else
+      image->SetColor(fadeColorFrom);
   }
-  engine::Trace::Emit("popup", {{"id", PopupIdName(id)}, {"action", "shown"}});
+  engine::Trace::Emit("popup", {{"id", PopupIdName(id)}, {"action", "shown"}, {"dimmed", popup->dimBackdrop}});
   OnPopupShowed.Raise(id);
 }
 

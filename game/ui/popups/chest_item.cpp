@@ -38,6 +38,7 @@ void ChestItem::Init(float /*animationDelay*/, ChestReward reward, ChestPopup* p
   SetActive(coinsRoot.Get(), false);
   SetActive(closedRoot.Get(), true);
   SetActive(openedRoot.Get(), false);
+  SetActive(glowRoot.Get(), false);
   // Appear: grow in with an overshoot, then idle.
   engine::Transform* t = transform();
   engine::Tween::KillTweens(t);
@@ -59,7 +60,18 @@ void ChestItem::OnItemClicked() {
   if (engine::GameObject* closed = closedRoot.Get()) engine::Tween::KillTweens(closed->transform());
   SetActive(closedRoot.Get(), false);
   SetActive(openedRoot.Get(), true);
-  engine::Tween::PunchScale(transform(), glm::vec3(0.25f), 0.4f);
+  // The pop: the open chest jumps out of the closed one's size and the light bursts behind it.
+  engine::Tween::KillTweens(transform());
+  transform()->SetLocalScale(glm::vec3(0.8f));
+  engine::Tween::Scale(transform(), 1.f, 0.35f).SetEase(engine::Ease::OutBack);
+  if (engine::GameObject* glow = glowRoot.Get()) {
+    glow->SetActive(true);
+    engine::Transform* g = glow->transform();
+    engine::Tween::KillTweens(g);
+    g->SetLocalScale(glm::vec3(0.2f));
+    engine::Tween::Scale(g, 1.f, 0.4f).SetEase(engine::Ease::OutBack);
+    engine::Tween::PunchRotation(g, {0.f, 0.f, 25.f}, 1.6f).SetLoops(-1);
+  }
   StopRewardTimer();
   rewardTimer_ = Invoke(kRewardDelay, [this] { ShowReward(); });
   Play("PM_Chest");

@@ -21,6 +21,7 @@ class ChestItem : public BaseBehaviour {
   // Scene data: the chest's two looks stand in for its appear / idle / open clips.
   engine::ObjectRef<engine::GameObject> closedRoot;
   engine::ObjectRef<engine::GameObject> openedRoot;
+  engine::ObjectRef<engine::GameObject> glowRoot;  // optional: a burst of light behind the lid as it flies open
   engine::ObjectRef<engine::ui::Image> hatImage;
   engine::ObjectRef<engine::GameObject> coinsRoot;
   engine::ObjectRef<engine::ui::Text> coinsCount;

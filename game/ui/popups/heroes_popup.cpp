@@ -86,7 +86,6 @@ void HeroesPopup::Show(std::shared_ptr<PopupArgs> args, bool immediately, Action
   EnableMainCamera(false);
   SetActive(previewStage.Get(), true);
   GUIPopup::Show(args, immediately, std::move(action));
-  if (Get(Keys::HeroGuideOnOff) == 0) SetActive(guide.Get(), true);
   uiHideCallBack_ = args ? args->CallBack : Action{};
   UpgradeManager* upgrades = UpgradeManager::Instance();
   enteredCharType = upgrades ? upgrades->CurrentChar() : PlayerCharType::None;
@@ -95,6 +94,7 @@ void HeroesPopup::Show(std::shared_ptr<PopupArgs> args, bool immediately, Action
     if (auto* tab = c.shopTab.Get()) tab->ShowFullPopup();
   ADManager::Instance().CloseAd("mini_video");
   SelectTab(ShopTabType::Characters);
+  RefreshGuide();
   engine::Trace::Emit("heroes_popup", {{"state", "shown"}, {"hero", Name(enteredCharType)}, {"needWish", args && args->NeedWish}});
   if (args && args->NeedWish)
     if (CharSelectItem* item = GetRandomItem(); item && item->OnClick) item->OnClick();
@@ -203,10 +203,13 @@ void HeroesPopup::PreviewMainCar(const engine::Prefab* preview, PlayerCharType t
   ui->transform()->SetLocalScale(glm::vec3(0.8f));
   charInst = ui;
   ui->OnPreViewShop();
+  // A wish target is tried on in the hat the player wears, as the worn hero is.
+  ui->CheckOutfit();
 }
 
 void HeroesPopup::OpenRewardNewCharUi() {
   SetActive(rewardRoot.Get(), true);
+  RefreshGuide();
   if (auto* inst = charInst.Get()) inst->gameObject()->SetActive(false);
   UpgradeManager* upgrades = UpgradeManager::Instance();
   const CharConfig* cfg = upgrades ? upgrades->GetCurrentCharConfig() : nullptr;
@@ -290,6 +293,25 @@ void HeroesPopup::GetNewCharByAd() {
   wish->AddCharByAd();
   OpenRewardNewCharUi();
   Set(Keys::HeroGuide2OnOff, 1);
+}
+
+void HeroesPopup::RefreshGuide() {
+  engine::GameObject* g = guide.Get();
+  if (!g) return;
+  const WishManager* wish = WishManager::Instance();
+  bool anyLocked = false;
+  for (const auto& item : CharSelectItems)
+    if (const CharSelectItem* i = item.Get(); i && !i->IsUnlocked()) anyLocked = true;
+  const bool show = Get(Keys::HeroGuideOnOff) == 0 && anyLocked && !(wish && wish->HasTarget()) &&
+                    !(rewardRoot && rewardRoot.Get()->ActiveSelf());
+  if (show == g->ActiveSelf()) return;
+  g->SetActive(show);
+  engine::Trace::Emit("heroes_guide", {{"shown", show}});
+}
+
+void HeroesPopup::OnWishTargetChosen() {
+  Set(Keys::HeroGuideOnOff, 1);
+  RefreshGuide();
 }
 
 void HeroesPopup::GuideWish() {

@@ -83,6 +83,10 @@ class HeroesPopup : public GUIPopup, public WishCards {
   void AddWishProgress();
   void GetNewCharByAd();
   void GuideWish();
+  // The first-visit guide invites a wish: it shows only while no wish is under way, some hero is
+  // still locked and the guide was never followed; a chosen or granted wish puts it away for good.
+  void RefreshGuide();
+  void OnWishTargetChosen();
   void OnPopupCloseClick();
 
  private:

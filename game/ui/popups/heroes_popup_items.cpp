@@ -38,6 +38,13 @@ void CharSelectItem::SetDefaults(const CharConfig& config) {
   if (auto* v = getByVideo.Get()) v->gameObject()->SetActive(false);
   UpdateText(false);
   if (auto* img = charImage.Get(); img && !config.charUISprite.empty()) img->SetSprite(config.charUISprite);
+  RefreshLock();
+}
+
+void CharSelectItem::RefreshLock() {
+  const bool locked = !IsUnlocked();
+  SetActive(lockRoot.Get(), locked);
+  if (auto* img = charImage.Get()) img->SetColor(locked ? glm::vec4(0.55f, 0.55f, 0.62f, 1.f) : glm::vec4(1.f));
 }
 
 void CharSelectItem::ShowProgressText(float progress) {
@@ -77,6 +84,7 @@ void CharSelectItem::HideText() {
 
 void CharSelectItem::GetNewChar() {
   if (UpgradeManager* m = UpgradeManager::Instance()) m->UnlockNewChar(CurrentConfig, false);
+  RefreshLock();
   OnItemClicked();
 }
 

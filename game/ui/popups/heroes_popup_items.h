@@ -26,6 +26,7 @@ class CharSelectItem : public ShopItemBase, public WishCard {
   engine::ObjectRef<engine::GameObject> selector;
   engine::ObjectRef<engine::ui::Image> charImage;
   engine::ObjectRef<engine::ui::Image> charImageBack;
+  engine::ObjectRef<engine::GameObject> lockRoot;  // optional: shown, and the portrait shaded, while locked
   engine::ObjectRef<VideoWait> getByVideo;
   PlayerCharType playerCharType = PlayerCharType::None;
   engine::ObjectRef<engine::ui::Text> wishProgress;  // its parent is shown while the hero is locked
@@ -36,6 +37,8 @@ class CharSelectItem : public ShopItemBase, public WishCard {
   bool IsUnlocked() const;
   bool IsOpenWish() const;  // the hero has been chosen as a wish target once
   void SetDefaults(const CharConfig& config);
+  // The lock badge and the shaded portrait follow the unlock state.
+  void RefreshLock();
   // update: one wish step on this hero (capped at 100, unlocking it there).
   void UpdateText(bool update) override;
   void UpdateProgress() override;

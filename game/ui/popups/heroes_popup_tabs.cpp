@@ -126,6 +126,7 @@ void ShopTabHeroes::ChooseTargetAction(CharSelectItem* item) {
   if (auto* ad = _openAdGetNewChar.Get()) ad->CheckPlacement(TrevikApp::AD_GET_NEWCHAR, false);
   engine::Prefs::SetInt(Keys::OpenWish(Name(item->playerCharType)), 1);
   item->UpdateText(false);
+  if (HeroesPopup* popup = mainPopupLink.Get()) popup->OnWishTargetChosen();
 }
 
 // --- hats

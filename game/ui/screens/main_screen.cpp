@@ -190,7 +190,32 @@ void MainScreen::Hide(bool immediately, Action action) {
 
 // --- pre-game steps
 
+bool MainScreen::ShowSaveNotice() {
+  engine::ui::RectTransform* toast = saveNotice.Get();
+  if (!toast) return false;
+  const std::string notice = engine::Prefs::TakeNotice();
+  if (notice.empty()) return false;
+  // Written in English by the store; the translator shows it in the player's language.
+  SetText(saveNoticeText.Get(), notice);
+  engine::Transform* t = toast->transform();
+  engine::Tween::KillTweens(t);
+  t->SetLocalScale(glm::vec3(0.f));
+  toast->gameObject()->SetActive(true);
+  engine::Tween::Scale(t, 1.f, 0.3f).SetEase(engine::Ease::OutBack).SetRealTime();
+  engine::ObjectRef<engine::ui::RectTransform> ref(toast);
+  engine::Tween::Scale(t, 0.f, 0.25f)
+      .SetEase(engine::Ease::InBack)
+      .SetDelay(kSaveNoticeSeconds)
+      .SetRealTime()
+      .OnComplete([ref] {
+        if (auto* r = ref.Get()) r->gameObject()->SetActive(false);
+      });
+  engine::Trace::Emit("save_notice", {{"text", notice}});
+  return true;
+}
+
 void MainScreen::FadeIn() {
+  ShowSaveNotice();
   auto* fade = fakeFade.Get();
   // The promotion waits for the main screen: it plays as the level comes into view.
   OfferRankUp();

@@ -91,6 +91,10 @@ class MainScreen : public GUIScreen {
   engine::ObjectRef<engine::ui::Text> coinsColorTip;
   engine::ObjectRef<engine::ui::RectTransform> coinsTextTip;
   engine::ObjectRef<engine::ui::RectTransform> gymTip;  // says the power and x-up levels are bought in the gym
+  // A short toast for the save's notice (a damaged save repaired, or one that cannot be written).
+  engine::ObjectRef<engine::ui::RectTransform> saveNotice;
+  engine::ObjectRef<engine::ui::Text> saveNoticeText;
+  static constexpr float kSaveNoticeSeconds = 4.f;
   engine::ObjectRef<engine::GameObject> offlineRewardPanel;
   engine::ObjectRef<engine::GameObject> roomLoadingPanel;  // loads the gym room when activated
   engine::ObjectRef<engine::GameObject> rankBadge;
@@ -125,6 +129,9 @@ class MainScreen : public GUIScreen {
   glm::vec3 target_deficit{0.f, 300.f, 0.f};
 
   // --- GUIScreen
+  // The save's notice, once a process: shown as a toast the first time the screen comes into
+  // view after the store was repaired or could not be opened. False when there was none.
+  bool ShowSaveNotice();
   void Show(bool immediately, Action action) override;
   void Hide(bool immediately, Action action) override;
   void OnEnable() override;   // joins the level, hero, upgrade, wallet and popup events

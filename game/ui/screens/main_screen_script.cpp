@@ -1,10 +1,12 @@
 #include "game/ui/screens/main_screen_script.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/script.h"
+#include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/ui/framework/gui_popup_manager.h"
 #include "game/ui/framework/gui_screen_manager.h"
+#include "game/ui/popups/chest_popup.h"
 #include "game/ui/screens/main_screen.h"
 
 namespace game {
@@ -34,6 +37,19 @@ void CollectWidgets(engine::GameObject& obj, const std::string& path, nlohmann::
   for (const auto& child : obj.Children()) CollectWidgets(*child, path + "/" + child->Name(), out);
 }
 
+// Names to ids, for the verbs that open a screen or a popup by name.
+std::optional<PopupId> PopupByName(const std::string& name) {
+  for (int i = 1; i <= static_cast<int>(PopupId::ExitGame); ++i)
+    if (PopupIdName(static_cast<PopupId>(i)) == name) return static_cast<PopupId>(i);
+  return std::nullopt;
+}
+
+std::optional<ScreenId> ScreenByName(const std::string& name) {
+  for (int i = 0; i < 32; ++i)
+    if (ScreenIdName(static_cast<ScreenId>(i)) == name) return static_cast<ScreenId>(i);
+  return std::nullopt;
+}
+
 }  // namespace
 
 nlohmann::json DumpScreen() {
@@ -53,6 +69,38 @@ nlohmann::json DumpScreen() {
 void RegisterMainScreenScriptCommands() {
   engine::ScriptCommands::BindDump("screen",
                                    [](const std::vector<std::string>&) { engine::Trace::Emit("screen", DumpScreen()); });
+  // Tours and screenshots reach a screen or popup that play reaches only by luck (a rate-us
+  // prompt, three keys, a lost bout) by naming it.
+  engine::ScriptCommands::Register(
+      "popup", "popup <name>  (Settings, HeroesPopup, RateUs, Chests, Rank, Missions)",
+      [](const std::vector<std::string>& a) -> std::optional<std::string> {
+        if (a.size() == 1 && PopupByName(a[0])) return std::nullopt;
+        return "expected 'popup <name>' with a popup id such as RateUs or Chests";
+      },
+      [](const std::vector<std::string>& a) {
+        GUIPopupManager* popups = GUIPopupManager::Instance();
+        if (!popups) {
+          engine::Log::Warning("script: popup " + a[0] + ": this scene has no popups; skipped");
+          return;
+        }
+        std::shared_ptr<PopupArgs> args;
+        if (*PopupByName(a[0]) == PopupId::Chests) args = std::make_shared<ChestPopupArgs>();
+        popups->ShowPopupWithId(*PopupByName(a[0]), std::move(args));
+      });
+  engine::ScriptCommands::Register(
+      "screen", "screen <name>  (Main, Congrat, Failed, Armwrestling, ArmwrestlingRevive, Bonus, Boss)",
+      [](const std::vector<std::string>& a) -> std::optional<std::string> {
+        if (a.size() == 1 && ScreenByName(a[0])) return std::nullopt;
+        return "expected 'screen <name>' with a screen id such as Failed or Boss";
+      },
+      [](const std::vector<std::string>& a) {
+        GUIScreenManager* screens = GUIScreenManager::Instance();
+        if (!screens) {
+          engine::Log::Warning("script: screen " + a[0] + ": this scene has no screens; skipped");
+          return;
+        }
+        screens->ShowScreenWithId(*ScreenByName(a[0]));
+      });
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 
 #include "content/characters/humanoid_rig.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/scene/transform.h"
 #include "game/progression/hero_catalog.h"
 #include "tests/game/character/hero_test_support.h"
 #include "tests/game/progression/heroes_fixture.h"
@@ -22,11 +25,37 @@ std::string NameAt(int index) {
   return "Player_" + std::to_string(index / kHeroPageSize + 1) + "_" + std::to_string(index % kHeroPageSize + 1);
 }
 
+engine::SkinnedMeshRenderer* SkinOf(GameObject& hero, const char* which) {
+  GameObject* g = hero.Find(std::string(hero_paths::kBody) + "/" + hero_paths::kSkinName + "/" + which);
+  return g ? g->GetComponent<engine::SkinnedMeshRenderer>() : nullptr;
+}
+
+// The colours of the body's vertices that ride a bone (or a muscle bone under it), in the order built.
+std::vector<glm::vec4> ColoursOn(GameObject& hero, std::string_view bone, const char* which = hero_paths::kBareName) {
+  std::vector<glm::vec4> out;
+  engine::SkinnedMeshRenderer* r = SkinOf(hero, which);
+  GameObject* b = hero.Find(std::string(hero_paths::kBody) + "/" + std::string(bone));
+  if (!r || !b) return out;
+  const auto& m = *r->GetMesh();
+  // Weights are not exposed: compare through the bone's own vertices, found by skinning a pose
+  // in which only that bone moves far away.
+  const glm::vec3 rest = b->GetTransform().LocalPosition();
+  b->GetTransform().SetLocalPosition(rest + glm::vec3(0.f, 100.f, 0.f));
+  const engine::Mesh* moved = r->RenderMesh();
+  for (std::size_t i = 0; i < moved->vertices.size(); ++i)
+    if (moved->vertices[i].position.y > 50.f) out.push_back(m.vertices[i].color);
+  b->GetTransform().SetLocalPosition(rest);
+  r->RenderMesh();
+  return out;
+}
+
 glm::vec4 PartColour(GameObject& hero, std::string_view bone) {
-  GameObject* mesh = hero.Find(std::string(hero_paths::kBody) + "/" + std::string(bone) + "/Mesh");
-  if (!mesh) return glm::vec4(-1.f);
-  const auto& m = mesh->GetComponent<engine::MeshRenderer>()->GetMesh();
-  return m && !m->vertices.empty() ? m->vertices.front().color : glm::vec4(-1.f);
+  const auto c = ColoursOn(hero, bone);
+  return c.empty() ? glm::vec4(-1.f) : c.front();
+}
+
+bool Wears(const std::vector<glm::vec4>& colours, const glm::vec4& c) {
+  return std::find(colours.begin(), colours.end(), c) != colours.end();
 }
 
 TEST(HeroLooksTest, SixteenInCatalogOrderEachWithItsOwnColoursAndSilhouette) {
@@ -75,11 +104,14 @@ TEST_F(HeroLooksSpawnTest, ControllerSpawnsEachHeroByType) {
     EXPECT_TRUE(seen.insert(&root).second);
     EXPECT_EQ(PartColour(root, bones::kChest), look.shirt);
     EXPECT_EQ(PartColour(root, bones::kHead), look.skin);
-    GameObject* head = root.Find(std::string(hero_paths::kBody) + "/" + std::string(bones::kHead));
-    ASSERT_NE(head, nullptr);
-    EXPECT_EQ(head->Find("Hair") != nullptr, look.hair != HeroLook::Hair::Bald);
-    EXPECT_EQ(head->Find("Beard") != nullptr, look.beard);
-    EXPECT_EQ(head->Find("Headband") != nullptr, look.headband);
+    // The head's details: hair swapped for a band under a hat, the beard kept, the headband worn.
+    const auto bare = ColoursOn(root, bones::kHead);
+    const auto hatted = ColoursOn(root, bones::kHead, hero_paths::kHattedName);
+    const bool bald = look.hair == HeroLook::Hair::Bald;
+    EXPECT_EQ(Wears(bare, look.hairColour), !bald || look.beard);
+    EXPECT_EQ(Wears(hatted, look.hairColour), !bald || look.beard);
+    EXPECT_EQ(bare.size() != hatted.size(), !bald) << "only hair changes under a hat";
+    EXPECT_EQ(Wears(bare, look.wristband), look.headband);
     EXPECT_NE(root.Find(hero_paths::kRotateRoot), nullptr);
   }
   EXPECT_FALSE(Logged(engine::LogType::Error, "check the heroes catalog"));

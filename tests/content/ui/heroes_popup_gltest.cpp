@@ -10,6 +10,8 @@
 #include "content/characters/hero_template.h"
 #include "content/progression/hero_catalog.h"
 #include "content/ui/chest_room.h"
+#include "content/ui/hero_portraits.h"
+#include "engine/ui/sprite_atlas.h"
 #include "content/ui/main_screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -17,7 +19,9 @@
 #include "engine/scene/world.h"
 #include "game/character/player_controller.h"
 #include "game/player_data/player_manager.h"
+#include "game/core/run_context.h"
 #include "game/progression/upgrade_manager.h"
+#include "game/ui/popups/chest_popup.h"
 #include "tests/game/ui/framework/framework_fixture.h"
 #include "tests/support/offscreen_gl.h"
 
@@ -37,6 +41,7 @@ class HeroesPopupRenderTest : public testing::FrameworkTest {
     Set(Keys::CurrentPlayerLevel, 2);
     engine::World::Instance().BeginBuild();
     auto* root = engine::GameObject::Create("Main");
+    root->AddComponent<RunContext>();  // the preview dresses through it
     engine::GameObject* managers = engine::GameObject::Create("Managers", root);
     wallet = engine::GameObject::Create("PlayerManager", managers)->AddComponent<PlayerManager>();
     auto* upgrades = engine::GameObject::Create("UpgradeManager", managers)->AddComponent<UpgradeManager>();
@@ -85,12 +90,31 @@ TEST_F(HeroesPopupRenderTest, TheShopPanelFillsTheBottomAndTheHeroStandsAboveIt)
   ui.popupManager->ShowPopupWithId(PopupId::HeroesPopup);
   Advance(1.0);
   Dump("BULKRUN_GLTEST_DUMP_HEROES");
+  // With a renderer, every hero's card carries its portrait (rendered once a process).
+  EXPECT_EQ(content::HeroPortraitStudio::Rendered(), 16);
+  const engine::ui::Sprite* portrait = engine::ui::SpriteAtlas::Instance().Find("UiHero_Player_1_1");
+  ASSERT_NE(portrait, nullptr);
+  EXPECT_EQ(portrait->Size(), glm::vec2(content::HeroPortraitStudio::kPortraitSize));
   // The tab strip's selected (orange) pill sits at the top of the panel.
   const auto orange = [](testing_support::Rgb c) { return c.r > 180 && c.g > 90 && c.g < 190 && c.b < 90; };
   EXPECT_GT(Share({240.f, 700.f}, {520.f, 760.f}, orange), 0.3f);
   // Something other than the backdrop stands on the stage above the panel: the hero.
   const auto notBackdrop = [](testing_support::Rgb c) { return c.r > 60 || c.g > 60 || c.b > 60; };
   EXPECT_GT(Share({400.f, 1000.f}, {680.f, 1500.f}, notBackdrop), 0.05f);
+}
+
+TEST_F(HeroesPopupRenderTest, ThePreviewStandsUndimmedInTheChosenHat) {
+  auto* upgrades = UpgradeManager::Instance();
+  const HatConfig* crown = upgrades->FindHatConfig(static_cast<PlayerHatType>(3));
+  ASSERT_NE(crown, nullptr);
+  upgrades->UnlockNewHat(*crown, SourceType::Free);
+  upgrades->SetCurrentHat(crown->type);
+  ui.popupManager->ShowPopupWithId(PopupId::HeroesPopup);
+  Advance(1.0);
+  Dump("BULKRUN_GLTEST_DUMP_HAT");
+  // The stage's sky shows at full strength around the hero: nothing dims it.
+  const auto sky = [](testing_support::Rgb c) { return c.r > 120 && c.b > 170; };
+  EXPECT_GT(Share({300.f, 1000.f}, {360.f, 1400.f}, sky), 0.8f);
 }
 
 TEST_F(HeroesPopupRenderTest, TheChestRoomShowsNineChests) {
@@ -105,6 +129,31 @@ TEST_F(HeroesPopupRenderTest, TheChestRoomShowsNineChests) {
       const glm::vec2 centre{540.f + 270.f * static_cast<float>(col - 1), 960.f + 260.f * static_cast<float>(1 - row)};
       EXPECT_GT(Share(centre - glm::vec2(60.f), centre + glm::vec2(60.f), wood), 0.2f);
     }
+}
+
+TEST_F(HeroesPopupRenderTest, TheChestRoomIsARoomOfItsOwnAndAnOpenedChestShowsItsGold) {
+  // Something bright on the screen below: the room must hide it.
+  auto* below = engine::GameObject::Create("Below", ui.screensRoot);
+  auto* rect = below->AddComponent<engine::ui::RectTransform>();
+  rect->Stretch();
+  below->AddComponent<engine::ui::Image>()->SetSprite("White");
+  wallet->SetTotalKeys(3);
+  ui.popupManager->ShowPopupWithId(PopupId::Chests);
+  Advance(1.5);
+  const auto white = [](testing_support::Rgb c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+  EXPECT_LT(Share({0.f, 0.f}, {1080.f, 1920.f}, white), 0.01f) << "the screen below shows through the chest room";
+
+  auto* popup = ui.popupManager->CurrentPopup();
+  ASSERT_NE(popup, nullptr);
+  auto* chests = dynamic_cast<ChestPopup*>(popup);
+  ASSERT_NE(chests, nullptr);
+  ChestItem* first = chests->_generatedItems.front().Get();
+  first->OnItemClicked();
+  Advance(0.5);
+  Dump("BULKRUN_GLTEST_DUMP_CHEST_OPEN");
+  EXPECT_TRUE(first->openedRoot.Get()->ActiveInHierarchy());
+  EXPECT_TRUE(first->glowRoot.Get()->ActiveInHierarchy()) << "the lid flies open in a burst of light";
+  EXPECT_NEAR(first->transform()->LocalScale().x, 1.f, 0.05f) << "the pop has settled";
 }
 
 }  // namespace

@@ -52,6 +52,39 @@ TEST_F(FontTest, WrapsAtSpacesAndBetweenChineseCharacters) {
   EXPECT_EQ(f->Layout(U"a\nb\n", 32.f).lines, 3);
 }
 
+// One layout reused for text after text (what the interface does every frame) must come out as
+// a fresh layout of each: the font's scratch and the reused quads keep nothing of the last text.
+TEST_F(FontTest, ReusedLayoutMatchesAFreshOne) {
+  FontPtr f = Font::Default();
+  ASSERT_NE(f, nullptr);
+  const float oneWord = f->Layout(U"power", 32.f).size.x;
+  const struct {
+    std::u32string text;
+    float maxWidth;
+    TextAlign align;
+  } kCases[] = {
+      {U"power power power", oneWord * 1.5f, TextAlign::Left},
+      {U"a", 0.f, TextAlign::Right},
+      {U"一二三四五六七八", 32.f * 3.5f, TextAlign::Center},
+      {U"two words\r\nand more words here", oneWord * 2.2f, TextAlign::Center},
+      {U"longwordlongwordlongword short", oneWord, TextAlign::Left},
+      {U"", 0.f, TextAlign::Left},
+      {U"trailing space ", oneWord * 1.1f, TextAlign::Right},
+  };
+  TextLayout reused;
+  for (const auto& c : kCases) {
+    f->LayoutInto(c.text, 32.f, c.align, c.maxWidth, 1.2f, reused);
+    const TextLayout fresh = f->Layout(c.text, 32.f, c.align, c.maxWidth, 1.2f);
+    EXPECT_EQ(reused.lines, fresh.lines);
+    EXPECT_EQ(reused.size, fresh.size);
+    ASSERT_EQ(reused.quads.size(), fresh.quads.size());
+    for (std::size_t i = 0; i < fresh.quads.size(); ++i) {
+      EXPECT_EQ(reused.quads[i].p0, fresh.quads[i].p0);
+      EXPECT_EQ(reused.quads[i].uv1, fresh.quads[i].uv1);
+    }
+  }
+}
+
 TEST_F(FontTest, AtlasGrowthKeepsOldGlyphsAndRefreshesTextMeshes) {
   FontPtr f = Font::Load("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
   ASSERT_NE(f, nullptr);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/game_object.h"
@@ -262,6 +265,57 @@ TEST(TransformMath, CachedWorldValuesFollowEveryAncestorChange) {
   EXPECT_NEAR(std::abs(glm::dot(tc.Rotation(), expected)), 1.f, 1e-5f);
   d->GetTransform().SetLocalEulerAngles({0, 180, 0});
   EXPECT_NEAR(std::abs(glm::dot(tc.Rotation(), glm::normalize(d->GetTransform().LocalRotation() * tc.LocalRotation()))), 1.f, 1e-5f);
+  Engine::Instance().ResetForTests();
+}
+
+
+// Play depends on caching being exact: every cached world value must equal, bit for bit, what
+// the uncached recursion from the local values gives, whatever was read before a change.
+TEST(TransformMath, CachedWorldValuesAreBitIdenticalToFreshOnes) {
+  Engine::Instance().ResetForTests();
+  struct Fresh {
+    static glm::quat Rotation(const Transform& t) {
+      return t.Parent() ? glm::normalize(Rotation(*t.Parent()) * t.LocalRotation()) : t.LocalRotation();
+    }
+    static glm::vec3 Scale(const Transform& t) { return t.Parent() ? Scale(*t.Parent()) * t.LocalScale() : t.LocalScale(); }
+    static glm::mat4 Matrix(const Transform& t) {
+      const glm::mat4 local = glm::translate(glm::mat4(1.f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+                              glm::scale(glm::mat4(1.f), t.LocalScale());
+      return t.Parent() ? Matrix(*t.Parent()) * local : local;
+    }
+  };
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  // A root with a chain of four below it and a side branch.
+  std::vector<Transform*> ts;
+  GameObject* parent = nullptr;
+  for (int i = 0; i < 5; ++i) {
+    parent = GameObject::Create("N" + std::to_string(i), parent);
+    ts.push_back(&parent->GetTransform());
+  }
+  ts.push_back(&GameObject::Create("Side", ts[1]->gameObject())->GetTransform());
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(-2.f, 2.f);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(ts.size()) - 1), op(0, 6);
+  for (int step = 0; step < 2000; ++step) {
+    Transform& t = *ts[static_cast<std::size_t>(pick(rng))];
+    switch (op(rng)) {
+      case 0: t.SetLocalPosition({u(rng), u(rng), u(rng)}); break;
+      case 1: t.SetLocalEulerAngles({u(rng) * 90.f, u(rng) * 90.f, u(rng) * 90.f}); break;
+      case 2: t.SetLocalScale({1.f + 0.2f * u(rng), 1.f, 1.f + 0.1f * u(rng)}); break;
+      case 3: t.SetPosition({u(rng), u(rng), u(rng)}); break;
+      case 4: (void)t.Rotation(); break;  // reads that fill one cache and leave the others stale
+      case 5: (void)t.LossyScale(); break;
+      case 6: (void)t.WorldToLocal(); break;
+    }
+    if (step % 7 != 0) continue;
+    for (Transform* x : ts) {
+      SCOPED_TRACE(x->gameObject()->Name() + " after step " + std::to_string(step));
+      ASSERT_TRUE(same(x->Rotation(), Fresh::Rotation(*x)));
+      ASSERT_TRUE(same(x->LossyScale(), Fresh::Scale(*x)));
+      ASSERT_TRUE(same(x->LocalToWorld(), Fresh::Matrix(*x)));
+      ASSERT_TRUE(same(x->WorldToLocal(), glm::inverse(Fresh::Matrix(*x))));
+    }
+  }
   Engine::Instance().ResetForTests();
 }
 

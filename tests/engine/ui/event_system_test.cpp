@@ -163,5 +163,23 @@ TEST_F(EventSystemTest, FingerOverUiIsReportedForTheGame) {
   EXPECT_FALSE(EventSystem::IsPointerOverUi({540, 1500}));
 }
 
+
+TEST_F(EventSystemTest, RootCanvasesListBySortOrderThenHierarchy) {
+  GameObject* top = GameObject::Create("Top");
+  top->AddComponent<Canvas>()->SetSortOrder(2);
+  GameObject* holder = GameObject::Create("Holder");
+  GameObject* late = GameObject::Create("Late", holder);
+  late->AddComponent<Canvas>();
+  GameObject* early = GameObject::Create("Early", holder);
+  early->AddComponent<Canvas>();
+  early->SetSiblingIndex(0);  // made second, first in the hierarchy
+  GameObject::Create("Nested", canvasObj)->AddComponent<Canvas>();  // under a canvas: not a root one
+  GameObject* under = GameObject::Create("Under");
+  under->AddComponent<Canvas>()->SetSortOrder(-1);
+  std::vector<std::string> names;
+  for (Canvas* c : Canvas::All()) names.push_back(c->gameObject()->Path());
+  EXPECT_EQ(names, (std::vector<std::string>{"Under", "Canvas", "Holder/Early", "Holder/Late", "Top"}));
+}
+
 }  // namespace
 }  // namespace engine::ui

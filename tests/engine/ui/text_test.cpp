@@ -115,5 +115,45 @@ TEST_F(TextTest, DrawnRunCarriesLinesSizeAndAlignmentOnScreen) {
   TextMetrics::Reset();
 }
 
+
+// A list built again each frame hands its text runs back to the same texts; nothing of a run's
+// last contents may show through when the texts change between builds.
+TEST_F(TextTest, RebuiltListMatchesAFreshOneAsTextsChange) {
+  auto* a = Element("A", canvasObj, Anchor::MiddleCenter, {0, 200}, {600, 200})->gameObject()->AddComponent<Text>();
+  auto* b = Element("B", canvasObj, Anchor::MiddleCenter, {0, -200}, {600, 200})->gameObject()->AddComponent<Text>();
+  const struct {
+    const char* a;
+    const char* b;
+  } kFrames[] = {
+      {"THREE\nLINES\nHERE", "one"},
+      {"one", "a much longer single line of text"},
+      {"", "TWO\nLINES"},  // an empty text draws nothing: B takes the run A had
+      {"关卡 12", "x"},
+  };
+  UiDrawList reused;
+  for (const auto& f : kFrames) {
+    SCOPED_TRACE(std::string(f.a) + " / " + f.b);
+    a->SetText(f.a);
+    b->SetText(f.b);
+    reused.Clear();
+    Ui::BuildDrawList(reused);
+    UiDrawList fresh;
+    Ui::BuildDrawList(fresh);
+    ASSERT_EQ(reused.items.size(), fresh.items.size());
+    for (std::size_t i = 0; i < fresh.items.size(); ++i) {
+      const auto& got = std::get<UiTextRun>(reused.items[i]);
+      const auto& want = std::get<UiTextRun>(fresh.items[i]);
+      EXPECT_EQ(got.text, want.text);
+      ASSERT_EQ(got.lines.size(), want.lines.size());
+      for (std::size_t l = 0; l < want.lines.size(); ++l) {
+        EXPECT_EQ(got.lines[l].text, want.lines[l].text);
+        EXPECT_EQ(got.lines[l].origin, want.lines[l].origin);
+        EXPECT_EQ(got.lines[l].width, want.lines[l].width);
+        EXPECT_EQ(got.lines[l].glyphs, want.lines[l].glyphs);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine::ui

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "content/ui/offline_reward_panel.h"
@@ -116,6 +117,14 @@ TEST_F(OfflineRewardTest, TheNormalButtonPaysOnceWithoutAnalyticsAndLeadsToTheRo
   EXPECT_LT(bar->FillAmount(), 1.f);
   Frames(10);
   EXPECT_EQ(engine::SceneManager::Instance().ActiveScene(), "Room");
+}
+
+TEST_F(OfflineRewardTest, AWalletNearTheTopFillsUpInsteadOfWrapping) {
+  Away(1920.f, 4);
+  PlayerManager::Instance()->SetCoins(INT32_MAX - 5);
+  reward->ShowText();
+  reward->ReceiveReward(false);
+  EXPECT_EQ(Get(Keys::CoinsAmount), INT32_MAX);
 }
 
 TEST_F(OfflineRewardTest, TheOfferComesFromLevelFourOnceARun) {

@@ -63,6 +63,8 @@ class UpgradeManagerTest : public testing_support::EngineTest {
     EngineTest::SetUp();
     engine::Prefs::UseMemory();
     Trevik::ResetForTests();
+    // A stored value out of range is reported once a process; these tests expect to see it.
+    ResetStoredRangeWarnings();
   }
   void TearDown() override {
     EngineTest::TearDown();

@@ -275,6 +275,29 @@ TEST_F(RoomTest, DragsAndTiltTurnTheCameraOnlyAtTheHomeView) {
   EXPECT_FLOAT_EQ(Yaw(gm), before);
 }
 
+TEST_F(RoomTest, ADragUnderAnAdvertCardDoesNotTurnTheRoom) {
+  GameManager& gm = OpenRoom(100000);
+  // The advert card takes every touch through the touch facility, as the overlay does.
+  engine::TouchInput::SetCaptured(true);
+  engine::Input::FingerDown(0, {500.f, 800.f});
+  Frames(1);
+  engine::Input::FingerMove(0, {800.f, 800.f});
+  Frames(1);
+  EXPECT_FLOAT_EQ(Yaw(gm), 0.f);
+  // The finger that was down under the card stays silent after the card goes, until it lifts.
+  engine::TouchInput::SetCaptured(false);
+  engine::Input::FingerMove(0, {900.f, 800.f});
+  Frames(1);
+  EXPECT_FLOAT_EQ(Yaw(gm), 0.f);
+  engine::Input::FingerUp(0);
+  Frames(1);
+  engine::Input::FingerDown(1, {500.f, 800.f});
+  Frames(1);
+  engine::Input::FingerMove(1, {600.f, 800.f});
+  Frames(1);
+  EXPECT_NEAR(Yaw(gm), -2.f, 1e-3f);
+}
+
 TEST_F(RoomTest, TheRoomMusicAndClicksFollowTheSettings) {
   engine::Audio::Init(false);
   struct Case {

@@ -145,6 +145,26 @@ TEST_F(PopupManagerTest, RequestsWhileOneIsOpenShowInOrderWithTheBackdropStaying
   EXPECT_EQ(TrackedScreens(), (std::vector<std::string>{"Settings", "Rank", "Missions", "Rank", "Chests"}));
 }
 
+TEST_F(PopupManagerTest, APopupWithItsOwnStageKeepsTheBackdropClearButStillTakesTheTaps) {
+  Build({{PopupId::HeroesPopup, 0.f, 0.3f}, {PopupId::Settings, 0.f, 0.3f}});
+  popups[PopupId::HeroesPopup]->dimBackdrop = false;
+  manager->ShowPopupWithId(PopupId::HeroesPopup);
+  Advance(1.0);
+  EXPECT_TRUE(FadeUp()) << "the clear backdrop still stands between the taps and the screen";
+  EXPECT_FLOAT_EQ(fade->Color().a, 0.f);
+  // A dimming popup queued behind it dims as usual, and the next undimmed one clears at once.
+  manager->ShowPopupWithId(PopupId::Settings);
+  manager->CloseCurrentPopup();
+  Advance(1.0);
+  ASSERT_EQ(manager->CurrentPopup(), popups[PopupId::Settings]);
+  EXPECT_FLOAT_EQ(fade->Color().a, 0.85f);
+  manager->ShowPopupWithId(PopupId::HeroesPopup);
+  manager->CloseCurrentPopup();
+  for (int frame = 0; frame < 90 && manager->CurrentPopup() != popups[PopupId::HeroesPopup]; ++frame) Frames(1);
+  ASSERT_EQ(manager->CurrentPopup(), popups[PopupId::HeroesPopup]);
+  EXPECT_FLOAT_EQ(fade->Color().a, 0.f);
+}
+
 TEST_F(PopupManagerTest, ARequestDuringAnotherPopupsDelayWaitsItsTurn) {
   Build({{PopupId::Settings, 0.5f, 0.3f}, {PopupId::RateUs, 0.f, 0.3f}});
   manager->ShowPopupWithId(PopupId::Settings);

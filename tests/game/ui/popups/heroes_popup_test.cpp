@@ -117,6 +117,27 @@ TEST_F(HeroesPopupTest, TappingALockedHeroMakesItTheTargetAndShowsTheWishButtons
   EXPECT_FALSE(wishBtns->ActiveSelf());
 }
 
+TEST_F(HeroesPopupTest, TheWishGuideShowsOnlyUntilAWishIsUnderWay) {
+  popup->guide = engine::GameObject::Create("Guide");
+  popup->guide.Get()->SetActive(false);
+  Open();
+  EXPECT_TRUE(popup->guide.Get()->ActiveSelf()) << "first visit, nothing wished for";
+  // Choosing a target by tapping (not through the guide's own button) puts the guide away too.
+  Item(5)->OnItemClicked();
+  EXPECT_FALSE(popup->guide.Get()->ActiveSelf());
+  EXPECT_EQ(Get(Keys::HeroGuideOnOff), 1);
+  Close();
+  Open();
+  EXPECT_FALSE(popup->guide.Get()->ActiveSelf());
+  Close();
+
+  // A wish granted before the guide was ever followed leaves no guide behind either.
+  Set(Keys::HeroGuideOnOff, 0);
+  Open();
+  ASSERT_TRUE(wish->HasTarget());
+  EXPECT_FALSE(popup->guide.Get()->ActiveSelf()) << "a wish is under way";
+}
+
 TEST_F(HeroesPopupTest, AWishCostsSixHundredAndTheFifthUnlocks) {
   wallet->SetCoins(3000);
   Open();

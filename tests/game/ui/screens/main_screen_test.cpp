@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "game/ui/screens/main_screen_script.h"
 #include "game/character/player_controller.h"
 #include "tests/game/ui/framework/framework_fixture.h"
+#include "tests/engine/prefs/prefs_test_support.h"
 #include "tests/game/ui/screens/main_screen_fixture.h"
 
 namespace game {
@@ -449,6 +451,35 @@ TEST_F(MainScreenTest, BuyingTheBodyResizesTheWaitingHeroAtOnce) {
   EXPECT_NEAR(lines[0]["scale"].get<float>(), 0.6f, 1e-5f);
   Advance(1.0);
   EXPECT_NEAR(hero->transform()->LocalScale().x, 0.6f, 1e-5f) << "nothing puts the old size back";
+}
+
+TEST_F(MainScreenTest, ADamagedSaveIsToldOnceInAShortToast) {
+  engine::test::TempDir dir;
+  {
+    std::ofstream junk(dir / "save.db", std::ios::binary);
+    junk << std::string(4096, 'x');
+  }
+  ASSERT_EQ(engine::Prefs::Open(dir.path()), engine::PrefsStatus::Recovered);
+  BuildScene(2, 1.0);
+  engine::ui::RectTransform* toast = screen->saveNotice.Get();
+  ASSERT_NE(toast, nullptr);
+  EXPECT_TRUE(Active(toast->gameObject()));
+  const auto told = TraceEvents("save_notice");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(screen->saveNoticeText.Get()->String(), told[0]["text"]);
+  EXPECT_NE(told[0]["text"].get<std::string>().find("damaged"), std::string::npos) << told[0]["text"];
+
+  Advance(MainScreen::kSaveNoticeSeconds + 0.5);
+  EXPECT_FALSE(Active(toast->gameObject())) << "a toast, not a banner";
+  EXPECT_FALSE(screen->ShowSaveNotice()) << "once: the next showing of the screen tells nothing";
+  EXPECT_EQ(TraceEvents("save_notice").size(), 1u);
+  engine::Prefs::UseMemory();  // the store lets go of its folder before the folder goes
+}
+
+TEST_F(MainScreenTest, AHealthySaveShowsNoToast) {
+  BuildScene(2, 1.0);
+  EXPECT_FALSE(Active(screen->saveNotice.Get()));
+  EXPECT_TRUE(TraceEvents("save_notice").empty());
 }
 
 }  // namespace
