@@ -110,8 +110,8 @@ int RunWindow(const WindowOptions& o) {
   bool screenshotTaken = o.screenshotFile.empty();
   int screenshotFramesLeft = -1;
   const auto start = Clock::now();
-  float fixedElapsed = 0.f;
   auto last = start;
+  long long framesRun = 0;
   while (!window->CloseRequested() && !eng.QuitRequested()) {
     if (window->Minimized()) {
       window->WaitEvents(100);
@@ -132,10 +132,11 @@ int RunWindow(const WindowOptions& o) {
     window->Swap();
     FrameStats::EndFrame();
 
-    // A run of fixed frames is timed by its frames, so a screenshot lands on the same moment of it
-    // however fast the machine draws.
-    fixedElapsed += dt;
-    const float elapsed = o.fixedDt > 0.f ? fixedElapsed : std::chrono::duration<float>(Clock::now() - start).count();
+    // A run stepped by a fixed frame time (a recording) counts its own time, so a screenshot meets
+    // the same moment of play whatever the machine's speed.
+    ++framesRun;
+    const float elapsed = o.fixedDt > 0.f ? static_cast<float>(framesRun) * o.fixedDt
+                                          : std::chrono::duration<float>(Clock::now() - start).count();
     if (!screenshotTaken && elapsed >= o.screenshotAt) {
       engine::Renderer::RequestScreenshot(o.screenshotFile);
       screenshotTaken = true;

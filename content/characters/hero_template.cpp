@@ -27,6 +27,7 @@
 #include "game/character/ragdoll_helper.h"
 #include "game/character/trigger_listeners.h"
 #include "game/character/visual_punch.h"
+#include "game/finales/wrestling_grip.h"
 
 namespace content {
 namespace {
@@ -118,6 +119,10 @@ void BuildHero(GameObject& root, const HeroLook& look) {
   ik->tip = body->Find(bones::kHandR);
   auto* look_ = lookTarget->AddComponent<engine::LookAtTarget>();
   look_->bone = body->Find(bones::kHead);
+  // Ahead of the puppet: at the table the hand goes to the shared grip before the arm reaches.
+  auto* grip = body->AddComponent<game::WrestlingGrip>();
+  grip->hand = ik;
+  grip->leanBone = body->Find(bones::kSpine);
   auto* puppet = body->AddComponent<MuscleIKPuppet>();
   puppet->animator = hero->animator;
   puppet->lookTarget = look_;

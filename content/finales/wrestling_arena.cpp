@@ -19,6 +19,7 @@
 #include "game/finales/arm_wrestling_table.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_placer_arm_wrestler.h"
+#include "game/sdk/trevik.h"
 
 namespace content {
 
@@ -35,7 +36,12 @@ const Color kMatRed(0.88f, 0.2f, 0.2f, 1.f);
 const Color kMatBlue(0.2f, 0.42f, 0.9f, 1.f);
 const Color kPeg(0.95f, 0.85f, 0.3f, 1.f);
 
-constexpr float kTableHeight = 1.05f;
+// The table is built at the hero's size 1 (its layout scales it with him): a tall, narrow
+// stand-up table whose top meets his hips, so his forearm stands on it with the grip above the
+// middle. The bodies stand off its two ends.
+constexpr float kTableHeight = 0.95f;
+constexpr float kTableWidth = 1.2f;    // across the road
+constexpr float kTableLength = 0.56f;  // along the road, between the two bodies
 
 // One physical piece of the table: kinematic until the bout ends, then thrown.
 void AddPiece(GameObject& table, const char* name, MeshPtr mesh, glm::vec3 at, glm::vec3 box, float mass) {
@@ -54,27 +60,31 @@ void AddPiece(GameObject& table, const char* name, MeshPtr mesh, glm::vec3 at, g
 }
 
 void BuildTablePieces(GameObject& table) {
-  // Long along the road: the hero's end has the blue mat, the opponent's the red.
-  const glm::vec3 top(1.5f, 0.16f, 1.6f);
-  AddPiece(table, "Top", meshes::RoundedBox(top, 0.05f, 2, kWood), {0.f, kTableHeight, 0.f}, top, 3.f);
-  const glm::vec3 leg(0.18f, kTableHeight - 0.08f, 0.18f);
+  // The hero's half has the blue mat, the opponent's the red.
+  const glm::vec3 top(kTableWidth, 0.07f, kTableLength);
+  AddPiece(table, "Top", meshes::RoundedBox(top, 0.025f, 2, kWood), {0.f, kTableHeight - top.y * 0.5f, 0.f}, top, 3.f);
+  const glm::vec3 leg(0.09f, kTableHeight - top.y, 0.09f);
   int n = 0;
-  for (float x : {-0.6f, 0.6f})
-    for (float z : {-0.6f, 0.6f}) {
+  for (float x : {-0.5f, 0.5f})
+    for (float z : {-0.2f, 0.2f}) {
       static const char* kLegs[] = {"LegA", "LegB", "LegC", "LegD"};
       AddPiece(table, kLegs[n++], meshes::Box(leg, kWoodDark), {x, leg.y * 0.5f, z}, leg, 1.f);
     }
-  const glm::vec3 mat(1.3f, 0.03f, 0.72f);
-  AddPiece(table, "MatBlue", meshes::Box(mat, kMatBlue), {0.f, kTableHeight + 0.095f, -0.38f}, mat, 0.3f);
-  AddPiece(table, "MatRed", meshes::Box(mat, kMatRed), {0.f, kTableHeight + 0.095f, 0.38f}, mat, 0.3f);
-  const glm::vec3 peg(0.1f, 0.3f, 0.1f);
-  AddPiece(table, "PegLeft", meshes::Cylinder(0.05f, 0.3f, 10, kPeg), {-0.55f, kTableHeight + 0.25f, 0.f}, peg, 0.2f);
-  AddPiece(table, "PegRight", meshes::Cylinder(0.05f, 0.3f, 10, kPeg), {0.55f, kTableHeight + 0.25f, 0.f}, peg, 0.2f);
+  const glm::vec3 brace(kTableWidth - 0.16f, 0.06f, 0.05f);
+  AddPiece(table, "Brace", meshes::Box(brace, kWoodDark), {0.f, 0.3f, 0.f}, brace, 0.5f);
+  const glm::vec3 mat(kTableWidth - 0.1f, 0.015f, kTableLength * 0.5f - 0.03f);
+  const float matY = kTableHeight + mat.y * 0.5f;
+  AddPiece(table, "MatBlue", meshes::Box(mat, kMatBlue), {0.f, matY, -kTableLength * 0.25f}, mat, 0.3f);
+  AddPiece(table, "MatRed", meshes::Box(mat, kMatRed), {0.f, matY, kTableLength * 0.25f}, mat, 0.3f);
+  // The pegs the free hands hold, one at each wrestler's left.
+  const glm::vec3 peg(0.05f, 0.16f, 0.05f);
+  AddPiece(table, "PegLeft", meshes::Cylinder(0.025f, 0.16f, 10, kPeg), {-0.5f, kTableHeight + 0.08f, -0.16f}, peg, 0.2f);
+  AddPiece(table, "PegRight", meshes::Cylinder(0.025f, 0.16f, 10, kPeg), {0.5f, kTableHeight + 0.08f, 0.16f}, peg, 0.2f);
 }
 
 GameObject* BuildConfetti(GameObject& parent) {
   GameObject* root = GameObject::Create("Confetti", &parent);
-  root->GetTransform().SetLocalPosition({0.f, 4.f, 0.f});
+  root->GetTransform().SetLocalPosition({0.f, 2.f, 0.f});  // over the heads, in the hero's size
   auto* fx = root->AddComponent<engine::ParticleSystem>();
   fx->looping = false;
   fx->duration = 0.5f;
@@ -93,26 +103,42 @@ GameObject* BuildConfetti(GameObject& parent) {
   return root;
 }
 
-// Table layouts by power: a stronger hero gets a bigger table, a little further out.
+// The hero's size at a power step, as his body scaler grows him at the table (his own scale is 1
+// there).
+float HeroScaleAt(float power) {
+  const game::TrevikGameConfig& cfg = game::Trevik::gameConfig();
+  return cfg.playerScaleMin + (cfg.playerScaleMax - cfg.playerScaleMin) * power;
+}
+
+// Where the grip stands from the hero's stop at the road's end, in his size: in front of his right
+// shoulder, a bent arm's reach ahead.
+constexpr float kGripAcross = 0.28f;
+constexpr float kGripAhead = 0.5f;
+
+// Table layouts by power: the table takes the hero's size and stands under the grip.
 std::vector<game::PowerTransformConfigs> TableLayouts() {
   std::vector<game::PowerTransformConfigs> v;
   for (float size : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) {
+    const float h = HeroScaleAt(size);
     game::PowerTransformConfigs c;
     c.size = size;
-    c.pos = {0.f, 0.f, 0.15f * size};
-    c.scales = glm::vec3(1.f + 0.3f * size);
+    c.pos = {kGripAcross * h, 0.f, kWrestlingAreaLength + kGripAhead * h - kWrestlingTableZ};
+    c.scales = glm::vec3(h);
     v.push_back(c);
   }
   return v;
 }
 
-// His place across the table moves back as he grows.
+// His place across the table: his right hand on the same grip, his right shoulder facing the
+// hero's, so the two bodies stand off to either side of it.
 std::vector<game::PowerTransformConfigs> OpponentPlaces() {
   std::vector<game::PowerTransformConfigs> v;
   for (float size : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) {
+    const float h = HeroScaleAt(size);
+    const float him = h * kArmwrestlerOverHero;
     game::PowerTransformConfigs c;
     c.size = size;
-    c.pos = {0.f, 0.f, 2.6f + 0.5f * size};
+    c.pos = {kGripAcross * (h + him), 0.f, kWrestlingAreaLength + kGripAhead * (h + him) - kWrestlerPlacerZ};
     v.push_back(c);
   }
   return v;
@@ -194,7 +220,7 @@ void BuildArmWrestlerPlacer(GameObject& slot) {
   // Beyond the road's end: the floor the table, the wall and the opponent stand on.
   AddMeshChild(slot, "Floor", RoadSlabMesh(16.f));
   auto* placer = slot.AddComponent<game::ObstaclePlacerArmWrestler>();
-  placer->finalPos = engine::ObjectRef<GameObject>(Mark(slot, "FinalPos", {0.f, 0.f, 2.6f}));
+  placer->finalPos = engine::ObjectRef<GameObject>(Mark(slot, "FinalPos", OpponentPlaces().front().pos));
   placer->wallPosition = engine::ObjectRef<GameObject>(Mark(slot, "WallPosition", {0.f, 0.f, 10.2f}));
   placer->startPosition = engine::ObjectRef<GameObject>(Mark(slot, "StartPosition", {0.f, 0.f, 13.5f}));
   placer->_transformConfigs = OpponentPlaces();

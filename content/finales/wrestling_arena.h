@@ -10,6 +10,8 @@ namespace content {
 inline constexpr float kWrestlingAreaLength = 30.f;
 inline constexpr float kWrestlingTableZ = kWrestlingAreaLength + 1.2f;
 inline constexpr float kWrestlerPlacerZ = kWrestlingAreaLength;
+// The opponent's size over the hero's at the same power.
+inline constexpr float kArmwrestlerOverHero = 1.2f;
 
 // Furnishes a WrestlingTable slot: the ArmWrestlingTable and the hero's table trigger.
 void BuildWrestlingTable(engine::GameObject& slot);

@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "content/characters/humanoid_rig.h"
+#include "content/finales/wrestling_arena.h"
 #include "engine/animation/ik.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/transform.h"
 #include "game/character/muscle_ik_puppet.h"
 #include "game/character/player_body_scaler.h"
+#include "game/finales/wrestling_grip.h"
+#include "game/sdk/trevik.h"
 #include "game/obstacles/enemies/obstacle_enemy_armwrestler.h"
 
 namespace content {
@@ -44,6 +47,10 @@ void BuildArmRig(game::ObstacleEnemyArmwrestler& e, GameObject& body) {
   ik->tip = body.Find(bones::kHandR);
   auto* lookAt = look->AddComponent<engine::LookAtTarget>();
   lookAt->bone = body.Find(bones::kHead);
+  // Ahead of the puppet: the hand goes to the grip the table holds before the arm reaches for it.
+  auto* grip = body.AddComponent<game::WrestlingGrip>();
+  grip->hand = ik;
+  grip->leanBone = body.Find(bones::kSpine);
   auto* puppet = body.AddComponent<game::MuscleIKPuppet>();
   puppet->lookTarget = lookAt;
   puppet->targets.push_back(ik);
@@ -60,9 +67,12 @@ game::ObstacleEnemyArmwrestler* BuildArmwrestler(GameObject& root, const EnemyLo
   e->animator = b.animator;
   e->_actionMask = b.actionMask;
   e->scaleRoot = b.moveRoot;
-  // The look already makes him big; the power adds up to about half again.
-  e->scaleMin = 1.f;
-  e->scaleMax = 1.45f;
+  // Bigger than the hero at every power: his look's own size times scaleRoot is the hero's size
+  // at the table times kArmwrestlerOverHero.
+  const game::TrevikGameConfig& cfg = game::Trevik::gameConfig();
+  const float own = look.scale > 0.f ? look.scale : 1.f;
+  e->scaleMin = kArmwrestlerOverHero * cfg.playerScaleMin / own;
+  e->scaleMax = kArmwrestlerOverHero * cfg.playerScaleMax / own;
   for (const BodyPart& part : HumanoidBodyParts()) {
     if (!part.muscle) continue;
     if (GameObject* bone = b.body->Find(part.bone))

@@ -114,18 +114,28 @@ game::CongratScreen* BuildCongrat(GameObject* screensRoot) {
   screen->_confetti = Confetti("Confetti", center, false);
   screen->_moneyConfetti = Confetti("MoneyConfetti", center, true);
   AddImage(Element("Panel", center, Anchor::MiddleCenter, {0.f, 0.f}, {900.f, 760.f}), "Panel", kPanel);
-  Label("Title", center, Anchor::MiddleCenter, {0.f, 300.f}, {800.f, 120.f}, "过关！", 96.f, kGold);
-  AddImage(Element("CoinIcon", center, Anchor::MiddleCenter, {-230.f, 130.f}, {140.f, 140.f}), "Coin", kWhite);
-  screen->gemsLooted = Label("GemsLooted", center, Anchor::MiddleCenter, {60.f, 130.f}, {460.f, 170.f}, "+10", 120.f);
+  Label("Title", center, Anchor::MiddleCenter, {0.f, 290.f}, {800.f, 120.f}, "过关！", 96.f, kGold);
+  AddImage(Element("CoinIcon", center, Anchor::MiddleCenter, {-230.f, 140.f}, {140.f, 140.f}), "Coin", kWhite);
+  screen->gemsLooted = Label("GemsLooted", center, Anchor::MiddleCenter, {60.f, 140.f}, {460.f, 170.f}, "+10", 120.f);
 
-  auto* keys = Element("Keys", center, Anchor::MiddleCenter, {0.f, -40.f}, {420.f, 110.f})->gameObject();
+  // The payout's parts in the panel's lower half: gems times the multiplier, and the keys held.
+  auto* parts = Element("PayoutParts", center, Anchor::MiddleCenter, {0.f, -60.f}, {820.f, 130.f})->gameObject();
+  AddImage(Element("Back", parts, Anchor::MiddleCenter, {0.f, 0.f}, {820.f, 130.f}), "Pill", kBarBack);
+  AddImage(Element("GemIcon", parts, Anchor::MiddleCenter, {-330.f, 0.f}, {90.f, 90.f}), "Gem", kWhite);
+  screen->gemsCountText = Label("Gems", parts, Anchor::MiddleCenter, {-220.f, 0.f}, {140.f, 100.f}, "0", 64.f);
+  Label("Times", parts, Anchor::MiddleCenter, {-110.f, 0.f}, {80.f, 100.f}, "×", 60.f, {0.8f, 0.8f, 0.9f, 1.f});
+  screen->multiplierText = Label("Multiplier", parts, Anchor::MiddleCenter, {20.f, 0.f}, {180.f, 100.f}, "X1.0", 64.f, kGold);
+  AddImage(Element("KeyIcon", parts, Anchor::MiddleCenter, {190.f, 0.f}, {80.f, 80.f}), "Key", kGold);
+  screen->keysText = Label("KeysCount", parts, Anchor::MiddleCenter, {300.f, 0.f}, {140.f, 100.f}, "0/3", 56.f);
+
+  auto* keys = Element("Keys", center, Anchor::MiddleCenter, {0.f, -190.f}, {420.f, 110.f})->gameObject();
   for (int i = 0; i < 3; ++i)
     screen->keySlots.emplace_back(AddImage(
         Element("KeySlot", keys, Anchor::MiddleCenter, {-130.f + 130.f * i, 0.f}, {100.f, 100.f}), "Key", kKeyOff));
   screen->keyOnColor = kGold;
   screen->keyOffColor = kKeyOff;
 
-  auto* wish = Element("NewCharRoot", center, Anchor::MiddleCenter, {0.f, -200.f}, {760.f, 140.f});
+  auto* wish = Element("NewCharRoot", center, Anchor::MiddleCenter, {0.f, -312.f}, {760.f, 140.f});
   screen->newCharRoot = wish;
   Label("WishCaption", wish->gameObject(), Anchor::UpperCenter, {0.f, 10.f}, {760.f, 60.f}, "新英雄", 40.f);
   AddImage(Element("BarBack", wish->gameObject(), Anchor::LowerCenter, {0.f, 20.f}, {720.f, 56.f}), "Bar", kBarBack);

@@ -33,9 +33,11 @@ void BuildWidgets(game::TapBout& bout, GameObject* root, glm::vec4 fill) {
   fillImage->SetFillAmount(1.f);
   bout.progress = fillImage;
 
-  auto* prompt = Element("TapTap", root, Anchor::MiddleCenter, {0.f, -120.f}, {300.f, 300.f})->gameObject();
-  AddImage(Element("Burst", prompt, Anchor::MiddleCenter, {0.f, 0.f}, {300.f, 300.f}), "Star", kWhite);
-  Label("Caption", prompt, Anchor::MiddleCenter, {0.f, -10.f}, {300.f, 120.f}, "点击！", 72.f, kWhite);
+  // Low in the middle, where the finale's framing keeps the road in front of the two bodies: the
+  // prompt never covers the hero or the face he punches.
+  auto* prompt = Element("TapTap", root, Anchor::MiddleCenter, {0.f, -440.f}, {260.f, 260.f})->gameObject();
+  AddImage(Element("Burst", prompt, Anchor::MiddleCenter, {0.f, 0.f}, {260.f, 260.f}), "Star", kWhite);
+  Label("Caption", prompt, Anchor::MiddleCenter, {0.f, -10.f}, {260.f, 110.f}, "点击！", 64.f, kWhite);
   prompt->SetActive(false);
   bout.tapTapRoot = prompt;
 }

@@ -57,7 +57,8 @@ game::WrestlingGame* BuildWrestlingWidgets(game::ArmwrestlingScreen* screen) {
   counter->gameObject()->SetActive(false);
   game->counterText = counter;
 
-  RectTransform* tap = Element("TapTap", root, Anchor::MiddleCenter, {0.f, -260.f}, {380.f, 150.f});
+  // Below the table, clear of the two wrestlers the camera frames above it.
+  RectTransform* tap = Element("TapTap", root, Anchor::MiddleCenter, {0.f, -470.f}, {380.f, 150.f});
   AddImage(tap, "Pill", kOrange);
   Label("Caption", tap->gameObject(), Anchor::MiddleCenter, {0.f, 0.f}, {360.f, 130.f}, "狂点！", 84.f, kWhite);
   tap->gameObject()->SetActive(false);

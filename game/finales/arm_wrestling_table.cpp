@@ -1,5 +1,9 @@
 #include "game/finales/arm_wrestling_table.h"
 
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/physics/rigidbody.h"
@@ -7,6 +11,8 @@
 #include "engine/scene/transform.h"
 #include "engine/tween/tween.h"
 #include "game/core/run_context.h"
+#include "game/character/player_controller.h"
+#include "game/character/players_character.h"
 #include "game/character/ragdoll_helper.h"
 #include "game/level/level_data.h"
 #include "game/ui/screens/armwrestling_revive_screen.h"
@@ -17,12 +23,14 @@ void ArmWrestlingTable::OnEnable() {
   powerSub_ = LevelData::OnPowerProgressChanged.Subscribe(this, &ArmWrestlingTable::OnPowerProgressChanged);
   stateSub_ = WrestlingGame::OnWrestlingStateChanged.Subscribe(this, &ArmWrestlingTable::OnWrestlingStateChanged);
   reviveSub_ = ArmwrestlingReviveScreen::OnRevive.Subscribe(this, &ArmWrestlingTable::OnRevive);
+  progressSub_ = WrestlingGame::OnProgressChanged.Subscribe(this, &ArmWrestlingTable::OnProgressChanged);
 }
 
 void ArmWrestlingTable::OnDisable() {
   powerSub_.Reset();
   stateSub_.Reset();
   reviveSub_.Reset();
+  progressSub_.Reset();
 }
 
 void ArmWrestlingTable::Start() {
@@ -53,8 +61,49 @@ const std::vector<RagdollHelper*>& ArmWrestlingTable::Pieces() {
   return pieces_;
 }
 
+WrestlingGripPose ArmWrestlingTable::GripFor(float value, bool held) {
+  WrestlingGripPose pose;
+  pose.held = held;
+  engine::GameObject* root = table.Get();
+  if (!root) return pose;
+  // 1 is the hero's win: the grip goes to his left and over to the opponent's side, where the
+  // opponent's knuckles meet the mat; at 0 the other way.
+  pose.lean = std::clamp((value - 0.5f) * 2.f, -1.f, 1.f);
+  const glm::vec3 swing(-kGripSway, 0.f, kGripPull);
+  const glm::vec3 local = swing * pose.lean + glm::vec3(0.f, kGripHeight - kGripDip * pose.lean * pose.lean, 0.f);
+  engine::Transform& t = root->GetTransform();
+  pose.point = t.TransformPoint(local);
+  const glm::vec3 world = t.TransformPoint(swing) - t.Position();
+  if (glm::dot(world, world) > 1e-8f) pose.lateral = glm::normalize(world);
+  return pose;
+}
+
+void ArmWrestlingTable::OnProgressChanged(float value) { OnGripChanged.Raise(GripFor(value, true)); }
+
+void ArmWrestlingTable::TraceStage() {
+  const WrestlingGripPose grip = GripFor(0.5f, true);
+  nlohmann::json f = {{"grip", {grip.point.x, grip.point.y, grip.point.z}}};
+  if (engine::GameObject* root = table.Get()) f["tableScale"] = root->GetTransform().LossyScale().x;
+  const RunContext* run = RunContext::Current();
+  if (const PlayersCharacter* hero = run && run->player ? run->player->CurrentCharacter() : nullptr;
+      hero && hero->scaleRoot) {
+    const glm::vec3 p = hero->transform()->Position();
+    f["hero"] = {p.x, p.y, p.z};
+    f["heroScale"] = hero->scaleRoot->GetTransform().LossyScale().x;
+  }
+  engine::Trace::Emit("wrestling_stage", std::move(f));
+}
+
 void ArmWrestlingTable::OnWrestlingStateChanged(WrestlingGameState state) {
   switch (state) {
+    case WrestlingGameState::PrepareToStart:
+      // The count-in: both hands on the grip at an even bar, the bodies upright.
+      OnGripChanged.Raise(GripFor(0.5f, true));
+      TraceStage();
+      break;
+    case WrestlingGameState::NotStarted:
+      OnGripChanged.Raise(GripFor(0.5f, false));
+      break;
     case WrestlingGameState::Started: {
       engine::GameObject* root = table.Get();
       if (!root) return;
@@ -71,11 +120,13 @@ void ArmWrestlingTable::OnWrestlingStateChanged(WrestlingGameState state) {
       break;
     }
     case WrestlingGameState::Winner:
+      OnGripChanged.Raise(GripFor(1.f, false));
       if (engine::GameObject* confetti = confettiRoot.Get()) confetti->SetActive(true);
       ThrowPieces(1.f);
       engine::Trace::Emit("wrestling_table", {{"outcome", "won"}});
       break;
     case WrestlingGameState::Looser:
+      OnGripChanged.Raise(GripFor(0.f, false));
       ThrowPieces(-1.f);
       engine::Trace::Emit("wrestling_table", {{"outcome", "lost"}});
       break;

@@ -1,5 +1,7 @@
 #include "game/obstacles/enemies/obstacle_enemy_armwrestler.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/render/camera.h"
@@ -102,7 +104,14 @@ void ObstacleEnemyArmwrestler::SetRightAnim() {
     }
   }
   SetIkEnabled(true);
-  TraceWrestler("at_table");
+  // His size in the world (his look's own size included), to set against the hero's.
+  nlohmann::json f = {{"action", "at_table"}};
+  if (engine::GameObject* body = animator ? animator->gameObject() : nullptr) {
+    const glm::vec3 p = transform()->Position();
+    f["scale"] = body->GetTransform().LossyScale().x;
+    f["at"] = {p.x, p.y, p.z};
+  }
+  engine::Trace::Emit("wrestler", std::move(f));
 }
 
 void ObstacleEnemyArmwrestler::OnWrestlingStateChanged(WrestlingGameState state) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -153,6 +155,7 @@ void CongratScreen::Show(bool immediately, Action action) {
   UiFeedback::PlaySound("PM_Confetti");
   const PlayerManager* wallet = PlayerManager::Instance();
   ShowKeys(wallet ? wallet->TotalKeys() : 0);
+  ShowPayoutParts(gems, multiplier, wallet ? wallet->TotalKeys() : 0);
 
   const bool bonus = finish_ == SequenceName::Bonus;
   if (auto* money = _moneyConfetti.Get()) money->SetActive(bonus);
@@ -164,6 +167,17 @@ void CongratScreen::Show(bool immediately, Action action) {
 void CongratScreen::ShowKeys(int held) {
   for (std::size_t i = 0; i < keySlots.size(); ++i)
     if (auto* slot = keySlots[i].Get()) slot->SetColor(static_cast<int>(i) < held ? keyOnColor : keyOffColor);
+}
+
+void CongratScreen::ShowPayoutParts(int gems, float multiplier, int keys) {
+  const std::string gemsShown = std::to_string(gems);
+  const std::string multiplierShown = "X" + fmt::format("{:.1f}", multiplier);
+  const std::string keysShown = std::to_string(std::clamp(keys, 0, 3)) + "/3";
+  SetText(gemsCountText.Get(), gemsShown);
+  SetText(multiplierText.Get(), multiplierShown);
+  SetText(keysText.Get(), keysShown);
+  engine::Trace::Emit("congrat_payout_parts",
+                      {{"gems", gemsShown}, {"multiplier", multiplierShown}, {"keys", keysShown}, {"coins", addCoins}});
 }
 
 // The wish target's preview under parent, playing its unlock pose.

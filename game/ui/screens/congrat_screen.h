@@ -45,6 +45,10 @@ class CongratScreen : public GUIScreen {
   // Scene data.
   engine::ObjectRef<engine::ui::Text> levelText;
   engine::ObjectRef<engine::ui::Text> gemsLooted;  // also where the coin burst starts
+  // The payout's parts under it: the gems of the run, the multiplier they were paid at, the keys.
+  engine::ObjectRef<engine::ui::Text> gemsCountText;
+  engine::ObjectRef<engine::ui::Text> multiplierText;
+  engine::ObjectRef<engine::ui::Text> keysText;
   engine::ObjectRef<engine::ui::RectTransform> noThxRoot;
   engine::ObjectRef<engine::ui::Text> nothxText;
   std::vector<ScreenStateConfig> _stateConfigs;
@@ -87,6 +91,7 @@ class CongratScreen : public GUIScreen {
  private:
   void SetNewScreenState();
   void ShowKeys(int held);
+  void ShowPayoutParts(int gems, float multiplier, int keys);
   engine::GameObject* SpawnNewChar(engine::GameObject& parent);
   void UpdateNewCharProgress();
   void ShowCollectCoinsEffect();

@@ -92,5 +92,50 @@ TEST_F(ArmWrestlingTableTest, ThePiecesFlyTowardsTheLoserAndARevivePutsThemBack)
   }
 }
 
+// A spy on the grip the table hands the two wrestlers, as the bout moves.
+TEST_F(ArmWrestlingTableTest, TheGripFollowsTheBarOverTheTableAndIsLetGoAtTheEnd) {
+  Advance(1.1);
+  std::vector<WrestlingGripPose> seen;
+  engine::Subscription spy = ArmWrestlingTable::OnGripChanged.Subscribe(
+      [&seen](const WrestlingGripPose& p) { seen.push_back(p); });
+  engine::Transform& t = table->table.Get()->GetTransform();
+  const float size = t.LossyScale().x;
+
+  WrestlingGame::OnWrestlingStateChanged.Raise(State::PrepareToStart);
+  ASSERT_EQ(seen.size(), 1u);
+  const WrestlingGripPose even = seen.back();
+  EXPECT_TRUE(even.held);
+  EXPECT_FLOAT_EQ(even.lean, 0.f);
+  const glm::vec3 overTable = t.InverseTransformPoint(even.point);
+  EXPECT_NEAR(overTable.x, 0.f, 1e-4f);
+  EXPECT_NEAR(overTable.z, 0.f, 1e-4f);
+  EXPECT_NEAR(even.point.y - t.Position().y, ArmWrestlingTable::kGripHeight * size, 1e-3f);
+
+  // Winning takes the grip to the hero's left and over to the opponent's end, and down to the mat;
+  // losing mirrors it. Past the ends of the bar it goes no further.
+  struct Case {
+    float bar, lean, across, along;
+  } const kCases[] = {{1.f, 1.f, -1.f, 1.f}, {0.f, -1.f, 1.f, -1.f}, {0.75f, 0.5f, -1.f, 1.f}, {1.4f, 1.f, -1.f, 1.f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.bar);
+    WrestlingGame::OnProgressChanged.Raise(c.bar);
+    const WrestlingGripPose& p = seen.back();
+    EXPECT_TRUE(p.held);
+    EXPECT_FLOAT_EQ(p.lean, c.lean);
+    const glm::vec3 local = t.InverseTransformPoint(p.point);
+    EXPECT_GT(local.x * c.across, 0.f);
+    EXPECT_GT(local.z * c.along, 0.f);
+    EXPECT_LT(p.point.y, even.point.y);
+    // Still over the table top, above its mats.
+    EXPECT_LT(std::abs(local.z), 0.28f);
+    EXPECT_GT(local.y, 0.95f);
+    EXPECT_NEAR(glm::length(p.lateral), 1.f, 1e-4f);
+  }
+  for (State end : {State::Winner, State::Looser, State::NotStarted}) {
+    WrestlingGame::OnWrestlingStateChanged.Raise(end);
+    EXPECT_FALSE(seen.back().held) << static_cast<int>(end);
+  }
+}
+
 }  // namespace
 }  // namespace game

@@ -174,6 +174,16 @@ TEST_F(CongratTest, BonusFinaleBelowTheMinimumPaysTwentyWithMoneyConfetti) {
   EXPECT_FALSE(Shown(Screen()._confetti));
   ASSERT_FALSE(Traced("payout_offer").empty());
   EXPECT_EQ(Traced("payout_offer").back()["multiplier"], 2.f);
+  // The parts under the payout: the run's gems at the bout's multiplier, and the keys.
+  EXPECT_EQ(Screen().gemsCountText->String(), "3");
+  EXPECT_EQ(Screen().multiplierText->String(), "X2.0");
+  EXPECT_EQ(Screen().keysText->String(), "0/3");
+  ASSERT_FALSE(Traced("congrat_payout_parts").empty());
+  const nlohmann::json parts = Traced("congrat_payout_parts").back();
+  EXPECT_EQ(parts["gems"], "3");
+  EXPECT_EQ(parts["multiplier"], "X2.0");
+  EXPECT_EQ(parts["keys"], "0/3");
+  EXPECT_EQ(parts["coins"], 20);
 }
 
 TEST_F(CongratTest, KeySlotsLightForTheKeysHeldAfterTheSceneIsBuiltAgain) {
@@ -186,6 +196,7 @@ TEST_F(CongratTest, KeySlotsLightForTheKeysHeldAfterTheSceneIsBuiltAgain) {
   Win(0);
   ASSERT_EQ(Screen().keySlots.size(), 3u);
   EXPECT_EQ(lit(), 2);
+  EXPECT_EQ(Screen().keysText->String(), "2/3");
   // Main -> another scene -> Main: the new screen's own slots show the keys, not the old ones'.
   engine::Destroy(sceneRoot);
   Frames(1);
