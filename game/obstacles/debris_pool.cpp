@@ -13,24 +13,6 @@
 
 namespace game {
 
-std::uint64_t CosmeticRandom::Next() {
-  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-float CosmeticRandom::Value() { return static_cast<float>((Next() >> 40) * (1.0 / 16777216.0)); }
-
-float CosmeticRandom::Range(float min, float max) { return min + (max - min) * Value(); }
-
-glm::vec3 CosmeticRandom::OnUnitSphere() {
-  const float z = Range(-1.f, 1.f);
-  const float a = Range(0.f, 6.2831853f);
-  const float r = std::sqrt(std::max(0.f, 1.f - z * z));
-  return {r * std::cos(a), r * std::sin(a), z};
-}
-
 void DebrisPool::Awake() {
   if (!shardMesh) shardMesh = engine::meshes::Cone(0.18f, 0.4f, 3, {0.75f, 0.95f, 1.f, 0.55f});
   if (!chipMesh) chipMesh = engine::meshes::Box(glm::vec3(0.22f));

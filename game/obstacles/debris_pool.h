@@ -16,6 +16,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "game/core/base_behaviour.h"
+#include "game/core/cosmetic_random.h"
 
 namespace engine {
 class MeshRenderer;
@@ -23,19 +24,6 @@ class Transform;
 }  // namespace engine
 
 namespace game {
-
-// splitmix64 with its own state: the same draws on every platform, and none taken from the game's.
-class CosmeticRandom {
- public:
-  explicit CosmeticRandom(std::uint64_t seed = 0xC0FFEE5EEDull) : state_(seed) {}
-  std::uint64_t Next();
-  float Value();                   // [0, 1)
-  float Range(float min, float max);  // [min, max)
-  glm::vec3 OnUnitSphere();
-
- private:
-  std::uint64_t state_;
-};
 
 // Where the pieces of one burst land: the road's surface and its width around a centre line.
 // Over the road a piece bounces and slides; past the kerb it falls away.

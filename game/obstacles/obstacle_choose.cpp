@@ -184,6 +184,7 @@ void ObstacleBrickWall::InteractWithObstacle() {
     brick->SetIsDroped(true);
   }
   TraceObstacle(type, "burst");
+  PlaySound("PM_WallBrick");
   if (run) VibroController::PlayVibro(engine::HapticPattern::SoftImpact);
   // The bodies above fly as they always did; the player sees the whole wall come down as debris.
   if (DebrisPool* pool = CurrentDebris()) {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/trace_fields.h"
 #include "engine/json/json_reader.h"
 #include "engine/scene/game_object.h"
@@ -18,10 +17,10 @@ namespace {
 
 double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
-float RandomVolume(const SoundWithKey& s) { return engine::Random::Range(s.volumeMin, s.volumeMax); }
+float RandomVolume(CosmeticRandom& draws, const SoundWithKey& s) { return draws.Range(s.volumeMin, s.volumeMax); }
 
-const engine::AudioClipPtr& PickClip(const std::vector<engine::AudioClipPtr>& list) {
-  return list[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+const engine::AudioClipPtr& PickClip(CosmeticRandom& draws, const std::vector<engine::AudioClipPtr>& list) {
+  return list[static_cast<std::size_t>(draws.Range(0, static_cast<int>(list.size())))];
 }
 
 }  // namespace
@@ -135,23 +134,23 @@ void SoundManager::PlaySound(std::string_view key, bool mainClip, bool isChop) {
   if (list.empty()) return;
 
   if (!IsNativeSounds()) {
-    const engine::AudioClipPtr& clip = PickClip(list);
+    const engine::AudioClipPtr& clip = PickClip(draws_, list);
     if (!clip) return;
     engine::AudioSource* source = GetSourceFromPool();
     if (!source) return;
     source->clip = clip;
     StartRoutine(ReturnToPool(source, clip->Length()));
-    if (const SoundWithKey* s = FindSound(key)) source->SetVolume(RandomVolume(*s));
+    if (const SoundWithKey* s = FindSound(key)) source->SetVolume(RandomVolume(draws_, *s));
     source->Play();
     engine::EmitTraced("sound", [&] { return nlohmann::json{{"key", key}, {"volume", Rounded(source->Volume())}}; });
     return;
   }
 
-  const engine::AudioClipPtr& clip = PickClip(list);
+  const engine::AudioClipPtr& clip = PickClip(draws_, list);
   const int handle = NativeHandle(clip);
   const SoundWithKey* s = FindSound(key);
   if (handle == 0 || !s) return;
-  const float volume = RandomVolume(*s);
+  const float volume = RandomVolume(draws_, *s);
   const int voice = NextNativeVoice(isChop);
   engine::NativeAudio::Play(handle, voice, volume);
   engine::EmitTraced("sound", [&] { return nlohmann::json{{"key", key}, {"voice", voice}, {"volume", Rounded(volume)}}; });

@@ -12,6 +12,7 @@
 #include "engine/core/event.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/object.h"
+#include "game/core/cosmetic_random.h"
 #include "game/core/scene_singleton.h"
 
 namespace engine {
@@ -94,6 +95,10 @@ class SoundManager : public SceneSingleton<SoundManager> {
   void Start() override;
 
  private:
+  // A sound's variation is heard, never played: it draws apart from the game's generator, so a
+  // sound added to a hit or a screen does not move the road or a payout. Each scene's manager
+  // starts the same draws.
+  CosmeticRandom draws_{0x50DA5EEDull};
   void StartLoop(engine::AudioSource* loop, bool start);
   int NextNativeVoice(bool isChop);
   engine::AudioSource* CopySourceLink();
