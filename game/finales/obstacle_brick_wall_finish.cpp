@@ -115,14 +115,21 @@ void ObstacleBrickWallFinish::OnCreateObstacle() {
     return;
   }
   if (engine::TextMesh* text = planeText.Get()) {
+    // White numbers on a board of the row's next colour.
     RunContext* run = RunContext::Current();
     GameCameraController* camera = run ? run->camera : nullptr;
-    engine::Color c = camera ? camera->GetTabloColor(level->finishWallSpawned) : text->GetColor();
+    engine::Color board = camera ? camera->GetTabloColor(level->finishWallSpawned) : engine::Color(1.f);
     // Boards appear together when the hero crosses the finish line; later ones show at once.
-    c.a = level->LevelState() == LevelDataState::FinishLine ? c.a : 0.f;
+    const float alpha = level->LevelState() == LevelDataState::FinishLine ? 1.f : 0.f;
+    engine::Color c = text->GetColor();
+    c.a = alpha;
     text->SetColor(c);
-    if (auto* board = wallPlane.Get())
-      if (auto* r = board->GetComponent<engine::MeshRenderer>()) r->PropertyBlock().SetFloat("_Alpha", c.a);
+    board.a = 1.f;
+    if (auto* plane = wallPlane.Get())
+      if (auto* r = plane->GetComponent<engine::MeshRenderer>()) {
+        r->PropertyBlock().SetColor("_Color", board);
+        r->PropertyBlock().SetFloat("_Alpha", alpha);
+      }
   }
   thisWallIndex = ++level->finishWallSpawned;
   if (UpgradeManager::XUpLevel() < thisWallIndex) {

@@ -68,17 +68,33 @@ glm::vec3 ArcBetween(const glm::vec3& from, const glm::vec3& to, float t, float 
   return {radius * std::sin(bearing), glm::mix(from.y, to.y, t), radius * std::cos(bearing)};
 }
 
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+float Wrap(float angle) {
+  while (angle > kPi) angle -= 2.f * kPi;
+  while (angle < -kPi) angle += 2.f * kPi;
+  return angle;
+}
+
+// Heading and pitch (radians) of a rotation's forward; views carry no roll.
+glm::vec2 HeadingAndPitch(const glm::quat& q) {
+  const glm::vec3 f = q * glm::vec3(0.f, 0.f, 1.f);
+  return {std::atan2(f.x, f.z), std::asin(std::clamp(-f.y, -1.f, 1.f))};
+}
+
+}  // namespace
+
 float TurnSign(const glm::quat& from, const glm::quat& to) {
-  // The turn's own way round, as the rotation tween takes it: the bearing of its halfway pose.
-  auto yaw = [](const glm::quat& q) {
-    const glm::vec3 f = q * glm::vec3(0.f, 0.f, 1.f);
-    return std::atan2(f.x, f.z);
-  };
-  constexpr float kPi = 3.14159265358979f;
-  float half = yaw(glm::normalize(glm::slerp(from, to, 0.5f))) - yaw(from);
-  if (half > kPi) half -= 2.f * kPi;
-  if (half < -kPi) half += 2.f * kPi;
-  return half < 0.f ? -1.f : 1.f;
+  return Wrap(HeadingAndPitch(to).x - HeadingAndPitch(from).x) < 0.f ? -1.f : 1.f;
+}
+
+glm::quat TurnBetween(const glm::quat& from, const glm::quat& to, float t) {
+  const glm::vec2 a = HeadingAndPitch(from), b = HeadingAndPitch(to);
+  const float heading = a.x + Wrap(b.x - a.x) * t;
+  const float pitch = glm::mix(a.y, b.y, t);
+  return glm::angleAxis(heading, glm::vec3(0.f, 1.f, 0.f)) * glm::angleAxis(pitch, glm::vec3(1.f, 0.f, 0.f));
 }
 
 void GameCameraController::Awake() { SceneSingleton<GameCameraController>::Awake(); }
@@ -88,11 +104,21 @@ void GameCameraController::Start() { ResetCameraPos(); }
 void GameCameraController::OnEnable() {
   stateSub_ = LevelData::OnLevelStateChanged.Subscribe(this, &GameCameraController::OnLevelStateChanged);
   screenSub_ = GUIScreenManager::OnScreenChanged.Subscribe(this, &GameCameraController::OnScreenChanged);
+  // A fall is watched like a finale: the hero should tumble in view until the failure screen.
+  deathSub_ = PlayersCharacter::OnPlayerDead.Subscribe(this, &GameCameraController::OnHeroFell);
+}
+
+void GameCameraController::OnHeroFell() {
+  // Before the finish line there is no target to look for, only the hero.
+  if (!watchingFinale_) watchingFall_ = true;
+  watchingFinale_ = true;
+  heroViewClock_ = kHeroViewPeriod;
 }
 
 void GameCameraController::OnDisable() {
   stateSub_.Reset();
   screenSub_.Reset();
+  deathSub_.Reset();
   watchingFinale_ = false;
 }
 
@@ -133,7 +159,15 @@ void GameCameraController::TransitCamera(CameraPosTypes type, std::function<void
                        })
       .SetEase(cfg.easePos)
       .SetTarget(cam);
-  auto turn = engine::Tween::LocalRotate(cam->transform(), cfg.cameraRotate, cfg.tweenTime).SetEase(cfg.easeRotate);
+  const glm::quat fromTurn = camTransform->LocalRotation();
+  const glm::quat toTurn = engine::QuatFromEuler(cfg.cameraRotate);
+  auto turn = engine::Tween::Float(0.f, 1.f, cfg.tweenTime,
+                                   [camRef, fromTurn, toTurn](float t) {
+                                     if (engine::GameObject* c = camRef.Get())
+                                       c->transform()->SetLocalRotation(t >= 1.f ? toTurn : TurnBetween(fromTurn, toTurn, t));
+                                   })
+                  .SetEase(cfg.easeRotate)
+                  .SetTarget(cam);
   if (onUpdate) turn.OnUpdate(std::move(onUpdate));
   // Rounded so the trace shows 0.6, not the float's 0.6000000238.
   const double seconds = std::round(static_cast<double>(cfg.tweenTime) * 1000.0) / 1000.0;
@@ -156,13 +190,20 @@ void GameCameraController::RebaseRigOnHero(const CameraCfg& cfg) {
     const glm::vec3 target = FinaleTargetCentre();
     pivot = glm::vec3(0.5f * (pivot.x + target.x), pivot.y, 0.5f * (pivot.z + target.z));
   }
-  // The rig jumps and the camera keeps its place in the world: nothing moves on screen, but the
-  // swing that follows turns about the pivot.
+  // The rig jumps onto the pivot, level and turned the way the hero runs, and the camera keeps its
+  // place in the world: nothing moves on screen, but the swing that follows turns about the pivot
+  // and ends level however the road climbed or leant under the trailing rig.
   engine::Transform* rig = CachedTransform();
-  const glm::vec3 base = rig->Position() - shakeOffset_;
   engine::Transform* cam = camera->transform();
-  cam->SetLocalPosition(cam->LocalPosition() + glm::inverse(rig->Rotation()) * (base - pivot));
+  const glm::vec3 camWorld = cam->Position() - shakeOffset_;
+  const glm::quat camTurn = cam->Rotation();
+  const glm::vec3 ahead = run->player->PlayerForward();
+  const float heading = std::atan2(ahead.x, ahead.z);
+  const glm::quat level = glm::angleAxis(heading, glm::vec3(0.f, 1.f, 0.f));
   rig->SetPosition(pivot + shakeOffset_);
+  rig->SetRotation(level);
+  cam->SetLocalPosition(glm::inverse(level) * (camWorld - pivot));
+  cam->SetLocalRotation(glm::inverse(level) * camTurn);
 }
 
 float GameCameraController::SecondsToViewSettled() const {
@@ -317,6 +358,7 @@ void GameCameraController::OnLevelStateChanged(LevelDataState state) {
     heroViewClock_ = kHeroViewPeriod;
   } else if (state == LevelDataState::NotStarted || state == LevelDataState::None) {
     watchingFinale_ = false;
+    watchingFall_ = false;
   }
 }
 
@@ -326,6 +368,7 @@ void GameCameraController::OnScreenChanged(ScreenId /*from*/, ScreenId to) {
   // The last look before the end screen covers the road.
   TraceHeroView();
   watchingFinale_ = false;
+  watchingFall_ = false;
 }
 
 void GameCameraController::TraceHeroView() {
@@ -339,7 +382,7 @@ void GameCameraController::TraceHeroView() {
                                       {"visible", spot->visible}});
   };
   if (const std::optional<glm::vec3> hero = HeroCentre()) emit("hero", *hero);
-  if (finaleTarget_.Get()) emit("target", FinaleTargetCentre());
+  if (finaleTarget_.Get() && !watchingFall_) emit("target", FinaleTargetCentre());
 }
 
 void GameCameraController::DropFollower() {

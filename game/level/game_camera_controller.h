@@ -51,8 +51,11 @@ std::optional<CameraPosTypes> CameraPosTypesFromName(std::string_view name);
 // instead of cutting across to look at nothing. The bearing turns the short way, but for about
 // half a turn, where it goes the way turnSign (+1 or -1, the camera's own turn) says.
 glm::vec3 ArcBetween(const glm::vec3& from, const glm::vec3& to, float t, float turnSign);
-// Which way (+1 or -1 about the up axis) the shortest turn between two rotations goes.
+// Which way (+1 or -1 about the up axis) the shortest turn of heading between two rotations goes.
 float TurnSign(const glm::quat& from, const glm::quat& to);
+// The camera's turn between two views, t in 0..1: heading the short way and pitch, each evenly,
+// and never a roll, so the horizon stays level through a swing.
+glm::quat TurnBetween(const glm::quat& from, const glm::quat& to, float t);
 
 struct CameraCfg {
   glm::vec3 cameraPos{0.f};     // main camera, local to the rig
@@ -104,7 +107,7 @@ class GameCameraController : public SceneSingleton<GameCameraController> {
   // in the trace. A stronger hit during a shake takes over, a weaker one is absorbed.
   void Shake(float strength, std::string_view cause);
   float ShakeStrength() const { return shake_; }
-  void OnEnable() override;   // joins the level's state and the screens' changes, to watch finales
+  void OnEnable() override;   // joins the level's state, the screens' changes and the hero's fall
   void OnDisable() override;  // leaves them
   void OnDestroy() override;
 
@@ -144,6 +147,7 @@ class GameCameraController : public SceneSingleton<GameCameraController> {
   void MoveRig();
   void OnLevelStateChanged(LevelDataState state);
   void OnScreenChanged(ScreenId from, ScreenId to);
+  void OnHeroFell();
   // One "hero_view" line for the hero and one for the finale's target, where they are.
   void TraceHeroView();
 
@@ -156,12 +160,14 @@ class GameCameraController : public SceneSingleton<GameCameraController> {
   double viewSettlesAt_ = 0.0;
   engine::ObjectRef<engine::GameObject> finaleTarget_;
   glm::vec3 finaleTargetCentre_{0.f};
-  // From the finish line until an end screen opens, what the camera shows of the hero and the
-  // target goes to the trace.
+  // From the finish line (or the hero's fall) until an end screen opens, what the camera shows
+  // of the hero and the target goes to the trace.
   bool watchingFinale_ = false;
+  bool watchingFall_ = false;
   float heroViewClock_ = 0.f;
   engine::Subscription stateSub_;
   engine::Subscription screenSub_;
+  engine::Subscription deathSub_;
 };
 
 }  // namespace game
