@@ -303,6 +303,11 @@ engine::Prefab DeathWallTemplate() {
     wall->shockFxRoot->SetActive(false);
     AddTrigger(root, wall, {kFullWallWidth, 5.f, 2.f}, {0.f, 2.5f, -1.5f});
     AddFloor(root, kFullWallWidth + 6.f, 24.f);
+    // A shocked hero is thrown back several metres: ground for its tumble in front of the wall too,
+    // or it falls through the road out of sight.
+    engine::GameObject* apron = engine::GameObject::Create("Apron", &root);
+    apron->GetTransform().SetLocalPosition({0.f, -0.25f, -7.f});
+    apron->AddComponent<engine::BoxCollider>(glm::vec3(kFullWallWidth + 6.f, 0.5f, 10.f));
   });
 }
 
