@@ -50,6 +50,9 @@ std::optional<CameraPosTypes> CameraPosTypesFromName(std::string_view name) {
 }
 
 glm::vec3 ArcBetween(const glm::vec3& from, const glm::vec3& to, float t, float turnSign) {
+  // Exactly on the views at the ends, as a finished tween must be.
+  if (t <= 0.f) return from;
+  if (t >= 1.f) return to;
   const glm::vec2 a(from.x, from.z), b(to.x, to.z);
   const float ra = glm::length(a), rb = glm::length(b);
   // Too close to the axis for a bearing: straight across.
