@@ -20,6 +20,7 @@
 #include "engine/scene/transform.h"
 #include "game/character/trigger_listeners.h"
 #include "game/finales/bonus_level_safe.h"
+#include "game/level/finale_camera_target.h"
 
 namespace content {
 namespace {
@@ -260,6 +261,7 @@ void BuildBonusSafe(GameObject& slot) {
   flash->SetActive(false);
 
   auto* safe = safeObj->AddComponent<game::BonusLevelSafe>();
+  safeObj->AddComponent<game::FinaleCameraTarget>()->centre = {0.f, kBodyY, 0.f};
   safe->_safeDoor = doorRenderer;
   safe->animation = safeObj->AddComponent<engine::AnimationPlayer>();
   safe->_hitClip = SafeHitClip();

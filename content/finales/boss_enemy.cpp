@@ -8,6 +8,7 @@
 #include "engine/scene/transform.h"
 #include "game/character/player_body_scaler.h"
 #include "game/character/ragdoll_helper.h"
+#include "game/level/finale_camera_target.h"
 #include "game/obstacles/enemies/obstacle_enemy_boss.h"
 
 namespace content {
@@ -65,6 +66,7 @@ game::ObstacleBase* BuildBossEnemy(engine::GameObject& root, const EnemyLook& lo
   boss->animator = body.animator;
   boss->_actionMask = body.actionMask;
   boss->scaleRoot = body.moveRoot;
+  if (engine::GameObject* hips = body.body->Find(bones::kHips)) hips->AddComponent<game::FinaleCameraTarget>()->centre = {};
   for (const BodyPart& part : HumanoidBodyParts()) {
     if (!part.muscle) continue;
     engine::GameObject* bone = body.body->Find(part.bone);

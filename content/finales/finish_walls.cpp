@@ -61,6 +61,21 @@ engine::MaterialPtr BoardMaterial() {
   return m;
 }
 
+// A light face on a darker rim, both tinted by the board colour, so every palette colour reads
+// as a framed sign.
+MeshPtr BoardMesh() {
+  static MeshPtr m = [] {
+    auto mesh = std::make_shared<engine::Mesh>("FinishBoard");
+    engine::meshes::Append(*mesh, *engine::meshes::RoundedBox({4.5f, 2.2f, 0.12f}, 0.35f, 3, Color(0.45f, 0.45f, 0.5f, 1.f)),
+                           glm::translate(glm::mat4(1.f), {0.f, 0.f, 0.04f}));
+    engine::meshes::Append(*mesh, *engine::meshes::RoundedBox({4.1f, 1.8f, 0.1f}, 0.28f, 3, Color(1.f)),
+                           glm::mat4(1.f));
+    mesh->MarkChanged();
+    return mesh;
+  }();
+  return m;
+}
+
 // One brick's centre and width, row by row from the ground, in running bond: odd rows start and
 // end with a half brick.
 struct BrickSlot {
@@ -145,17 +160,18 @@ void BuildBoard(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall) {
   GameObject* textObject = GameObject::Create("PlaneText", &wallRoot);
   textObject->transform()->SetLocalPosition({0.f, kFinishWallHeight * 0.62f, -kBrick.z * 0.5f - 0.12f});
   auto* text = textObject->AddComponent<engine::TextMesh>();
-  text->SetCharacterSize(1.5f);
+  text->SetCharacterSize(1.6f);
   text->SetText("X1.0");
+  // Bold white numbers with a dark outline, whatever the board's colour.
   text->outlineColor = Color(0.08f, 0.06f, 0.12f, 1.f);
-  text->outlineWidth = 0.2f;
+  text->outlineWidth = 0.28f;
   // Shown only once numbered: OnCreateObstacle hides it until the finish line.
   text->SetColor(Color(1.f));
   // Behind the numbers (+Z is away from the camera) and moving with them when they fly off.
   GameObject* board = GameObject::Create("WallPlane", textObject);
   board->transform()->SetLocalPosition({0.f, 0.f, 0.08f});
-  auto* r = board->AddComponent<engine::MeshRenderer>(
-      engine::meshes::RoundedBox({4.2f, 1.9f, 0.12f}, 0.3f, 3, Color(0.12f, 0.13f, 0.22f, 1.f)), BoardMaterial());
+  auto* r = board->AddComponent<engine::MeshRenderer>(BoardMesh(), BoardMaterial());
+  // The wall tints it with the row's palette; the mesh is white with a darker rim.
   r->PropertyBlock().SetFloat("_Alpha", 1.f);
   wall.planeText = engine::ObjectRef<engine::TextMesh>(text);
   wall.wallPlane = engine::ObjectRef<GameObject>(board);

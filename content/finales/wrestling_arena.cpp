@@ -17,6 +17,7 @@
 #include "game/character/ragdoll_helper.h"
 #include "game/character/trigger_listeners.h"
 #include "game/finales/arm_wrestling_table.h"
+#include "game/level/finale_camera_target.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_placer_arm_wrestler.h"
 #include "game/sdk/trevik.h"
@@ -204,6 +205,7 @@ void BuildWrestlingTable(GameObject& slot) {
   using namespace game;  // the hero's trigger listener
   GameObject* layoutRoot = GameObject::Create("ArmWrestlingTable", &slot);
   auto* table = layoutRoot->AddComponent<ArmWrestlingTable>();
+  layoutRoot->AddComponent<FinaleCameraTarget>();
   table->_transformConfigs = TableLayouts();
   GameObject* tableRoot = GameObject::Create("Table", layoutRoot);
   BuildTablePieces(*tableRoot);

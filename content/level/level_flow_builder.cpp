@@ -35,6 +35,7 @@ struct RawView {
   std::string easePos = "InCubic";
   std::string easeRotate = "InCubic";
   float tweenTime = 0.5f;
+  bool framesTarget = false;
   void Read(engine::JsonReader& r) {
     r.Read("type", type);
     r.Read("cameraPos", cameraPos);
@@ -42,6 +43,7 @@ struct RawView {
     r.Read("easePos", easePos);
     r.Read("easeRotate", easeRotate);
     r.Read("tweenTime", tweenTime);
+    r.Read("framesTarget", framesTarget);
   }
 };
 
@@ -144,7 +146,7 @@ CameraTable LoadCameraTable() {
                            "skipping it");
       continue;
     }
-    table.views.push_back({*type, {*pos, *easePos, *rot, *easeRotate, v.tweenTime}});
+    table.views.push_back({*type, {*pos, *easePos, *rot, *easeRotate, v.tweenTime, v.framesTarget}});
   }
   for (const auto& c : raw.finishTabloColors) {
     if (c.size() == 4) table.finishTabloColors.emplace_back(c[0], c[1], c[2], c[3]);

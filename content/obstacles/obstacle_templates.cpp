@@ -10,6 +10,7 @@
 #include "content/obstacles/spinner.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
@@ -18,6 +19,7 @@
 #include "game/obstacles/obstacle_cardboard_boxes.h"
 #include "game/obstacles/obstacle_choose.h"
 #include "game/obstacles/obstacle_death_wall.h"
+#include "game/obstacles/obstacle_death_wall_arcs.h"
 #include "game/obstacles/obstacle_fractured_wall.h"
 #include "game/obstacles/obstacle_jumper.h"
 #include "game/obstacles/obstacle_simple_block.h"
@@ -238,6 +240,21 @@ engine::Prefab BoxPileTemplate(ObstacleType kind) {
   });
 }
 
+namespace {
+// Glowing, unlit and added onto what is behind: the arcs light up the iron they run over.
+engine::MaterialPtr ArcMaterial() {
+  static engine::MaterialPtr m = [] {
+    auto mat = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, "DeathWallArcs");
+    mat->blend = engine::BlendMode::Additive;
+    mat->renderQueue = engine::RenderQueue::Transparent;
+    mat->depthWrite = false;
+    mat->cullBackFaces = false;
+    return mat;
+  }();
+  return m;
+}
+}  // namespace
+
 engine::Prefab DeathWallTemplate() {
   return engine::Prefab("DeathWall", [](engine::GameObject& root) {
     auto* wall = root.AddComponent<game::ObstacleDeathWall>();
@@ -285,9 +302,21 @@ engine::Prefab DeathWallTemplate() {
       ps->boxSize = {2.5f, 4.f, 0.2f};
       wall->fxParts.push_back(ps);
     }
+    // The arcs stay awake outside the shock root, so a second shock restarts them at once.
+    engine::GameObject* arcs = engine::GameObject::Create("Arcs", &root);
+    arcs->GetTransform().SetLocalPosition({0.f, 2.5f, -0.3f});
+    auto* arcRenderer = arcs->AddComponent<engine::MeshRenderer>(nullptr, ArcMaterial());
+    wall->arcs = arcs->AddComponent<game::DeathWallArcs>();
+    wall->arcs->renderer = arcRenderer;
+    wall->arcs->area = {kFullWallWidth - 1.f, 4.4f};
     wall->shockFxRoot->SetActive(false);
     AddTrigger(root, wall, {kFullWallWidth, 5.f, 2.f}, {0.f, 2.5f, -1.5f});
     AddFloor(root, kFullWallWidth + 6.f, 24.f);
+    // A shocked hero is thrown back several metres: ground for its tumble in front of the wall too,
+    // or it falls through the road out of sight.
+    engine::GameObject* apron = engine::GameObject::Create("Apron", &root);
+    apron->GetTransform().SetLocalPosition({0.f, -0.25f, -7.f});
+    apron->AddComponent<engine::BoxCollider>(glm::vec3(kFullWallWidth + 6.f, 0.5f, 10.f));
   });
 }
 

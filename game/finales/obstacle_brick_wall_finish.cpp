@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -65,11 +66,39 @@ std::string ObstacleBrickWallFinish::BoardText(float multiplier) {
 void ObstacleBrickWallFinish::OnEnable() {
   stateSub_ = LevelData::OnLevelStateChanged.Subscribe(this, &ObstacleBrickWallFinish::OnLevelStateChanged);
   indexSub_ = LevelData::OnFinishWallsUpdateIndex.Subscribe(this, &ObstacleBrickWallFinish::OnFinishWallsUpdateIndex);
+  passedSub_ = OnFinishWallPassed.Subscribe(this, &ObstacleBrickWallFinish::OnWallPassed);
 }
 
 void ObstacleBrickWallFinish::OnDisable() {
   stateSub_.Reset();
   indexSub_.Reset();
+  passedSub_.Reset();
+  // Its routine is already stopped: the clock must not stay slow with it.
+  EndLastPunchBeat();
+}
+
+engine::Routine ObstacleBrickWallFinish::LastPunchBeat() {
+  inLastPunchBeat_ = true;
+  engine::Time::SetTimeScale(kLastPunchTimeScale);
+  engine::Trace::Emit("time_scale", {{"scale", kLastPunchTimeScale}, {"cause", "LastFinishWall"}});
+  co_await engine::RealSeconds(kLastPunchSeconds);
+  EndLastPunchBeat();
+}
+
+void ObstacleBrickWallFinish::EndLastPunchBeat() {
+  if (!inLastPunchBeat_) return;
+  inLastPunchBeat_ = false;
+  if (engine::Time::TimeScale() != kLastPunchTimeScale) return;
+  engine::Time::SetTimeScale(1.f);
+  engine::Trace::Emit("time_scale", {{"scale", 1.f}, {"cause", "LastFinishWall"}});
+}
+
+void ObstacleBrickWallFinish::NameAsCameraTarget() {
+  if (RunContext* run = RunContext::Current(); run && run->camera) run->camera->SetFinaleTarget(gameObject(), viewCentre);
+}
+
+void ObstacleBrickWallFinish::OnWallPassed(int index) {
+  if (index + 1 == thisWallIndex && !isBlockedDOor) NameAsCameraTarget();
 }
 
 void ObstacleBrickWallFinish::SetIsWallActivated(bool value) {
@@ -86,14 +115,21 @@ void ObstacleBrickWallFinish::OnCreateObstacle() {
     return;
   }
   if (engine::TextMesh* text = planeText.Get()) {
+    // White numbers on a board of the row's next colour.
     RunContext* run = RunContext::Current();
     GameCameraController* camera = run ? run->camera : nullptr;
-    engine::Color c = camera ? camera->GetTabloColor(level->finishWallSpawned) : text->GetColor();
+    engine::Color board = camera ? camera->GetTabloColor(level->finishWallSpawned) : engine::Color(1.f);
     // Boards appear together when the hero crosses the finish line; later ones show at once.
-    c.a = level->LevelState() == LevelDataState::FinishLine ? c.a : 0.f;
+    const float alpha = level->LevelState() == LevelDataState::FinishLine ? 1.f : 0.f;
+    engine::Color c = text->GetColor();
+    c.a = alpha;
     text->SetColor(c);
-    if (auto* board = wallPlane.Get())
-      if (auto* r = board->GetComponent<engine::MeshRenderer>()) r->PropertyBlock().SetFloat("_Alpha", c.a);
+    board.a = 1.f;
+    if (auto* plane = wallPlane.Get())
+      if (auto* r = plane->GetComponent<engine::MeshRenderer>()) {
+        r->PropertyBlock().SetColor("_Color", board);
+        r->PropertyBlock().SetFloat("_Alpha", alpha);
+      }
   }
   thisWallIndex = ++level->finishWallSpawned;
   if (UpgradeManager::XUpLevel() < thisWallIndex) {
@@ -101,6 +137,7 @@ void ObstacleBrickWallFinish::OnCreateObstacle() {
     return;
   }
   ShowMultiplier(thisWallIndex);
+  if (thisWallIndex == 1 && level->LevelState() == LevelDataState::FinishLine) NameAsCameraTarget();
 }
 
 void ObstacleBrickWallFinish::Block() {
@@ -144,6 +181,7 @@ void ObstacleBrickWallFinish::TweenBoardAlpha(float to) {
 void ObstacleBrickWallFinish::OnLevelStateChanged(LevelDataState state) {
   if (state != LevelDataState::FinishLine) return;
   if (thisWallIndex == 1) {
+    NameAsCameraTarget();
     // The reach was counted just before this state; the first wall reports it once per level.
     if (LevelData* level = CurrentLevel())
       engine::Trace::Emit("finish_walls",
@@ -181,9 +219,11 @@ void ObstacleBrickWallFinish::InteractWithObstacle() {
   PlayerController* hero = Hero();
   if (level->maxWallLeft >= 1 && thisWallIndex < level->maxWallHit) {
     if (hero) hero->PlayFinishPush(this);
+    OnFinishWallPassed.Raise(thisWallIndex);
   } else {
     if (hero) hero->PlayAnimationState(AnimatorState::AttackRH3);
     level->FinishWallLevel();
+    StartRoutine(LastPunchBeat());
   }
   if (hero) hero->UpdateFinishWallSpeed();
   // Every finish wall lands harder than the road's walls; the last one hardest.

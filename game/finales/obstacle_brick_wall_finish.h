@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/event.h"
+#include "engine/routine/routine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "game/character/trigger_hooks.h"
@@ -32,10 +33,14 @@ class ObstacleBrickWallFinish : public ObstacleBase, public FinishWallHook {
   engine::ObjectRef<engine::GameObject> bricksRoot;
   engine::ObjectRef<engine::GameObject> blockDoor;
   engine::Prefab _fxLink;  // burst effect; may be empty
+  glm::vec3 viewCentre{0.f, 2.5f, 0.f};  // the wall's middle, where the camera is asked to look
 
   bool isBlockedDOor = false;
   int thisWallIndex = 0;
   float xUp = 0.f;
+
+  // The hero burst the wall of this number and runs on to the next.
+  static inline engine::Event<int> OnFinishWallPassed;
 
   bool IsWallActivated() const { return isWallActivated; }
   // Shows the loose bricks (true) or the solid wall (false); the current value does nothing.
@@ -60,6 +65,12 @@ class ObstacleBrickWallFinish : public ObstacleBase, public FinishWallHook {
   // The run's current level record; none outside the Main scene or between levels.
   static LevelData* CurrentLevel();
 
+  // The last punch plays in slow motion for a moment of real time. A tenth of a second of game
+  // time in all, a whole number of frames and physics steps, so the game clock keeps its phase
+  // and a run plays on exactly as it would have.
+  static constexpr float kLastPunchTimeScale = 0.25f;
+  static constexpr float kLastPunchSeconds = 0.4f;
+
   static constexpr float kActivateDistance = 30.f;
   static constexpr float kBurstRadius = 2.f;
   static constexpr float kBurstAhead = 4.f;
@@ -68,10 +79,18 @@ class ObstacleBrickWallFinish : public ObstacleBase, public FinishWallHook {
   void Block();
   void ShowMultiplier(int index);
   void TweenBoardAlpha(float to);
+  // The camera watches this wall: the hero runs at it next, or it was the last.
+  void NameAsCameraTarget();
+  void OnWallPassed(int index);
+  engine::Routine LastPunchBeat();
+  // Back to normal speed, unless someone else (a pause) took the clock meanwhile.
+  void EndLastPunchBeat();
 
   bool isWallActivated = true;
+  bool inLastPunchBeat_ = false;
   engine::Subscription stateSub_;
   engine::Subscription indexSub_;
+  engine::Subscription passedSub_;
 };
 
 }  // namespace game

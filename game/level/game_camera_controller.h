@@ -7,7 +7,9 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/event.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/object.h"
@@ -16,7 +18,14 @@
 #include "engine/tween/ease.h"
 #include "game/core/scene_singleton.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace game {
+
+enum class LevelDataState;
+enum class ScreenId;
 
 enum class CameraPosTypes {
   None = 0,
@@ -36,12 +45,27 @@ enum class CameraPosTypes {
 std::string_view CameraPosTypesText(CameraPosTypes type);
 std::optional<CameraPosTypes> CameraPosTypesFromName(std::string_view name);
 
+// The camera's place between two views, t in 0..1, both local to the rig. Views frame the rig's
+// origin from different sides, so the move goes round it: bearing about the up axis, distance
+// from the axis and height each move evenly, and the camera keeps its subject in sight on the way
+// instead of cutting across to look at nothing. The bearing turns the short way, but for about
+// half a turn, where it goes the way turnSign (+1 or -1, the camera's own turn) says.
+glm::vec3 ArcBetween(const glm::vec3& from, const glm::vec3& to, float t, float turnSign);
+// Which way (+1 or -1 about the up axis) the shortest turn of heading between two rotations goes.
+float TurnSign(const glm::quat& from, const glm::quat& to);
+// The camera's turn between two views, t in 0..1: heading the short way and pitch, each evenly,
+// and never a roll, so the horizon stays level through a swing.
+glm::quat TurnBetween(const glm::quat& from, const glm::quat& to, float t);
+
 struct CameraCfg {
   glm::vec3 cameraPos{0.f};     // main camera, local to the rig
   engine::Ease easePos = engine::Ease::InCubic;
   glm::vec3 cameraRotate{0.f};  // Euler degrees, local to the rig
   engine::Ease easeRotate = engine::Ease::InCubic;
   float tweenTime = 0.5f;
+  // An ending that shows the finale's target too: it is taken from halfway between the hero and
+  // the target instead of from the hero, so both stay in the picture as the camera swings.
+  bool framesTarget = false;
 };
 
 struct GameCameraConfig {
@@ -83,16 +107,67 @@ class GameCameraController : public SceneSingleton<GameCameraController> {
   // in the trace. A stronger hit during a shake takes over, a weaker one is absorbed.
   void Shake(float strength, std::string_view cause);
   float ShakeStrength() const { return shake_; }
+  void OnEnable() override;   // joins the level's state, the screens' changes and the hero's fall
+  void OnDisable() override;  // leaves them
   void OnDestroy() override;
+
+  // The object a finale wants in view: the next finish wall, the arm-wrestling table, the boss,
+  // the safe. localCentre is its middle in its own space. The finale names it when its turn
+  // comes; the object's end clears it; none clears it at once.
+  void SetFinaleTarget(engine::GameObject* target, const glm::vec3& localCentre);
+  engine::GameObject* FinaleTarget() const { return finaleTarget_.Get(); }
+  glm::vec3 FinaleTargetCentre() const;
+  // The view asked for last, and the hero's middle (its hips, as they move with a ragdoll too).
+  CameraPosTypes CurrentView() const { return currentView_; }
+  static std::optional<glm::vec3> HeroCentre();
+
+  // Where a world point falls on the main camera's screen: pixels from the top-left corner, and
+  // whether it lies inside the picture in front of the lens. None without a camera.
+  struct ScreenSpot {
+    glm::vec2 pixel{0.f};
+    bool visible = false;
+  };
+  std::optional<ScreenSpot> Project(const glm::vec3& world) const;
+
+  // Game seconds until the camera reaches the view asked for last; 0 once it stands there.
+  float SecondsToViewSettled() const;
+  // The views of a finale's ending, framed around the hero: they are taken from the hero's feet,
+  // wherever the trailing rig had stopped.
+  static bool IsHeroEnding(CameraPosTypes type);
+
+  // Seconds between two reports of what the player sees of a finale.
+  static constexpr float kHeroViewPeriod = 0.25f;
 
  private:
   void DropFollower();
+  // Stops the follow and moves the rig onto the hero (or halfway to the target), leaving the
+  // camera where it is in the world.
+  void RebaseRigOnHero(const CameraCfg& cfg);
+  // The follow and the shake of this frame.
+  void MoveRig();
+  void OnLevelStateChanged(LevelDataState state);
+  void OnScreenChanged(ScreenId from, ScreenId to);
+  void OnHeroFell();
+  // One "hero_view" line for the hero and one for the finale's target, where they are.
+  void TraceHeroView();
 
   engine::ObjectRef<engine::TrackFollower> currentCameraFollower_;
   float shake_ = 0.f;
   float shakeClock_ = 0.f;
   glm::vec3 shakeOffset_{0.f};
   bool isSpeedFxOn_ = true;
+  CameraPosTypes currentView_ = CameraPosTypes::None;
+  double viewSettlesAt_ = 0.0;
+  engine::ObjectRef<engine::GameObject> finaleTarget_;
+  glm::vec3 finaleTargetCentre_{0.f};
+  // From the finish line (or the hero's fall) until an end screen opens, what the camera shows
+  // of the hero and the target goes to the trace.
+  bool watchingFinale_ = false;
+  bool watchingFall_ = false;
+  float heroViewClock_ = 0.f;
+  engine::Subscription stateSub_;
+  engine::Subscription screenSub_;
+  engine::Subscription deathSub_;
 };
 
 }  // namespace game

@@ -98,7 +98,14 @@ void LevelData::ApplyStateSideEffect(LevelDataState state) {
       AddMissionProgress(MissionType::CompleteLevels, 1);
       if (EnemyKills == 0) AddMissionProgress(MissionType::CompleteLevelWithoutHit, 1);
       if (PlayerController* player = Player()) player->LevelFinished();
-      if (RunContext* run = RunContext::Current(); run && run->screens) run->screens->ShowScreenWithId(ScreenId::Congrat);
+      if (RunContext* run = RunContext::Current(); run && run->screens) {
+        // The hero's ending is watched for a moment once the camera reached it, then the screen
+        // comes (about a second with the main screen's slide-out).
+        constexpr float kWatchEnding = 0.7f;
+        float delay = run->screens->GetScreenDelay(ScreenId::Congrat);
+        if (run->camera) delay = std::max(delay, run->camera->SecondsToViewSettled() + kWatchEnding);
+        run->screens->ShowScreenWithId(ScreenId::Congrat, delay);
+      }
       break;
     case LevelDataState::None:
     case LevelDataState::Started:

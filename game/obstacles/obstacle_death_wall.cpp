@@ -9,6 +9,7 @@
 #include "game/core/run_context.h"
 #include "game/level/game_camera_controller.h"
 #include "game/level/level_data.h"
+#include "game/obstacles/obstacle_death_wall_arcs.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_trace.h"
 #include "game/progression/mission_manager.h"
@@ -26,6 +27,7 @@ void ObstacleDeathWall::Shock() {
     ps->Clear();
     ps->Play();
   }
+  if (arcs) arcs->Play();
 }
 
 void ObstacleDeathWall::InteractWithObstacle() {

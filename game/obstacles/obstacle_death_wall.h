@@ -12,12 +12,15 @@ class Rigidbody;
 
 namespace game {
 
+class DeathWallArcs;
+
 class ObstacleDeathWall : public ObstacleBase {
  public:
   engine::Rigidbody* brokenWall = nullptr;  // the panel that flies off
   engine::GameObject* mainWall = nullptr;   // the standing wall
   engine::GameObject* shockFxRoot = nullptr;
   std::vector<engine::ParticleSystem*> fxParts;
+  DeathWallArcs* arcs = nullptr;  // the blue arcs of a shock; may be none
   bool isBrocken = false;
 
   float MaxVelocity() const override;

@@ -14,6 +14,9 @@
 #include "engine/scene/transform.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/level/game_camera_controller.h"
 #include "game/character/trigger_listeners.h"
 #include "game/core/run_context.h"
 #include "game/obstacles/brick.h"
@@ -294,6 +297,45 @@ TEST_F(FinishWallTest, AHeroRunningThroughTheRowIsStoppedByItsLastWall) {
   // Stopped in front of the fourth wall's plane, short of the fifth wall's trigger.
   EXPECT_LT(hero->transform()->Position().z, walls[3]->transform()->Position().z);
   EXPECT_FALSE(walls[4]->Interacted());
+}
+
+// The row as the player sees it: white numbers on boards of the palette's colours in turn, the
+// camera told which wall comes next, and the last punch in a short slow motion that gives the
+// clock back.
+TEST_F(FinishWallTest, BoardsTakeThePaletteTheCameraWatchesTheNextWallAndTheLastPunchSlows) {
+  engine::GameObject* rig = engine::GameObject::Create("GameCamera", managers);
+  auto* camera = rig->AddComponent<GameCameraController>();
+  camera->mainCamera = engine::GameObject::Create("MainCamera", rig)->AddComponent<engine::Camera>();
+  camera->_cameraConfigs = {{CameraPosTypes::BeforeStart, {}}, {CameraPosTypes::FinishLineWalls, {}}};
+  camera->finishTabloColors = {{1.f, 0.f, 0.f, 1.f}, {0.f, 1.f, 0.f, 1.f}, {0.f, 0.f, 1.f, 1.f}};
+  run->Fill();
+  Frames(1);
+  SetLevels(3, 10);
+  SpawnWalls(5);
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto* board = walls[i]->wallPlane->GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(board->PropertyBlock().GetColor("_Color"), camera->GetTabloColor(static_cast<int>(i)));
+    const engine::Color text = walls[i]->planeText->GetColor();
+    EXPECT_EQ(glm::vec3(text.r, text.g, text.b), glm::vec3(1.f));
+  }
+  CrossFinishLine(1.f);
+  EXPECT_EQ(camera->FinaleTarget(), walls[0]->gameObject());
+  walls[0]->InteractWithObstacle();
+  EXPECT_EQ(camera->FinaleTarget(), walls[1]->gameObject());
+  walls[1]->InteractWithObstacle();
+  EXPECT_EQ(camera->FinaleTarget(), walls[2]->gameObject());
+  EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.f);
+  walls[2]->InteractWithObstacle();
+  ASSERT_EQ(level->LevelState(), LevelDataState::Finished);
+  // The last wall stays in view, and the punch plays slowly for a moment of real time.
+  EXPECT_EQ(camera->FinaleTarget(), walls[2]->gameObject());
+  EXPECT_FLOAT_EQ(engine::Time::TimeScale(), ObstacleBrickWallFinish::kLastPunchTimeScale);
+  Advance(ObstacleBrickWallFinish::kLastPunchSeconds + 0.1);
+  EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.f);
+  const auto scales = Traced("time_scale");
+  ASSERT_EQ(scales.size(), 2u);
+  EXPECT_FLOAT_EQ(scales[1]["scale"].get<float>(), 1.f);
 }
 
 TEST_F(FinishWallTest, AnEndedLevelIgnoresFurtherWalls) {

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "engine/track/track_generator.h"
 #include "game/core/run_context.h"
@@ -216,6 +217,60 @@ TEST_F(GameCameraTest, TabloColorCyclesThroughList) {
   cam->finishTabloColors.clear();
   EXPECT_EQ(cam->GetTabloColor(3), glm::vec4(1.f));
   EXPECT_TRUE(Logged(engine::LogType::Error, "finishTabloColors is empty"));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A move between views goes round the rig's origin: it starts and ends exactly on the views, keeps
+// its distance from the axis (never cutting through the subject), and takes the side the camera
+// turns to when the views face each other across the subject.
+TEST(CameraArcTest, SwingsRoundTheSubjectTheWayTheCameraTurns) {
+  struct Case {
+    const char* name;
+    glm::vec3 from, to;
+    float turnSign;
+    float sideX;  // the sign of x halfway: which side of the subject the camera passes
+  };
+  const Case kCases[] = {
+      {"behind to front, turning right", {0.f, 8.f, -13.f}, {1.2f, 3.6f, 6.5f}, -1.f, 1.f},
+      {"behind to front, turning left", {0.f, 8.f, -13.f}, {-1.2f, 3.6f, 6.5f}, 1.f, -1.f},
+      {"exactly opposite, the turn decides", {0.f, 8.f, -13.f}, {0.f, 3.5f, 7.5f}, 1.f, -1.f},
+      {"exactly opposite, the other way", {0.f, 8.f, -13.f}, {0.f, 3.5f, 7.5f}, -1.f, 1.f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ArcBetween(c.from, c.to, 0.f, c.turnSign), c.from);
+    EXPECT_EQ(ArcBetween(c.from, c.to, 1.f, c.turnSign), c.to);
+    const float rFrom = glm::length(glm::vec2(c.from.x, c.from.z)), rTo = glm::length(glm::vec2(c.to.x, c.to.z));
+    for (int i = 0; i <= 20; ++i) {
+      const glm::vec3 p = ArcBetween(c.from, c.to, static_cast<float>(i) / 20.f, c.turnSign);
+      EXPECT_GE(glm::length(glm::vec2(p.x, p.z)), std::min(rFrom, rTo) - 1e-3f) << "step " << i;
+    }
+    EXPECT_GT(ArcBetween(c.from, c.to, 0.5f, c.turnSign).x * c.sideX, 1.f);
+  }
+  // A small change of view is the short way, whatever the hint: the run views stay behind.
+  const glm::vec3 mid = ArcBetween({0.f, 9.f, -11.f}, {4.f, 10.f, -10.f}, 0.5f, 1.f);
+  EXPECT_LT(mid.z, -9.f);
+}
+
+// Through a half-turn swing the camera never rolls, and lands exactly on the view's rotation.
+TEST(CameraArcTest, TurnKeepsTheHorizonLevel) {
+  const glm::quat from = engine::QuatFromEuler({20.f, 0.f, 0.f});
+  const glm::quat to = engine::QuatFromEuler({15.f, 192.f, 0.f});
+  for (int i = 0; i <= 20; ++i) {
+    const glm::quat q = TurnBetween(from, to, static_cast<float>(i) / 20.f);
+    EXPECT_NEAR((q * glm::vec3(1.f, 0.f, 0.f)).y, 0.f, 1e-5f) << "step " << i;
+  }
+  const glm::vec3 end = TurnBetween(from, to, 1.f) * glm::vec3(0.f, 0.f, 1.f);
+  EXPECT_NEAR(glm::distance(end, to * glm::vec3(0.f, 0.f, 1.f)), 0.f, 1e-4f);
+  // The heading turns the way TurnSign reports, and the position arc follows the same way.
+  EXPECT_EQ(TurnSign(from, to), -1.f);
+  const glm::vec3 halfway = TurnBetween(from, to, 0.5f) * glm::vec3(0.f, 0.f, 1.f);
+  EXPECT_LT(halfway.x, -0.9f);
 }
 
 }  // namespace
