@@ -50,7 +50,6 @@ class TrackFollower : public Component {
   float distance_ = 0.f;
   bool placed_ = false;
   bool distanceSet_ = false;
-  bool hadGenerator_ = false;
 };
 
 }  // namespace engine
