@@ -85,6 +85,31 @@ void EndSession() {
   engine::Log::OpenFile("");
 }
 
+void RegisterScriptVerbs() {
+  engine::ui::RegisterUiScriptCommands();
+  // After the UI's: these keep "dump ui" and add "dump routines", "dump level" and "dump hero".
+  engine::RegisterRoutineScriptCommands();
+  content::RegisterLevelScriptCommands();
+  game::RegisterHeroScriptCommands();
+  game::RegisterScriptCommands();
+  game::RegisterMainScreenScriptCommands();
+  autoplay::RegisterAutoplayScriptCommands();
+  RegisterCountsScriptCommand();
+}
+
+std::optional<std::vector<engine::ScriptLine>> LoadScript(const std::string& file) {
+  RegisterScriptVerbs();
+  std::ifstream in(file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto parsed = engine::ParseScript(ss.str(), file);
+  if (!parsed.Ok()) {
+    std::cerr << parsed.error << "\n";
+    return std::nullopt;
+  }
+  return std::move(parsed.lines);
+}
+
 int RunHeadless(const AppOptions& o) {
   std::string dataDir = o.dataDir.empty() ? MakeTempDataDir() : o.dataDir;
   if (dataDir.empty()) {
@@ -102,25 +127,11 @@ int RunHeadless(const AppOptions& o) {
     }
   } tempDir{o.dataDir.empty() ? dataDir : std::string()};
   std::vector<engine::ScriptLine> script;
-  engine::ui::RegisterUiScriptCommands();
-  // After the UI's: these keep "dump ui" and add "dump routines", "dump level" and "dump hero".
-  engine::RegisterRoutineScriptCommands();
-  content::RegisterLevelScriptCommands();
-  game::RegisterHeroScriptCommands();
-  game::RegisterScriptCommands();
-  game::RegisterMainScreenScriptCommands();
-  autoplay::RegisterAutoplayScriptCommands();
-  RegisterCountsScriptCommand();
+  RegisterScriptVerbs();
   if (!o.scriptFile.empty()) {
-    std::ifstream in(o.scriptFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto parsed = engine::ParseScript(ss.str(), o.scriptFile);
-    if (!parsed.Ok()) {
-      std::cerr << parsed.error << "\n";
-      return 2;
-    }
-    script = std::move(parsed.lines);
+    auto parsed = LoadScript(o.scriptFile);
+    if (!parsed) return 2;
+    script = std::move(*parsed);
   }
   engine::Input::SetScreenSize({static_cast<float>(o.screenW), static_cast<float>(o.screenH)});
   if (!StartSession(o, dataDir)) return 2;

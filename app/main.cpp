@@ -1,8 +1,6 @@
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <iostream>
 #include <new>
 
@@ -11,14 +9,7 @@
 #include "app/frame_stats.h"
 #include "app/headless_runner.h"
 #include "app/window_runner.h"
-#include "app/counts.h"
-#include "content/level/level_flow_builder.h"
 #include "engine/app/script.h"
-#include "engine/routine/routine_script.h"
-#include "engine/ui/ui_script.h"
-#include "game/character/hero_script.h"
-#include "game/sdk/script_commands.h"
-#include "game/ui/screens/main_screen_script.h"
 #include "engine/prefs/prefs.h"
 #include "engine/core/log.h"
 
@@ -69,23 +60,9 @@ int Run(const app::AppOptions& options) {
   // A script drives the window too, so a screenshot can be taken of any screen a script reaches.
   std::optional<engine::ScriptPlayer> script;
   if (!options.scriptFile.empty()) {
-    engine::ui::RegisterUiScriptCommands();
-    engine::RegisterRoutineScriptCommands();
-    content::RegisterLevelScriptCommands();
-    game::RegisterHeroScriptCommands();
-    game::RegisterScriptCommands();
-    game::RegisterMainScreenScriptCommands();
-    app::autoplay::RegisterAutoplayScriptCommands();
-    app::RegisterCountsScriptCommand();
-    std::ifstream in(options.scriptFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto parsed = engine::ParseScript(ss.str(), options.scriptFile);
-    if (!parsed.Ok()) {
-      std::cerr << parsed.error << "\n";
-      return 2;
-    }
-    script.emplace(std::move(parsed.lines));
+    auto parsed = app::LoadScript(options.scriptFile);
+    if (!parsed) return 2;
+    script.emplace(std::move(*parsed));
   }
   const std::string dataDir = options.dataDir.empty() ? engine::DefaultDataDir().string() : options.dataDir;
   if (!app::StartSession(options, dataDir)) return 2;
