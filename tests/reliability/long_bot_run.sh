@@ -38,7 +38,9 @@ if len(rss) >= 8:
     q = len(rss) // 4
     head, tail = sorted(rss[:q])[q // 2], sorted(rss[-q:])[q // 2]
     print(f"resident memory: {head // 1024} MB early, {tail // 1024} MB late, {max(rss) // 1024} MB at most")
-    if tail > head * 1.25 + 64 * 1024:
+    # A short run measures start-up and the allocator's warm-up, not growth: judged only past the
+    # first round of the world table.
+    if n > 24 and tail > head * 1.25 + 64 * 1024:
         ok = False
         print("resident memory grew through the run")
 print(f"{len(counts)} levels: {'counts and memory flat' if ok else 'FAILED'}")
