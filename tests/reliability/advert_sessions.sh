@@ -4,11 +4,13 @@
 # never ready, is not ready for its first seconds, or plays slowly) through the rewarded flows it
 # meets: the tripled payout, the chest room's keys (level 10) and, with a hard arm-wrestling
 # config, the revive. Every session must end with all its levels played, and each won level
-# must pay exactly once.
+# must pay exactly once. Then advert_flows.sh drives, by script, the flows the bot never reaches
+# (the wish, more keys, the offline reward, the gym's free upgrade) under the same behaviours,
+# and one more: the player leaves the flow while its video still plays ("leave", scripts only).
 set -u
 B=${1:?bulkrun binary}; N=${2:-11}; shift 2 2>/dev/null || shift $#
 modes=("$@")
-[ ${#modes[@]} -gt 0 ] || modes=(success failed never late slow)
+[ ${#modes[@]} -gt 0 ] || modes=(success failed never late slow leave)
 dir=$(mktemp -d); trap 'rm -rf "$dir"' EXIT
 channel() {
   case $1 in
@@ -37,6 +39,7 @@ check() {  # name, trace, levels expected
   fi
 }
 for m in "${modes[@]}"; do
+  [ "$m" = leave ] && continue  # the bot never leaves a flow with its video playing
   channel "$m" > "$dir/$m.json"
   "$B" --headless --autoplay --levels "$N" --seed 3 --seconds 3000 --channel "$dir/$m.json" \
     --data-dir "$dir/save-$m" --trace "$dir/$m.jsonl" >/dev/null 2>&1 || { echo "$m: exit code $?"; fail=1; }
@@ -51,4 +54,6 @@ for m in "${modes[@]}"; do
         { echo "$m, revive: no revive video was watched"; fail=1; } ;;
   esac
 done
+flow_modes=$(IFS=,; echo "${modes[*]}")
+bash "$(dirname "$0")/advert_flows.sh" "$B" wish,keys,offline,gym "$flow_modes" || fail=1
 exit $fail

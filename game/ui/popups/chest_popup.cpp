@@ -162,11 +162,15 @@ glm::vec2 ChestPopup::GridPosition(int i) const {
 
 void ChestPopup::OnAddKeysClicked() {
   UiFeedback::PlayButtonClick();
-  SDKManager::ShowVideo(TrevikApp::AD_MORE_KEY, [this](bool ok) {
-    if (!ok) return;
+  engine::ObjectRef<ChestPopup> self(this);
+  SDKManager::ShowVideo(TrevikApp::AD_MORE_KEY, [self](bool ok) {
+    ChestPopup* me = self.Get();
+    // The keys are for the chests of this visit: a video that ends after the room closed (or
+    // went with its scene) refills nothing.
+    if (!ok || !me || me->CurrentState() != ChestState::CanAddKey) return;
     if (PlayerManager* wallet = PlayerManager::Instance()) wallet->SetTotalKeys(Trevik::gameConfig().chestKeys);
-    IsKeysPlusUsed = true;
-    SetCurrentState(ChestState::AllKey);
+    me->IsKeysPlusUsed = true;
+    me->SetCurrentState(ChestState::AllKey);
   });
 }
 

@@ -101,6 +101,7 @@ void HeroesPopup::Show(std::shared_ptr<PopupArgs> args, bool immediately, Action
 }
 
 void HeroesPopup::Hide(bool immediately, Action action) {
+  ++visit_;
   EnableMainCamera(true);
   SetActive(previewStage.Get(), false);
   GUIPopup::Hide(immediately, std::move(action));
@@ -282,10 +283,14 @@ void HeroesPopup::GetNewCharByAd() {
     return;
   }
   if (Get(Keys::HeroGuide2OnOff) != 0) {
-    TrevikAds::showRewarded(TrevikApp::AD_GET_NEWCHAR, [this](bool ok) {
-      if (!ok) return;
+    engine::ObjectRef<HeroesPopup> self(this);
+    TrevikAds::showRewarded(TrevikApp::AD_GET_NEWCHAR, [self, visit = visit_](bool ok) {
+      HeroesPopup* me = self.Get();
+      // A video that ends after the popup closed fills nothing: its reward view would wait,
+      // stale, for the next opening.
+      if (!ok || !me || me->visit_ != visit) return;
       if (WishManager* w = WishManager::Instance()) w->AddCharByAd();
-      OpenRewardNewCharUi();
+      me->OpenRewardNewCharUi();
     });
     return;
   }

@@ -95,6 +95,7 @@ class HeroesPopup : public GUIPopup, public WishCards {
   void OnHatChanged();
 
   int currentTab_ = -1;
+  int visit_ = 0;  // counts hides, so a video answer can tell it outlived the opening that asked
   Action uiHideCallBack_;
   std::vector<std::pair<engine::ObjectRef<engine::ui::Button>, engine::ui::ClickEvent::Id>> tabWires_;
   engine::Subscription hatSub_;

@@ -34,6 +34,14 @@ TEST_F(ScriptCommandsTest, EveryDumpSubjectIsKnownBeforeTheScenesAreBuilt) {
       {"at 1 dump", "f:1: dump: no subject; expected 'dump <subject>'"},
       {"at 1 dump screen hero", "f:1: dump: one subject only; expected 'dump <subject>'"},
       {"at 1 ad * sometimes", "f:1: ad: unknown advert mode 'sometimes'"},
+      {"at 1 dump wallet", ""},
+      {"at 1 keys 0", ""},
+      {"at 1 keys 3", ""},
+      {"at 1 keys 4", "f:1: keys: expected: keys <0..3>"},
+      {"at 1 keys -1", "f:1: keys: expected: keys <0..3>"},
+      {"at 1 keys 1.5", "f:1: keys: expected: keys <0..3>"},
+      {"at 1 keys 1e300", "f:1: keys: expected: keys <0..3>"},
+      {"at 1 keys", "f:1: keys: expected: keys <0..3>"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -45,7 +53,7 @@ TEST_F(ScriptCommandsTest, EveryDumpSubjectIsKnownBeforeTheScenesAreBuilt) {
     }
   }
   const std::string listed = engine::ParseScript("at 1 dump x", "f").error;
-  for (const char* subject : {"counts", "hero", "level", "routines", "screen", "ui"})
+  for (const char* subject : {"counts", "hero", "level", "routines", "screen", "ui", "wallet"})
     EXPECT_NE(listed.find(subject), std::string::npos) << subject << " missing from: " << listed;
 }
 

@@ -112,6 +112,30 @@ TEST_F(ChestPopupTest, AFailedOrMissingVideoLeavesTheOfferStanding) {
   }
 }
 
+// The keys belong to the visit that asked for them: a video still playing when the room closes,
+// or when the room goes with its scene, refills nothing when it ends.
+TEST_F(ChestPopupTest, AVideoThatEndsAfterTheVisitRefillsNothing) {
+  ADManager::Instance().SetReadiness("gift_mfzs", AdPolicy::Readiness::Always);
+  ADManager::Instance().SetResult("gift_mfzs", ADResult::Success);
+  for (const bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "popup destroyed" : "popup closed");
+    wallet->SetTotalKeys(3);
+    Open();
+    OpenChests(0, 3);
+    popup->OnAddKeysClicked();
+    if (destroyed) {
+      engine::Destroy(popup->gameObject());
+    } else {
+      popup->Hide(true, {});
+    }
+    Advance(ChannelSdk::Settings().adSeconds + 0.5);
+    EXPECT_EQ(wallet->TotalKeys(), 0);
+    if (!destroyed) {
+      EXPECT_EQ(popup->CurrentState(), ChestPopup::ChestState::None);
+    }
+  }
+}
+
 TEST_F(ChestPopupTest, AHatFoundWithTheFirstKeysCountsAsFreeAndCoinsArePaid) {
   Open();
   const int coinsBefore = wallet->Coins();

@@ -187,6 +187,36 @@ TEST_F(HeroesPopupTest, TheFirstVideoUnlockIsFreeAndLaterOnesNeedTheVideo) {
   EXPECT_TRUE(upgrades->IsCharUnlocked(PlayerCharType::Player_1_5));
 }
 
+// A video still playing when the popup closes, or when it goes with its scene, fills nothing when
+// it ends; the target keeps its progress and the next opening's video fills it once.
+TEST_F(HeroesPopupTest, AVideoThatEndsAfterThePopupClosedFillsNothing) {
+  Set(Keys::HeroGuide2OnOff, 1);
+  ADManager::Instance().SetReadiness("skin_mfzs", AdPolicy::Readiness::Always);
+  ADManager::Instance().SetResult("skin_mfzs", ADResult::Success);
+  Open();
+  Item(3)->OnItemClicked();
+  popup->GetNewCharByAd();
+  Close();
+  Advance(ChannelSdk::Settings().adSeconds + 0.5);
+  EXPECT_FALSE(upgrades->IsCharUnlocked(PlayerCharType::Player_1_4));
+  EXPECT_EQ(wish->Progress(PlayerCharType::Player_1_4), 0.f);
+
+  Open();
+  ASSERT_TRUE(wish->HasTarget());
+  popup->GetNewCharByAd();
+  Advance(ChannelSdk::Settings().adSeconds + 0.5);
+  EXPECT_TRUE(upgrades->IsCharUnlocked(PlayerCharType::Player_1_4));
+  int filled = 0;
+  for (const auto& e : Traced("wish_progress")) filled += e.value("video", false) && e["hero"] == "Player_1_4";
+  EXPECT_EQ(filled, 1);
+
+  Item(4)->OnItemClicked();
+  popup->GetNewCharByAd();
+  engine::Destroy(popup->gameObject());
+  Advance(ChannelSdk::Settings().adSeconds + 0.5);
+  EXPECT_FALSE(upgrades->IsCharUnlocked(PlayerCharType::Player_1_5));
+}
+
 TEST_F(HeroesPopupTest, NeedWishPicksALockedHeroAsTheTarget) {
   for (int i = 0; i < 14; ++i) upgrades->UnlockNewChar(*upgrades->FindCharConfig(static_cast<PlayerCharType>(i + 1)), false);
   Open(true);
