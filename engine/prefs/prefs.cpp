@@ -225,6 +225,8 @@ void Prefs::ReplaceAll(const PrefMap& values) {
 
 bool Prefs::Save() { return Commit(Ready(), Durability::Full); }
 
+bool Prefs::CommitNow() { return Commit(Ready(), Durability::Normal); }
+
 void Prefs::Tick(float realSeconds) {
   State& s = S();
   if (!s.retryDir.empty()) {

@@ -3,6 +3,7 @@
 //
 // Every value lives in memory, with its type; a write is seen by every later read at once.
 // Disk is reached only by commits: Save() commits durably (survives power loss once it returns),
+// CommitNow() commits at once without the sync (survives a killed process),
 // Tick() commits unsaved writes at least every kCommitInterval seconds of real time and
 // Shutdown() commits what is left. Main thread only.
 #include <filesystem>
@@ -50,6 +51,11 @@ class Prefs {
 
   // Commits every unsaved change with a full sync. True when all of it is on disk.
   static bool Save();
+  // Commits every unsaved change now without waiting for storage: the values survive the process
+  // being killed, and a later Save (going to the background, quitting) makes them durable against
+  // power loss. For writes made during play, where a full sync would stall the frame by
+  // milliseconds. True when the store took all of it.
+  static bool CommitNow();
   // Once a frame from the frame loop: commits unsaved changes once they are kCommitInterval old.
   static void Tick(float realSeconds);
   // On quit: commits what is left and closes the store. Later use runs on memory, with a warning.

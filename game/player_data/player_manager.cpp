@@ -16,7 +16,10 @@ void PlayerManager::SetCoins(int value) {
   const int old = Coins();
   if (value == old) return;
   Set(Keys::CoinsAmount, value);
-  engine::Prefs::Save();
+  // Coins and keys change in play (a key picked up, the payout): committed at once so a killed
+  // game keeps them, without the full sync that would stall the frame; going to the background
+  // and quitting make them durable.
+  engine::Prefs::CommitNow();
   OnCoinsChanged.Raise(old, value);
 }
 
@@ -27,7 +30,7 @@ void PlayerManager::SetTotalKeys(int value) {
   if (value == TotalKeys()) return;
   const int clamped = std::clamp(value, 0, GameConstants::kMaxKeys);
   Set(Keys::KeysAmount, clamped);
-  engine::Prefs::Save();
+  engine::Prefs::CommitNow();
   OnKeysCountChanged.Raise(clamped);
 }
 

@@ -220,7 +220,8 @@ void WishManager::SaveDic() {
   for (auto [type, value] : _itemWishing) open[Name(type)] = value;
   Set(Keys::WishProgress, engine::DumpJson(progress));
   Set(Keys::WishIsOpen, engine::DumpJson(open));
-  engine::Prefs::Save();
+  // A won level adds to the wish in its result frame: no full sync there.
+  engine::Prefs::CommitNow();
 }
 
 void WishManager::SaveCurSelectItemIndex(int index) {

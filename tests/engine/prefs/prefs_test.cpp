@@ -273,6 +273,31 @@ TEST_F(PrefsTest, PeriodicCommitsAreNormalAndExplicitSavesAreFull) {
   EXPECT_EQ(std::get<std::int32_t>(spy->stored.at("b")), 2);
 }
 
+// A write in play is committed at once without the sync; the next Save still owes the sync.
+TEST_F(PrefsTest, CommitNowCommitsAtOnceAndLeavesTheSyncToTheNextSave) {
+  auto spy = UseSpy();
+  Prefs::SetInt("KeysAmount", 2);
+  ASSERT_TRUE(Prefs::CommitNow());
+  ASSERT_EQ(spy->commits.size(), 1u);
+  EXPECT_EQ(spy->commits[0].durability, Durability::Normal);
+  EXPECT_FALSE(Prefs::HasUnsavedChanges());
+  EXPECT_EQ(std::get<std::int32_t>(spy->stored.at("KeysAmount")), 2);
+
+  ASSERT_TRUE(Prefs::CommitNow());  // nothing new: no commit
+  EXPECT_EQ(spy->commits.size(), 1u);
+
+  ASSERT_TRUE(Prefs::Save());
+  ASSERT_EQ(spy->commits.size(), 2u);
+  EXPECT_EQ(spy->commits[1].durability, Durability::Full);
+
+  spy->failNext = 1;  // a refused commit keeps the write for the next try
+  Prefs::SetInt("KeysAmount", 3);
+  EXPECT_FALSE(Prefs::CommitNow());
+  EXPECT_TRUE(Prefs::HasUnsavedChanges());
+  ASSERT_TRUE(Prefs::CommitNow());
+  EXPECT_EQ(std::get<std::int32_t>(spy->stored.at("KeysAmount")), 3);
+}
+
 TEST_F(PrefsTest, NoUnsavedWriteWaitsLongerThanTheIntervalOverAnHourOfFrames) {
   auto spy = UseSpy();
   constexpr float kFrame = 1.f / 60.f;
