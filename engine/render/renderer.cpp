@@ -55,6 +55,21 @@ struct DrawItem {
   std::uint32_t order = 0;  // collection order: ties of the transparent sort keep it
 };
 
+// Items [first, first + count) of a sorted list share mesh and material.
+struct Run {
+  std::uint32_t first, count;
+};
+
+// One draw call of a 3D pass: a run of items drawn instanced, or several small runs of one
+// material whose vertices were moved into world space and joined into the frame's merged geometry.
+struct Draw {
+  const Material* material;
+  const Mesh* mesh;  // instanced only
+  std::uint32_t first, count;  // instanced: the items; merged: count is how many objects joined
+  std::uint32_t firstIndex, indexCount;  // merged: a range of the merged geometry's indices
+  bool merged;
+};
+
 struct RenderTarget {
   GLuint tex = 0, fbo = 0;
   int w = 0, h = 0;
@@ -82,6 +97,12 @@ struct State {
   std::map<int, RenderTarget> temps;
   RenderStats stats;
   std::vector<DrawItem> opaque, transparent;
+  std::vector<Run> runs;  // scratch of BuildDraws
+  std::vector<Draw> opaqueDraws, transparentDraws;
+  std::vector<Vertex> mergedVertices;  // this camera's merged small meshes, in world space
+  std::vector<std::uint32_t> mergedIndices;
+  GLuint mergedVao = 0, mergedVbo = 0, mergedIbo = 0;
+  std::size_t mergedVboCap = 0, mergedIboCap = 0;
   std::vector<Camera*> cameras;  // this frame's, in draw order
   std::vector<Instance> instances;
   std::string screenshotPath;
@@ -299,49 +320,177 @@ Program& UseMeshProgram(const Material& m, const FrameUniforms& fu) {
   return p;
 }
 
+// Writes into the bound buffer, which grows (by half again at least) only when `bytes` outgrow it:
+// frames of similar size reuse one store instead of asking the driver for a new one each time.
+void FillBuffer(GLenum target, std::size_t bytes, const void* data, std::size_t& capacity) {
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity + capacity / 2);
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 // The instance data of a camera's opaque and transparent items, in one upload: the transparent
-// ones start at index opaque.size().
+// ones start at index opaque.size(), and the last one is the identity of merged draws.
 void UploadInstances() {
   State& s = S();
   s.instances.clear();
   for (const DrawItem& d : s.opaque) s.instances.push_back({d.model, d.tint});
   for (const DrawItem& d : s.transparent) s.instances.push_back({d.model, d.tint});
-  if (s.instances.empty()) return;
+  s.instances.push_back({glm::mat4(1.f), glm::vec4(1.f)});  // what merged draws are drawn at
   glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
-  const std::size_t bytes = s.instances.size() * sizeof(Instance);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), s.instances.data(), GL_STREAM_DRAW);
-  s.instanceCapacity = bytes;
+  FillBuffer(GL_ARRAY_BUFFER, s.instances.size() * sizeof(Instance), s.instances.data(), s.instanceCapacity);
 }
 
-// Instanced draws of runs that share mesh and material; `first` is the items' first instance.
-void DrawRuns(const std::vector<DrawItem>& items, std::size_t first, const FrameUniforms& fu) {
-  State& s = S();
-  if (items.empty()) return;
-  const Material* current = nullptr;
+void SplitRuns(const std::vector<DrawItem>& items, std::vector<Run>& runs) {
+  runs.clear();
   for (std::size_t i = 0; i < items.size();) {
     std::size_t j = i + 1;
     while (j < items.size() && items[j].mesh == items[i].mesh && items[j].material == items[i].material) ++j;
-    const DrawItem& d = items[i];
+    runs.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j - i)});
+    i = j;
+  }
+}
+
+// Small runs are cheaper to move into world space on the CPU than to draw one by one: a crowd of
+// people in a dozen looks is a few hundred small parts of one material.
+constexpr std::size_t kMergeRunVertices = 2048;
+
+bool Mergeable(const std::vector<DrawItem>& items, const Run& run) {
+  if (!Renderer::mergeSmallMeshes) return false;
+  const DrawItem& d = items[run.first];
+  const Material& m = *d.material;
+  // The gradient reads the mesh's own height, which world space would lose.
+  if (m.Shader() == ShaderKind::Lit && m.HasColor("_TopColor") && m.HasColor("_BottomColor")) return false;
+  if (static_cast<int>(m.Shader()) >= 4) return false;  // not a mesh shader
+  return d.mesh->vertices.size() * run.count <= kMergeRunVertices;
+}
+
+// What the mesh shader does per vertex (the instance's matrix and tint), done here once, so the
+// merged draw runs with an identity instance and looks the same.
+void AppendMerged(const std::vector<DrawItem>& items, const Run& run) {
+  State& s = S();
+  for (std::uint32_t k = run.first; k < run.first + run.count; ++k) {
+    const DrawItem& d = items[k];
+    const auto base = static_cast<std::uint32_t>(s.mergedVertices.size());
+    const glm::mat3 normal(d.model);
+    for (const Vertex& v : d.mesh->vertices)
+      s.mergedVertices.push_back(
+          {glm::vec3(d.model * glm::vec4(v.position, 1.f)), normal * v.normal, v.color * d.tint, v.uv});
+    for (std::uint32_t i : d.mesh->indices) s.mergedIndices.push_back(base + i);
+  }
+}
+
+// anyOrder (opaque): all small runs of a material join, wherever they sit among its big ones.
+// Otherwise (back-to-front lists) only neighbours join, so the drawing order stays as sorted.
+void BuildDraws(const std::vector<DrawItem>& items, bool anyOrder, std::vector<Draw>& draws) {
+  State& s = S();
+  SplitRuns(items, s.runs);
+  draws.clear();
+  const std::vector<Run>& runs = s.runs;
+  auto instanced = [&](const Run& r) {
+    const DrawItem& d = items[r.first];
+    draws.push_back({d.material, d.mesh, r.first, r.count, 0, 0, false});
+  };
+  for (std::size_t i = 0; i < runs.size();) {
+    const Material* mat = items[runs[i].first].material;
+    std::size_t end = i + 1;
+    if (anyOrder) {
+      while (end < runs.size() && items[runs[end].first].material == mat) ++end;
+    } else if (Mergeable(items, runs[i])) {
+      while (end < runs.size() && items[runs[end].first].material == mat && Mergeable(items, runs[end])) ++end;
+    }
+    int small = 0;
+    for (std::size_t k = i; k < end; ++k) small += Mergeable(items, runs[k]) ? 1 : 0;
+    if (small < 2) {
+      for (std::size_t k = i; k < end; ++k) instanced(runs[k]);
+      i = end;
+      continue;
+    }
+    Draw m{mat, nullptr, 0, 0, static_cast<std::uint32_t>(s.mergedIndices.size()), 0, true};
+    for (std::size_t k = i; k < end; ++k) {
+      if (!Mergeable(items, runs[k])) continue;
+      AppendMerged(items, runs[k]);
+      m.count += runs[k].count;
+    }
+    m.indexCount = static_cast<std::uint32_t>(s.mergedIndices.size()) - m.firstIndex;
+    draws.push_back(m);
+    for (std::size_t k = i; k < end; ++k)
+      if (!Mergeable(items, runs[k])) instanced(runs[k]);
+    i = end;
+  }
+}
+
+// The merged geometry into buffers that grow only when a frame needs more.
+void UploadMerged() {
+  State& s = S();
+  if (s.mergedIndices.empty()) return;
+  if (!s.mergedVao) {
+    glGenVertexArrays(1, &s.mergedVao);
+    glGenBuffers(1, &s.mergedVbo);
+    glGenBuffers(1, &s.mergedIbo);
+    glBindVertexArray(s.mergedVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.mergedVbo);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.mergedIbo);
+    for (GLuint i = 4; i <= 8; ++i) {
+      glEnableVertexAttribArray(i);
+      glVertexAttribDivisor(i, 1);
+    }
+    glBindVertexArray(0);
+  }
+  glBindVertexArray(s.mergedVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.mergedVbo);
+  FillBuffer(GL_ARRAY_BUFFER, s.mergedVertices.size() * sizeof(Vertex), s.mergedVertices.data(), s.mergedVboCap);
+  FillBuffer(GL_ELEMENT_ARRAY_BUFFER, s.mergedIndices.size() * sizeof(std::uint32_t), s.mergedIndices.data(),
+             s.mergedIboCap);
+  glBindVertexArray(0);
+}
+
+// Points the instance attributes of the bound VAO at instance `index` of the instance buffer.
+void PointInstances(std::size_t index) {
+  glBindBuffer(GL_ARRAY_BUFFER, S().instanceVbo);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  const std::size_t base = index * sizeof(Instance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+}
+
+// `first` is the items' first instance; `identity` the instance merged draws use.
+void DrawList(const std::vector<Draw>& draws, std::size_t first, std::size_t identity, const FrameUniforms& fu) {
+  State& s = S();
+  const Material* current = nullptr;
+  for (const Draw& d : draws) {
     if (d.material != current) {
       UseMeshProgram(*d.material, fu);
       current = d.material;
     }
-    UploadMesh(*d.mesh);
-    if (!d.mesh->indices.empty()) {
-      glBindVertexArray(d.mesh->Gpu().vao);
-      glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
-      const auto stride = static_cast<GLsizei>(sizeof(Instance));
-      const std::size_t base = (first + i) * sizeof(Instance);
-      for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
-      glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
-      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(j - i));
+    if (d.merged) {
+      glBindVertexArray(s.mergedVao);
+      PointInstances(identity);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(static_cast<std::size_t>(d.firstIndex) * sizeof(std::uint32_t)), 1);
       ++s.stats.drawCalls;
-      s.stats.triangles += static_cast<int>(d.mesh->TriangleCount() * (j - i));
+      s.stats.triangles += static_cast<int>(d.indexCount / 3);
+      continue;
     }
-    i = j;
+    UploadMesh(*d.mesh);
+    if (d.mesh->indices.empty()) continue;
+    glBindVertexArray(d.mesh->Gpu().vao);
+    PointInstances(first + d.first);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(d.count));
+    ++s.stats.drawCalls;
+    s.stats.triangles += static_cast<int>(d.mesh->TriangleCount() * d.count);
   }
   glBindVertexArray(0);
 }
@@ -504,6 +653,10 @@ void Collect(const Camera& cam) {
     if (a.depth != b.depth) return a.depth > b.depth;
     return a.order < b.order;
   });
+  s.mergedVertices.clear();
+  s.mergedIndices.clear();
+  BuildDraws(s.opaque, true, s.opaqueDraws);
+  BuildDraws(s.transparent, false, s.transparentDraws);
 }
 
 void DrawSky(const Camera& cam) {
@@ -703,6 +856,8 @@ void Renderer::Shutdown() {
   s.sceneDepth = 0;
   s.instanceVbo = 0;
   s.instanceCapacity = 0;
+  s.mergedVao = s.mergedVbo = s.mergedIbo = 0;
+  s.mergedVboCap = s.mergedIboCap = 0;
   s.uiVboCap = s.uiIboCap = 0;
   RenderGlobals::Clear();
 }
@@ -732,6 +887,18 @@ void Renderer::BuildFrameForBenchmark() {
     s.instances.clear();
     for (const DrawItem& d : s.opaque) s.instances.push_back({d.model, d.tint});
   }
+}
+
+std::vector<MeshBatch> Renderer::PlanMeshBatches() {
+  State& s = S();
+  std::vector<MeshBatch> out;
+  for (Camera* cam : SortedCameras()) {
+    Collect(*cam);
+    for (const auto* list : {&s.opaqueDraws, &s.transparentDraws})
+      for (const Draw& d : *list)
+        out.push_back({d.mesh, d.material, static_cast<int>(d.count), list == &s.transparentDraws, d.merged});
+  }
+  return out;
 }
 
 void Renderer::RenderFrame() {
@@ -772,9 +939,11 @@ void Renderer::RenderFrame() {
     Collect(*cam);
     const FrameUniforms fu{cam->ViewProjection(), cam->transform()->Position()};
     UploadInstances();
-    DrawRuns(s.opaque, 0, fu);
+    UploadMerged();
+    const std::size_t identity = s.opaque.size() + s.transparent.size();
+    DrawList(s.opaqueDraws, 0, identity, fu);
     for (auto& cb : cam->CommandBuffers(CameraEvent::BeforeTransparent)) RunCommands(*cb);
-    DrawRuns(s.transparent, s.opaque.size(), fu);
+    DrawList(s.transparentDraws, s.opaque.size(), identity, fu);
     DrawLines(fu);
     for (auto& cb : cam->CommandBuffers(CameraEvent::AfterEverything)) RunCommands(*cb);
   }

@@ -6,6 +6,8 @@
 // instanced by (material, mesh), command lists attached before the transparent pass, transparent
 // meshes, particles, trails and 3D text back to front; then the interface (Batch2D) and the F3
 // overlay on top, all into an offscreen target that is copied to the window (and to screenshots).
+// Small meshes of one material are joined into one draw: all of a material's in the opaque pass,
+// neighbours in the back-to-front order of the transparent one.
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
@@ -21,6 +23,19 @@ struct RenderStats {
   int particles = 0;
   int uiElements = 0;
   int cameras = 0;
+};
+
+class Mesh;
+class Material;
+
+// One draw call of the 3D passes: a mesh with a material at `instances` transforms, or (merged)
+// the small meshes of `instances` objects sharing the material, joined in world space.
+struct MeshBatch {
+  const Mesh* mesh;  // none when merged
+  const Material* material;
+  int instances;
+  bool transparent;
+  bool merged;
 };
 
 class Renderer {
@@ -43,6 +58,13 @@ class Renderer {
   // The CPU half alone (collect, sort, build instance data), for the benchmark.
   static void BuildFrameForBenchmark();
   static const RenderStats& Stats();
+  // The 3D draws every camera would make now, in order, without touching GL (so headless too):
+  // what tests count batches with.
+  static std::vector<MeshBatch> PlanMeshBatches();
+
+  // Small meshes of one material are moved into world space and drawn as one; off, every
+  // (mesh, material) run is its own draw (for tests that compare the two).
+  static inline bool mergeSmallMeshes = true;
 
   // F3 overlay: fps, frame time, draw calls, particles, plus whatever extra lines returns.
   static inline bool showStats = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -166,6 +168,75 @@ TEST_F(RenderTest, ThousandsOfRenderersBatchIntoFewDrawCalls) {
   EXPECT_EQ(Renderer::Stats().meshRenderers, 2000);
   EXPECT_EQ(Renderer::Stats().culled, 50);
   EXPECT_LE(Renderer::Stats().drawCalls, 6) << "sky + 4 (mesh, material) runs";
+}
+
+// A crowd of small parts, turned, stretched and tinted one by one, and panes of one glass
+// overlapping back to front: joined into world space they must draw the picture they drew apart.
+TEST_F(RenderTest, MergedSmallMeshesDrawTheSamePictureInFewerCalls) {
+  MakeCamera(30.f);
+  RenderSettings::Current().fog = true;
+  RenderSettings::Current().fogColor = {0.8f, 0.8f, 0.9f, 1};
+  RenderSettings::Current().fogStartDistance = 4.f;
+  RenderSettings::Current().fogEndDistance = 12.f;
+  auto solid = std::make_shared<Material>(ShaderKind::Lit, "Solid");
+  const MeshPtr parts[] = {meshes::Box({0.4f, 0.3f, 0.2f}), meshes::Sphere(0.2f, 10, 8),
+                           meshes::Capsule(0.1f, 0.5f, 8, 2), meshes::Cone(0.2f, 0.4f, 8),
+                           meshes::RoundedBox({0.3f, 0.3f, 0.3f}, 0.05f, 2)};
+  std::vector<MeshRenderer*> drawn;
+  for (int i = 0; i < 40; ++i) {
+    const float fi = static_cast<float>(i);
+    auto* r = GameObject::Create("Part")->AddComponent<MeshRenderer>(parts[i % 5], solid);
+    r->transform()->SetPosition({std::fmod(fi * 0.37f, 3.f) - 1.5f, std::fmod(fi * 0.23f, 2.f), std::fmod(fi * 0.61f, 4.f)});
+    r->transform()->SetRotation(QuatFromEuler({fi * 37.f, fi * 53.f, fi * 11.f}));
+    r->transform()->SetLocalScale({0.6f + static_cast<float>(i % 3) * 0.4f, 1.f, 0.7f + static_cast<float>(i % 2) * 0.6f});
+    r->PropertyBlock().SetColor("_Color", {0.3f + 0.1f * static_cast<float>(i % 7), 0.9f - 0.1f * static_cast<float>(i % 5), 0.5f, 1});
+    drawn.push_back(r);
+  }
+  // Too big to join: drawn on its own, under the crowd.
+  MeshPtr floor = meshes::Plane(8, 8, 60);
+  ASSERT_GT(floor->vertices.size(), 2048u);
+  drawn.push_back(GameObject::Create("Floor")->AddComponent<MeshRenderer>(floor, solid));
+  auto glass = MakeTransparent(std::make_shared<Material>(ShaderKind::Lit, "Glass"));
+  const glm::vec4 tints[] = {{1, 0, 0, 0.5f}, {0, 1, 0, 0.5f}, {0, 0, 1, 0.5f}};
+  for (int i = 0; i < 3; ++i) {
+    auto* r = GameObject::Create("Pane")->AddComponent<MeshRenderer>(meshes::Box({1.2f, 1.2f, 0.05f}), glass);
+    r->transform()->SetPosition({0.3f * static_cast<float>(i) - 0.3f, 1.f, -1.f - static_cast<float>(i)});
+    r->PropertyBlock().SetColor("_Color", tints[i]);
+    drawn.push_back(r);
+  }
+
+  Renderer::mergeSmallMeshes = false;
+  Render();
+  const std::vector<unsigned char> apart = pixels_;
+  const int apartCalls = Renderer::Stats().drawCalls;
+  Renderer::mergeSmallMeshes = true;
+  Render();
+  const int mergedCalls = Renderer::Stats().drawCalls;
+  for (MeshRenderer* r : drawn) r->visible = false;
+  Render();
+  const std::vector<unsigned char> empty = pixels_;
+  for (MeshRenderer* r : drawn) r->visible = true;
+  Render();  // merged again, for the comparison below
+  RenderSettings::Current() = RenderSettings{};
+  ASSERT_EQ(apart.size(), pixels_.size());
+
+  int covered = 0, differ = 0, worst = 0;
+  for (std::size_t i = 0; i + 3 < pixels_.size(); i += 4) {
+    int d = 0, e = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+      d = std::max(d, std::abs(apart[i + c] - pixels_[i + c]));
+      e = std::max(e, std::abs(apart[i + c] - empty[i + c]));
+    }
+    covered += e > 8 ? 1 : 0;
+    differ += d > 3 ? 1 : 0;
+    worst = std::max(worst, d);
+  }
+  const int total = static_cast<int>(pixels_.size() / 4);
+  EXPECT_GT(covered, total / 3) << "the scene covers much of the view";
+  // Rounding may move an edge pixel; a wrong matrix, normal, tint or order changes whole areas.
+  EXPECT_LE(differ, total / 500) << "worst channel difference " << worst;
+  EXPECT_EQ(apartCalls, 1 + 5 + 1 + 3) << "sky, five parts, the floor, three panes";
+  EXPECT_EQ(mergedCalls, 1 + 1 + 1 + 1) << "sky, the joined parts, the floor, the joined panes";
 }
 
 TEST_F(RenderTest, CommandListBlursTheSceneIntoAGlobalTexture) {
