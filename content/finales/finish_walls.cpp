@@ -21,6 +21,7 @@
 #include "game/character/trigger_listeners.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_placer.h"
+#include "game/level/level_manager.h"
 #include "game/obstacles/particles_pool_object.h"
 
 namespace content {
@@ -112,10 +113,11 @@ struct WallMeshes {
   MeshPtr solid;
   std::shared_ptr<const std::vector<game::FinishWallBrickSlot>> bricks;
 };
-const WallMeshes& MeshesOf(const BrickPalette& palette) {
+// build: false only asks whether they are built yet (null if not).
+const WallMeshes* MeshesOf(const BrickPalette& palette, bool build) {
   static std::array<WallMeshes, std::size(kPalettes)> cache;
   WallMeshes& m = cache[static_cast<std::size_t>(&palette - kPalettes)];
-  if (m.solid) return m;
+  if (m.solid || !build) return m.solid ? &m : nullptr;
   for (int s = 0; s < 3; ++s) {
     m.full[s] = BrickMesh(kBrick.x, palette.bricks[s]);
     m.half[s] = BrickMesh(kBrick.x * 0.5f, palette.bricks[s]);
@@ -131,8 +133,9 @@ const WallMeshes& MeshesOf(const BrickPalette& palette) {
   }
   m.solid->MarkChanged();
   m.bricks = std::move(bricks);
-  return m;
+  return &m;
 }
+const WallMeshes& MeshesOf(const BrickPalette& palette) { return *MeshesOf(palette, true); }
 
 // The bricks themselves are laid by the wall over the frames after it is copied.
 void BuildBricks(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall, const BrickPalette& palette) {
@@ -167,9 +170,10 @@ void BuildBoard(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall) {
   wall.wallPlane = engine::ObjectRef<GameObject>(board);
 }
 
-MeshPtr DoorMesh() {
+// build: false only asks whether it is built yet (null if not).
+MeshPtr DoorMesh(bool build = true) {
   static MeshPtr shared;
-  if (shared) return shared;
+  if (shared || !build) return shared;
   auto mesh = std::make_shared<engine::Mesh>("FinishBlockDoor");
   const Color steel(0.55f, 0.60f, 0.66f, 1.f), dark(0.28f, 0.31f, 0.36f, 1.f), leaf(0.68f, 0.72f, 0.78f, 1.f);
   const Color yellow(0.98f, 0.80f, 0.15f, 1.f), black(0.1f, 0.1f, 0.12f, 1.f);
@@ -261,6 +265,30 @@ std::vector<engine::Prefab> FinishWallTemplates() {
   std::vector<engine::Prefab> v;
   for (const BrickPalette& p : kPalettes) v.emplace_back(p.name, [&p](GameObject& root) { BuildFinishWall(root, p); });
   return v;
+}
+
+bool WarmFinishWallMeshes() {
+  for (const BrickPalette& p : kPalettes)
+    if (!MeshesOf(p, false)) {
+      MeshesOf(p);
+      return true;
+    }
+  if (!DoorMesh(false)) {
+    DoorMesh();
+    return true;
+  }
+  return false;
+}
+
+void FinishWallWarmup::Start() { StartRoutine(Warm()); }
+
+engine::Routine FinishWallWarmup::Warm() {
+  // The load's own frames are the heavy ones: start once the level stands.
+  co_await engine::Until([] {
+    const game::LevelManager* lm = game::LevelManager::Instance();
+    return !lm || lm->IsGeneratorReady();
+  });
+  while (WarmFinishWallMeshes()) co_await engine::NextFrame();
 }
 
 void InstallFinishWallFurnisher() {
