@@ -19,9 +19,9 @@
 #include "engine/scene/transform.h"
 #include "game/finales/obstacle_brick_wall_finish.h"
 #include "game/character/trigger_listeners.h"
+#include "game/level/level_manager.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_placer.h"
-#include "game/level/level_manager.h"
 #include "game/obstacles/particles_pool_object.h"
 
 namespace content {
