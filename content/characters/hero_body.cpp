@@ -280,6 +280,36 @@ HeroSkin BuildHeroSkin(GameObject& body, const HeroLook& look, bool underHat) {
   return b.Take();
 }
 
+HeroSkin SharedHeroSkin(GameObject& body, const HeroLook& look, bool underHat) {
+  struct Kept {
+    HeroLook look;
+    bool underHat = false;
+    HeroSkin skin;
+    std::vector<std::string> bonePaths;  // under the body, in the order the weights index them
+  };
+  static std::vector<Kept> kept;
+  auto it = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.underHat == underHat && k.look == look; });
+  if (it == kept.end()) {
+    Kept k{look, underHat, BuildHeroSkin(body, look, underHat), {}};
+    for (GameObject* bone : k.skin.bones) {
+      std::string path;
+      for (GameObject* g = bone; g && g != &body; g = g->Parent()) path = path.empty() ? g->Name() : g->Name() + "/" + path;
+      k.bonePaths.push_back(std::move(path));
+    }
+    HeroSkin built = k.skin;
+    kept.push_back(std::move(k));
+    return built;
+  }
+  HeroSkin skin;
+  skin.mesh = it->skin.mesh;
+  skin.weights = it->skin.weights;
+  skin.muscleDeltas = it->skin.muscleDeltas;
+  skin.bones.reserve(it->bonePaths.size());
+  // A bone the cached rig had but this one lacks comes back null, and the binding says so.
+  for (const std::string& path : it->bonePaths) skin.bones.push_back(path.empty() ? &body : body.Find(path));
+  return skin;
+}
+
 engine::SkinnedMeshRenderer* AddHeroSkinRenderer(GameObject& parent, GameObject& body, const std::string& name,
                                                  HeroSkin skin) {
   GameObject* holder = GameObject::Create(name, &parent);

@@ -39,6 +39,10 @@ std::vector<MuscleBone> AddHeroMuscleBones(engine::GameObject& body, const HeroL
 // (a band at the back) instead of the look's own hair.
 HeroSkin BuildHeroSkin(engine::GameObject& body, const HeroLook& look, bool underHat);
 
+// As BuildHeroSkin on a freshly built rig, but the mesh is built once per look and shared by
+// every hero of it: a level load then costs no body mesh. The bones are those of `body`.
+HeroSkin SharedHeroSkin(engine::GameObject& body, const HeroLook& look, bool underHat);
+
 // A skinned renderer named `name` under `parent` carrying `skin`, bound to the rig of `body`,
 // with the muscle shape added. Null (after an error from the renderer) if the binding failed.
 engine::SkinnedMeshRenderer* AddHeroSkinRenderer(engine::GameObject& parent, engine::GameObject& body,

@@ -79,8 +79,8 @@ void BuildHero(GameObject& root, const HeroLook& look) {
     scaler->finishScales = m.finishScales;
   }
   GameObject* skin = GameObject::Create(hero_paths::kSkinName, body);
-  auto* bare = AddHeroSkinRenderer(*skin, *body, hero_paths::kBareName, BuildHeroSkin(*body, look, false));
-  auto* hatted = AddHeroSkinRenderer(*skin, *body, hero_paths::kHattedName, BuildHeroSkin(*body, look, true));
+  auto* bare = AddHeroSkinRenderer(*skin, *body, hero_paths::kBareName, SharedHeroSkin(*body, look, false));
+  auto* hatted = AddHeroSkinRenderer(*skin, *body, hero_paths::kHattedName, SharedHeroSkin(*body, look, true));
   for (engine::SkinnedMeshRenderer* r : {bare, hatted})
     if (r) hero->_blendRenderers.push_back(r);
   if (hatted) hatted->gameObject()->SetActive(false);

@@ -32,6 +32,8 @@ struct HeroLook {
   Outfit outfit = Outfit::Tee;
   Build build = Build::Standard;
   bool useHeels = false;
+
+  bool operator==(const HeroLook&) const = default;
 };
 
 // Object paths inside a built hero, for tests and tools.

@@ -19,6 +19,7 @@
 #include "engine/scene/transform.h"
 #include "game/finales/obstacle_brick_wall_finish.h"
 #include "game/character/trigger_listeners.h"
+#include "game/level/level_manager.h"
 #include "game/obstacles/brick.h"
 #include "game/obstacles/obstacle_placer.h"
 #include "game/obstacles/particles_pool_object.h"
@@ -105,16 +106,18 @@ MeshPtr BrickMesh(float width, Color color) {
   return engine::meshes::RoundedBox({width - kMortarGap, kBrick.y - kMortarGap, kBrick.z}, 0.05f, 1, color);
 }
 
-// Every wall of a palette looks the same, so its brick meshes and the merged standing wall are
-// built once and shared by all of them.
+// Every wall of a palette looks the same, so its brick meshes, the slots its bricks are laid in
+// and the merged standing wall are built once and shared by all of them.
 struct WallMeshes {
   std::array<MeshPtr, 3> full, half;
   MeshPtr solid;
+  std::shared_ptr<const std::vector<game::FinishWallBrickSlot>> bricks;
 };
-const WallMeshes& MeshesOf(const BrickPalette& palette) {
+// build: false only asks whether they are built yet (null if not).
+const WallMeshes* MeshesOf(const BrickPalette& palette, bool build) {
   static std::array<WallMeshes, std::size(kPalettes)> cache;
   WallMeshes& m = cache[static_cast<std::size_t>(&palette - kPalettes)];
-  if (m.solid) return m;
+  if (m.solid || !build) return m.solid ? &m : nullptr;
   for (int s = 0; s < 3; ++s) {
     m.full[s] = BrickMesh(kBrick.x, palette.bricks[s]);
     m.half[s] = BrickMesh(kBrick.x * 0.5f, palette.bricks[s]);
@@ -122,34 +125,24 @@ const WallMeshes& MeshesOf(const BrickPalette& palette) {
   m.solid = std::make_shared<engine::Mesh>("FinishWallSolid");
   engine::meshes::Append(*m.solid, *engine::meshes::Box({kFinishWallWidth - 0.04f, kFinishWallHeight - 0.04f, kBrick.z * 0.8f}, palette.mortar),
                          glm::translate(glm::mat4(1.f), {0.f, kFinishWallHeight * 0.5f, 0.f}));
-  for (const BrickSlot& slot : BrickSlots())
-    engine::meshes::Append(*m.solid, *(slot.width < kBrick.x ? m.half[slot.shade] : m.full[slot.shade]),
-                           glm::translate(glm::mat4(1.f), slot.centre));
+  auto bricks = std::make_shared<std::vector<game::FinishWallBrickSlot>>();
+  for (const BrickSlot& slot : BrickSlots()) {
+    const MeshPtr& mesh = slot.width < kBrick.x ? m.half[slot.shade] : m.full[slot.shade];
+    engine::meshes::Append(*m.solid, *mesh, glm::translate(glm::mat4(1.f), slot.centre));
+    bricks->push_back({slot.centre, glm::vec3(slot.width - kMortarGap, kBrick.y - kMortarGap, kBrick.z), mesh});
+  }
   m.solid->MarkChanged();
-  return m;
+  m.bricks = std::move(bricks);
+  return &m;
 }
+const WallMeshes& MeshesOf(const BrickPalette& palette) { return *MeshesOf(palette, true); }
 
+// The bricks themselves are laid by the wall over the frames after it is copied.
 void BuildBricks(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall, const BrickPalette& palette) {
-  const int levelStuff = engine::Layers::NameToLayer("LevelStuff");
-  const auto slots = BrickSlots();
   const WallMeshes& meshes = MeshesOf(palette);
   GameObject* bricksRoot = GameObject::Create("Bricks", &wallRoot);
-  int n = 0;
-  for (const BrickSlot& slot : slots) {
-    const MeshPtr& mesh = slot.width < kBrick.x ? meshes.half[slot.shade] : meshes.full[slot.shade];
-    GameObject* brick = GameObject::Create("Brick" + std::to_string(n++), bricksRoot);
-    brick->SetLayer(levelStuff);
-    brick->transform()->SetLocalPosition(slot.centre);
-    brick->AddComponent<engine::MeshRenderer>(mesh);
-    brick->AddComponent<engine::BoxCollider>(glm::vec3(slot.width - kMortarGap, kBrick.y - kMortarGap, kBrick.z));
-    auto* body = brick->AddComponent<engine::Rigidbody>();
-    // Kinematic until the hero bursts them: a loose wall keeps its shape while it is shown.
-    body->SetIsKinematic(true);
-    body->SetUseGravity(false);
-    body->SetMass(0.6f);
-    body->SetCollisionDetection(engine::CollisionDetectionMode::Continuous);
-    wall._allBricks.emplace_back(brick->AddComponent<game::Brick>());
-  }
+  wall.brickSlots = meshes.bricks;
+  wall.brickLayer = engine::Layers::NameToLayer("LevelStuff");
   GameObject* fullWall = GameObject::Create("FullWall", &wallRoot);
   fullWall->AddComponent<engine::MeshRenderer>(meshes.solid);
   wall.fullWall = engine::ObjectRef<GameObject>(fullWall);
@@ -177,7 +170,10 @@ void BuildBoard(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall) {
   wall.wallPlane = engine::ObjectRef<GameObject>(board);
 }
 
-void BuildDoor(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall) {
+// build: false only asks whether it is built yet (null if not).
+MeshPtr DoorMesh(bool build = true) {
+  static MeshPtr shared;
+  if (shared || !build) return shared;
   auto mesh = std::make_shared<engine::Mesh>("FinishBlockDoor");
   const Color steel(0.55f, 0.60f, 0.66f, 1.f), dark(0.28f, 0.31f, 0.36f, 1.f), leaf(0.68f, 0.72f, 0.78f, 1.f);
   const Color yellow(0.98f, 0.80f, 0.15f, 1.f), black(0.1f, 0.1f, 0.12f, 1.f);
@@ -196,8 +192,14 @@ void BuildDoor(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall) {
     for (float y : {0.6f, 2.4f, 4.0f})
       engine::meshes::Append(*mesh, *engine::meshes::Sphere(0.09f, 8, 6, dark), at({x, y, -d * 0.5f - 0.02f}));
   mesh->MarkChanged();
+  shared = mesh;
+  return shared;
+}
+
+// Every closed door looks the same: one mesh for all of them.
+void BuildDoor(GameObject& wallRoot, game::ObstacleBrickWallFinish& wall) {
   GameObject* door = GameObject::Create("BlockDoor", &wallRoot);
-  door->AddComponent<engine::MeshRenderer>(mesh);
+  door->AddComponent<engine::MeshRenderer>(DoorMesh());
   door->SetActive(false);
   wall.blockDoor = engine::ObjectRef<GameObject>(door);
 }
@@ -263,6 +265,30 @@ std::vector<engine::Prefab> FinishWallTemplates() {
   std::vector<engine::Prefab> v;
   for (const BrickPalette& p : kPalettes) v.emplace_back(p.name, [&p](GameObject& root) { BuildFinishWall(root, p); });
   return v;
+}
+
+bool WarmFinishWallMeshes() {
+  for (const BrickPalette& p : kPalettes)
+    if (!MeshesOf(p, false)) {
+      MeshesOf(p);
+      return true;
+    }
+  if (!DoorMesh(false)) {
+    DoorMesh();
+    return true;
+  }
+  return false;
+}
+
+void FinishWallWarmup::Start() { StartRoutine(Warm()); }
+
+engine::Routine FinishWallWarmup::Warm() {
+  // The load's own frames are the heavy ones: start once the level stands.
+  co_await engine::Until([] {
+    const game::LevelManager* lm = game::LevelManager::Instance();
+    return !lm || lm->IsGeneratorReady();
+  });
+  while (WarmFinishWallMeshes()) co_await engine::NextFrame();
 }
 
 void InstallFinishWallFurnisher() {

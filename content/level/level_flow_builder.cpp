@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/effects/rage_fx.h"
+#include "content/finales/finish_walls.h"
 #include "content/level/level_templates.h"
 #include "engine/app/script.h"
 #include "engine/core/log.h"
@@ -170,6 +171,7 @@ void BuildLevelFlow(engine::GameObject& mainRoot) {
                            game::FlowType::Flow5, game::FlowType::Flow6, game::FlowType::Flow7, game::FlowType::Test})
     lm->_generatorData.push_back({f, MakeGeneratorPrefab(f)});
   lm->_worldDataFlow = LoadWorldTable();
+  lmObject->AddComponent<FinishWallWarmup>();
 
   engine::GameObject* rig = engine::GameObject::Create("GameCamera", &mainRoot);
   auto* cam = rig->AddComponent<game::GameCameraController>();

@@ -1,5 +1,6 @@
 #include "game/finales/obstacle_brick_wall_finish.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -13,6 +14,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "engine/tween/tween.h"
 #include "game/character/player_controller.h"
 #include "game/core/run_context.h"
@@ -44,6 +46,19 @@ glm::vec3 SafeNormalize(const glm::vec3& v) {
   return len > 1e-6f ? v / len : glm::vec3(0.f);
 }
 
+// What is left of this frame's bricks, shared by every wall being laid.
+int TakeBrickBudget(int wanted) {
+  static std::int64_t frame = -1;
+  static int left = 0;
+  if (frame != engine::Time::FrameCount()) {
+    frame = engine::Time::FrameCount();
+    left = ObstacleBrickWallFinish::kBricksPerFrame;
+  }
+  const int n = std::min(wanted, left);
+  left -= n;
+  return n;
+}
+
 PlayerController* Hero() {
   RunContext* run = RunContext::Current();
   PlayerController* pc = run ? run->player : nullptr;
@@ -67,6 +82,47 @@ void ObstacleBrickWallFinish::OnEnable() {
   stateSub_ = LevelData::OnLevelStateChanged.Subscribe(this, &ObstacleBrickWallFinish::OnLevelStateChanged);
   indexSub_ = LevelData::OnFinishWallsUpdateIndex.Subscribe(this, &ObstacleBrickWallFinish::OnFinishWallsUpdateIndex);
   passedSub_ = OnFinishWallPassed.Subscribe(this, &ObstacleBrickWallFinish::OnWallPassed);
+}
+
+void ObstacleBrickWallFinish::Start() {
+  if (!BricksLaid()) StartRoutine(LayBricksOverFrames());
+}
+
+engine::Routine ObstacleBrickWallFinish::LayBricksOverFrames() {
+  while (!BricksLaid()) {
+    co_await engine::NextFrame();
+    // A closed door never shows its bricks; if it is ever opened it lays them all at once.
+    if (isBlockedDOor) co_return;
+    LayBricks(TakeBrickBudget(kBricksPerFrame));
+  }
+}
+
+bool ObstacleBrickWallFinish::LayBricks(int count) {
+  engine::GameObject* root = bricksRoot.Get();
+  if (!brickSlots || !root) return true;
+  const std::vector<FinishWallBrickSlot>& slots = *brickSlots;
+  engine::World& world = engine::World::Instance();
+  // Under the inactive root nothing wakes: each body is made when the wall turns loose, in slot
+  // order, exactly as if the bricks had been there from the start.
+  world.BeginBuild();
+  for (; count > 0 && _allBricks.size() < slots.size(); --count) {
+    const std::size_t n = _allBricks.size();
+    const FinishWallBrickSlot& slot = slots[n];
+    engine::GameObject* brick = engine::GameObject::Create("Brick" + std::to_string(n), root);
+    brick->SetLayer(brickLayer);
+    brick->transform()->SetLocalPosition(slot.centre);
+    brick->AddComponent<engine::MeshRenderer>(slot.mesh);
+    brick->AddComponent<engine::BoxCollider>(slot.size);
+    auto* body = brick->AddComponent<engine::Rigidbody>();
+    // Kinematic until the hero bursts them: a loose wall keeps its shape while it is shown.
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    body->SetMass(0.6f);
+    body->SetCollisionDetection(engine::CollisionDetectionMode::Continuous);
+    _allBricks.emplace_back(brick->AddComponent<Brick>());
+  }
+  world.EndBuild();
+  return BricksLaid();
 }
 
 void ObstacleBrickWallFinish::OnDisable() {
@@ -104,6 +160,7 @@ void ObstacleBrickWallFinish::OnWallPassed(int index) {
 void ObstacleBrickWallFinish::SetIsWallActivated(bool value) {
   if (value == isWallActivated) return;
   isWallActivated = value;
+  if (value) LayAllBricks();
   if (auto* b = bricksRoot.Get()) b->SetActive(value);
   if (auto* w = fullWall.Get()) w->SetActive(!value);
 }
@@ -254,6 +311,7 @@ void ObstacleBrickWallFinish::DropOtherBricks() {
 }
 
 void ObstacleBrickWallFinish::OnLastWallHit() {
+  LayAllBricks();
   for (const auto& ref : _allBricks) {
     Brick* brick = ref.Get();
     if (!brick || brick->IsDroped()) continue;

@@ -1,12 +1,14 @@
 #pragma once
 // One wall of the finish row: a board with the coin multiplier the hero earns by getting this far,
 // bricks that burst as it pushes through, or a closed door beyond the bought x-up level.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/event.h"
+#include "engine/render/mesh.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
@@ -23,10 +25,22 @@ namespace game {
 
 class Brick;
 
+// One brick as the template lays it: its centre in the wall, its box and its look.
+struct FinishWallBrickSlot {
+  glm::vec3 centre{0.f};
+  glm::vec3 size{1.f};
+  engine::MeshPtr mesh;
+};
+
 class ObstacleBrickWallFinish : public ObstacleBase, public FinishWallHook {
  public:
   // Template data.
+  // Filled as the bricks are laid: in slot order, every one of them before the wall turns loose.
   std::vector<engine::ObjectRef<Brick>> _allBricks;
+  // Shared by every wall of a palette; laid under bricksRoot a few a frame, so copying a row of
+  // walls costs no more than their solid faces.
+  std::shared_ptr<const std::vector<FinishWallBrickSlot>> brickSlots;
+  int brickLayer = 0;
   engine::ObjectRef<engine::GameObject> wallPlane;  // the board behind the text
   engine::ObjectRef<engine::TextMesh> planeText;
   engine::ObjectRef<engine::GameObject> fullWall;
@@ -47,6 +61,7 @@ class ObstacleBrickWallFinish : public ObstacleBase, public FinishWallHook {
   void SetIsWallActivated(bool value);
 
   void OnEnable() override;   // joins the level's state and index events
+  void Start() override;      // starts laying the bricks, a few a frame
   void OnDisable() override;  // leaves them
   void Update() override;     // turns loose once the hero is near
 
@@ -59,6 +74,11 @@ class ObstacleBrickWallFinish : public ObstacleBase, public FinishWallHook {
   void DropOtherBricks();
   // The level finished at us: what still stands falls forward.
   void OnLastWallHit() override;
+
+  // Lays up to `count` more bricks; true once every slot has its brick.
+  bool LayBricks(int count);
+  void LayAllBricks() { LayBricks(static_cast<int>(brickSlots ? brickSlots->size() : 0)); }
+  bool BricksLaid() const { return !brickSlots || _allBricks.size() >= brickSlots->size(); }
 
   // "X" and the multiplier with one decimal, halves rounded away from zero: X2.0, X1.5.
   static std::string BoardText(float multiplier);
@@ -74,6 +94,9 @@ class ObstacleBrickWallFinish : public ObstacleBase, public FinishWallHook {
   static constexpr float kActivateDistance = 30.f;
   static constexpr float kBurstRadius = 2.f;
   static constexpr float kBurstAhead = 4.f;
+  // Bricks laid a frame by all walls together: a row of fifteen open walls is laid in under a
+  // second, long before the hero gets near it.
+  static constexpr int kBricksPerFrame = 24;
 
  private:
   void Block();
@@ -83,6 +106,7 @@ class ObstacleBrickWallFinish : public ObstacleBase, public FinishWallHook {
   void NameAsCameraTarget();
   void OnWallPassed(int index);
   engine::Routine LastPunchBeat();
+  engine::Routine LayBricksOverFrames();
   // Back to normal speed, unless someone else (a pause) took the clock meanwhile.
   void EndLastPunchBeat();
 

@@ -120,6 +120,38 @@ TEST_F(HeroTest, OneSkinnedBodyFollowsTheClipsAndTheHatSwapsTheHair) {
   EXPECT_GT(moved, 0.05f) << "the run clip swings the limbs of the drawn body";
 }
 
+// Heroes of one look share the body mesh built for the first of them, yet each rides its own
+// bones; another look gets a mesh of its own.
+TEST_F(HeroTest, HeroesOfALookShareOneBodyMeshAndRideTheirOwnBones) {
+  const HeroLook& look = HeroLooks().front();
+  const engine::Prefab tpl = MakeHeroTemplate(look);
+  auto* first = engine::Instantiate<game::PlayersCharacter>(tpl, nullptr);
+  auto* second = engine::Instantiate<game::PlayersCharacter>(tpl, nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  Frames(1);
+  ASSERT_TRUE(Bare(*first)->Bound());
+  ASSERT_TRUE(Bare(*second)->Bound());
+  EXPECT_EQ(Bare(*first)->GetMesh(), Bare(*second)->GetMesh());
+
+  GameObject* head = BodyBone(*second, bones::kHead);
+  ASSERT_NE(head, nullptr);
+  const std::vector<std::size_t> riders = Riders(*second, *head);
+  EXPECT_FALSE(riders.empty()) << "the second hero's head carries its own vertices";
+  const std::vector<engine::Vertex> firstBefore = Bare(*first)->RenderMesh()->vertices;
+  head->GetTransform().SetLocalPosition(head->GetTransform().LocalPosition() + glm::vec3(0.f, 0.f, 100.f));
+  const auto& firstAfter = Bare(*first)->RenderMesh()->vertices;
+  for (std::size_t i : riders) ASSERT_EQ(firstAfter[i].position, firstBefore[i].position) << "vertex " << i;
+
+  HeroLook other = look;
+  other.playerChar = "Player_Test_Other";
+  other.beard = !look.beard;
+  auto* third = engine::Instantiate<game::PlayersCharacter>(MakeHeroTemplate(other), nullptr);
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(Bare(*third)->GetMesh(), Bare(*first)->GetMesh());
+  EXPECT_NE(Bare(*third)->GetMesh()->vertices.size(), Bare(*first)->GetMesh()->vertices.size());
+}
+
 // The body upgrade pops the drawn body for a moment; the collider, the gameplay scales and the
 // hat's seat on the head are kept.
 TEST_F(HeroTest, BuyingTheBodyUpgradePopsOnlyTheVisual) {

@@ -237,6 +237,7 @@ TEST_F(FinishWallTest, AHitLoosensEveryBrickOnceAndThrowsTheNearOnesUp) {
   EXPECT_GT(thrown, 3);
   EXPECT_LT(thrown, static_cast<int>(wall->_allBricks.size()) / 2);
   // The next wall is untouched.
+  walls[1]->LayAllBricks();
   EXPECT_FALSE(walls[1]->_allBricks[0]->IsDroped());
 
   // Once only.
@@ -244,6 +245,78 @@ TEST_F(FinishWallTest, AHitLoosensEveryBrickOnceAndThrowsTheNearOnesUp) {
   wall->InteractWithObstacle();
   EXPECT_EQ(level->maxWallLeft, left);
   EXPECT_EQ(Traced("finish_wall_hit").size(), 1u);
+}
+
+// Copying a row costs only the solid faces: the bricks follow a few a frame for the whole row,
+// in the template's slots, and a wall the hero reaches first lays the rest at once.
+TEST_F(FinishWallTest, BricksAreLaidAFewAFrameAndAllBeforeTheWallTurnsLoose) {
+  SetLevels(5, 4);
+  SpawnWalls(5);
+  for (const auto* w : walls) {
+    ASSERT_NE(w->brickSlots, nullptr);
+    EXPECT_TRUE(w->_allBricks.empty());
+  }
+  const std::size_t perWall = walls[0]->brickSlots->size();
+  // Reached before its turn came: the whole wall at once, and it shows.
+  walls[3]->SetIsWallActivated(true);
+  EXPECT_EQ(walls[3]->_allBricks.size(), perWall);
+  EXPECT_TRUE(walls[3]->bricksRoot->ActiveSelf());
+
+  std::size_t laid = perWall;
+  for (int frame = 0; frame < 40; ++frame) {
+    Frames(1);
+    std::size_t now = 0;
+    for (const auto* w : walls) now += w->_allBricks.size();
+    EXPECT_LE(now - laid, static_cast<std::size_t>(ObstacleBrickWallFinish::kBricksPerFrame)) << "frame " << frame;
+    laid = now;
+  }
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const ObstacleBrickWallFinish* w = walls[i];
+    // Closed doors never show bricks, so they lay none.
+    ASSERT_EQ(w->isBlockedDOor, i == 4);
+    ASSERT_EQ(w->_allBricks.size(), w->isBlockedDOor ? 0u : perWall);
+    if (i != 3 && !w->isBlockedDOor) {
+      EXPECT_FALSE(w->bricksRoot->ActiveSelf());
+      EXPECT_TRUE(w->fullWall->ActiveSelf());
+    }
+    for (std::size_t b = 0; b < w->_allBricks.size(); ++b) {
+      const Brick* brick = w->_allBricks[b].Get();
+      ASSERT_NE(brick, nullptr);
+      EXPECT_EQ(brick->gameObject()->Parent(), w->bricksRoot.Get());
+      EXPECT_EQ(brick->transform()->LocalPosition(), (*w->brickSlots)[b].centre);
+      EXPECT_EQ(brick->gameObject()->Layer(), engine::Layers::NameToLayer("LevelStuff"));
+    }
+  }
+}
+
+// Bodies are made when a wall turns loose, never when its bricks are laid, so a wall laid long
+// before the hit and one laid at the hit fly apart exactly alike.
+TEST_F(FinishWallTest, ABurstThrowsBricksAlikeWhetherTheyWereLaidEarlyOrAtTheHit) {
+  SetLevels(10, 10);
+  SpawnWalls(1);
+  Frames(10);
+  ASSERT_TRUE(walls[0]->BricksLaid());
+  SpawnWalls(1);
+  ASSERT_TRUE(walls[1]->_allBricks.empty());
+  CrossFinishLine(1.f);
+  walls[0]->InteractWithObstacle();
+  walls[1]->InteractWithObstacle();
+  Frames(5);
+  ASSERT_EQ(walls[0]->_allBricks.size(), walls[1]->_allBricks.size());
+  const glm::vec3 apart = walls[1]->transform()->Position() - walls[0]->transform()->Position();
+  int flying = 0;
+  for (std::size_t b = 0; b < walls[0]->_allBricks.size(); ++b) {
+    SCOPED_TRACE(b);
+    Brick* early = walls[0]->_allBricks[b].Get();
+    Brick* atHit = walls[1]->_allBricks[b].Get();
+    ASSERT_NE(early, nullptr);
+    ASSERT_NE(atHit, nullptr);
+    EXPECT_NEAR(glm::length(atHit->transform()->Position() - apart - early->transform()->Position()), 0.f, 1e-3f);
+    EXPECT_NEAR(glm::length(atHit->BrickBody()->Velocity() - early->BrickBody()->Velocity()), 0.f, 1e-3f);
+    flying += early->BrickBody()->Velocity().y > 2.f;
+  }
+  EXPECT_GT(flying, 3);
 }
 
 TEST_F(FinishWallTest, TheBurstEffectAppearsAtTheHoleAndGoes) {
