@@ -211,7 +211,7 @@ bool MainScreen::ShowSaveNotice() {
       .OnComplete([ref] {
         if (auto* r = ref.Get()) r->gameObject()->SetActive(false);
       });
-  engine::Trace::Emit("save_notice", {{"text", notice}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("save_notice", {{"text", notice}});
   return true;
 }
 
@@ -285,7 +285,7 @@ void MainScreen::UpdateMissionMarker() {
   auto* missions = MissionManager::Instance();
   const bool waiting = missions && missions->IsMissionsAvailable() && missions->HasRewardWaiting();
   SetActive(missionMarker.Get(), waiting);
-  engine::Trace::Emit("missions_button", {{"shown", missions && missions->IsMissionsAvailable()}, {"marker", waiting}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("missions_button", {{"shown", missions && missions->IsMissionsAvailable()}, {"marker", waiting}});
 }
 
 bool MainScreen::CheckOfflineReward() {
@@ -304,7 +304,7 @@ bool MainScreen::CheckOfflineReward() {
 
 void MainScreen::SetFace(const char* face) {
   face_ = face;
-  engine::Trace::Emit("main_face", {{"face", face}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("main_face", {{"face", face}});
 }
 
 void MainScreen::KillWidgetTweens() {
@@ -589,7 +589,7 @@ void MainScreen::OnShowPerfectText(PerfectTextType type) {
     previousPerfect = all[p];
   }
   for (auto& field : perfectFields) SetText(field.Get(), caption);
-  engine::Trace::Emit("perfect", {{"type", Name(type)}, {"caption", caption}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("perfect", {{"type", Name(type)}, {"caption", caption}});
   if (!root) return;
   ScaleTo(root, 1.f, perfectShow, showTween).OnComplete([this] {
     ScaleTo(perfectRoot.Get(), 0.f, perfectHide, hideTween).SetDelay(perfectHideDelay).OnComplete([this] {
@@ -671,7 +671,7 @@ void MainScreen::OnUpgradeBody() {
     return;
   }
   wallet->SetCoins(wallet->Coins() - price);
-  engine::Trace::Emit("upgrade", {{"kind", "body"}, {"level", b + 1}, {"price", price}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("upgrade", {{"kind", "body"}, {"level", b + 1}, {"price", price}});
   UpgradeManager::SetXUpBody(b + 1);
   OnUpgradeBodyScale.Raise();
 }
@@ -710,7 +710,7 @@ void MainScreen::ShowTip() {
 void MainScreen::ShowGymTip() {
   auto* tip = gymTip.Get();
   if (!tip) return;
-  engine::Trace::Emit("tip", {{"kind", "gym_upgrades"}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("tip", {{"kind", "gym_upgrades"}});
   engine::Tween::KillTweens(tip);
   tip->SetAnchoredPosition(glm::vec2(origin_deficit));
   tip->gameObject()->SetActive(true);
