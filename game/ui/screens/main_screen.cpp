@@ -577,13 +577,22 @@ void MainScreen::OnShowPerfectText(PerfectTextType type) {
     engine::Log::Error(std::string("no perfect for type - ") + Name(type));
   } else if (!data->perfectTexts.empty()) {
     const auto& all = data->perfectTexts;
-    std::vector<std::size_t> candidates;
-    for (std::size_t i = 0; i < all.size(); ++i)
-      if (previousPerfect.empty() || all[i] != previousPerfect) candidates.push_back(i);
+    // Counted and then found again by rank, so a caption costs no list of candidates.
+    auto isCandidate = [this, &all](std::size_t i) { return previousPerfect.empty() || all[i] != previousPerfect; };
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) count += isCandidate(i) ? 1 : 0;
     // Every entry equals the last caption (a one-entry list): repeating it beats showing nothing.
-    if (candidates.empty())
-      for (std::size_t i = 0; i < all.size(); ++i) candidates.push_back(i);
-    const std::size_t p = candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+    const bool any = count == 0;
+    if (any) count = all.size();
+    auto rank = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(count)));
+    std::size_t p = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (!any && !isCandidate(i)) continue;
+      if (rank-- == 0) {
+        p = i;
+        break;
+      }
+    }
     caption = ExtensionMethods::Translate(all[p], fmt::format("combo_{}_{}", Name(type), p));
     // The entry, not its translation: the candidates are compared as entries.
     previousPerfect = all[p];
