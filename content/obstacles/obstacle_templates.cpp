@@ -175,7 +175,8 @@ engine::Prefab FracturedWallTemplate(ObstacleType kind, bool interactOnHit) {
     }
     AddTrigger(root, wall, {width, height, 2.f}, {0.f, height * 0.5f, -3.f});
     AddFloor(root, width + 4.f, 14.f);
-    wall->_fxLink = BurstFx("WallBurst", style.color);
+    // Named for the wall's kind: burst copies are reused by name, and each kind has its colour.
+    wall->_fxLink = BurstFx("WallBurst" + std::string(game::Name(kind)), style.color);
   });
 }
 

@@ -94,7 +94,7 @@ void AnimationState::SetNormalizedTime(float t) {
 
 bool AnimationState::IsCurrent() const { return player_ && player_->layers_[layer_].current == this; }
 
-void AnimationState::SetOnEnd(std::function<void()> onEnd) {
+void AnimationState::SetOnEnd(AnimationEndCallback onEnd) {
   ENGINE_CHECK_SKIP_WARN(
       IsCurrent(),
       fmt::format("AnimationState {}: only the clip a layer last started takes an end callback; ignored", Name()));
@@ -176,12 +176,12 @@ AnimationState* AnimationPlayer::StateFor(LayerData& layer, int layerIndex, cons
   return layer.states.back().get();
 }
 
-AnimationState* AnimationPlayer::Play(const ClipPtr& clip, int layer, FadeMode mode, std::function<void()> onEnd) {
+AnimationState* AnimationPlayer::Play(const ClipPtr& clip, int layer, FadeMode mode, AnimationEndCallback onEnd) {
   return CrossFade(clip, 0.f, layer, mode, std::move(onEnd));
 }
 
 AnimationState* AnimationPlayer::CrossFade(const ClipPtr& clip, float fadeDuration, int layerIndex, FadeMode mode,
-                                           std::function<void()> onEnd) {
+                                           AnimationEndCallback onEnd) {
   ENGINE_CHECK_RETURN(clip, nullptr,
                       fmt::format("AnimationPlayer on {}: no clip given for layer {}; the current animation goes on",
                                   OwnerName(*this), layerIndex));
@@ -221,7 +221,7 @@ AnimationState* AnimationPlayer::CrossFade(const ClipPtr& clip, float fadeDurati
 }
 
 AnimationState* AnimationPlayer::CrossFadeWholeBody(const ClipPtr& clip, float fadeDuration, FadeMode mode,
-                                                    std::function<void()> onEnd) {
+                                                    AnimationEndCallback onEnd) {
   if (!clip) return CrossFade(clip, fadeDuration, 0, mode, std::move(onEnd));
   for (int l = 1; l < kMaxLayers; ++l)
     if (layers_[static_cast<std::size_t>(l)].current) Stop(l, fadeDuration);

@@ -23,6 +23,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/animation/animation_clip.h"
+#include "engine/core/inline_function.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 
@@ -69,6 +70,10 @@ class AnimationIKReceiver {
 
 // One clip started on one layer. Owned by its player and valid for the player's life; it always
 // plays the same clip (a restart that needs a fading copy gets a second state).
+// What runs when a clip ends: big enough inline for a handle, a table, a few settings and the
+// caller's own std::function, so starting a clip with an end handler allocates nothing.
+using AnimationEndCallback = InlineFunction<void(), 192>;
+
 class AnimationState {
  public:
   const AnimationClip& Clip() const { return *clip_; }
@@ -88,7 +93,7 @@ class AnimationState {
   bool IsCurrent() const;  // the clip its layer last started
   bool Finished() const { return !clip_->loop && time_ >= clip_->length; }
   // Replaces the layer's end callback; only the layer's current state can hold one.
-  void SetOnEnd(std::function<void()> onEnd);
+  void SetOnEnd(AnimationEndCallback onEnd);
 
  private:
   friend class AnimationPlayer;
@@ -117,16 +122,16 @@ class AnimationPlayer : public Component {
 
   // Starts `clip` on `layer` at once. Returns nullptr (and logs) for a missing clip or bad layer.
   AnimationState* Play(const ClipPtr& clip, int layer = 0, FadeMode mode = FadeMode::FromStart,
-                       std::function<void()> onEnd = {});
+                       AnimationEndCallback onEnd = {});
   // Fades `clip` in over `fadeDuration` while the layer's other clips fade out at the same rate.
   // A layer whose weight is at or fading to 0 fades back to 1 over the same time. `onEnd` replaces
   // the layer's end callback: it runs once when a non-looping clip reaches its end, and at every
   // loop end of a looping one, until the layer starts another clip.
   AnimationState* CrossFade(const ClipPtr& clip, float fadeDuration, int layer = 0,
-                            FadeMode mode = FadeMode::FixedSpeed, std::function<void()> onEnd = {});
+                            FadeMode mode = FadeMode::FixedSpeed, AnimationEndCallback onEnd = {});
   // Plays on layer 0 and fades every higher layer out, so nothing masks the clip.
   AnimationState* CrossFadeWholeBody(const ClipPtr& clip, float fadeDuration, FadeMode mode = FadeMode::FixedSpeed,
-                                     std::function<void()> onEnd = {});
+                                     AnimationEndCallback onEnd = {});
   // Fades every clip of the layer out; its end callback is dropped.
   void Stop(int layer, float fadeDuration = 0.f);
 
@@ -200,7 +205,7 @@ class AnimationPlayer : public Component {
     float targetWeight = 1.f;
     float weightRate = 0.f;
     bool ik = false;
-    std::function<void()> onEnd;
+    AnimationEndCallback onEnd;
     unsigned generation = 0;
   };
 

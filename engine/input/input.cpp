@@ -16,7 +16,9 @@ void Input::BeginFrame() {
   }
   // An up for a finger that only began this frame waits for the next one, so a quick tap is seen
   // as a touch that began and then ended.
-  std::vector<Pending> carry;
+  // Kept between frames with pending_, so queued fingers reuse two buffers instead of a fresh one.
+  static std::vector<Pending> carry;
+  carry.clear();
   for (const auto& p : pending_) {
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == p.id; });
     switch (p.kind) {
@@ -41,7 +43,8 @@ void Input::BeginFrame() {
         break;
     }
   }
-  pending_ = std::move(carry);
+  pending_.swap(carry);
+  carry.clear();
   backPressed_ = backQueued_;
   backQueued_ = false;
 }

@@ -223,7 +223,10 @@ void Prefs::ReplaceAll(const PrefMap& values) {
   }
 }
 
-bool Prefs::Save() { return Commit(Ready(), Durability::Full); }
+bool Prefs::Save() {
+  OnBeforeSave.Raise();
+  return Commit(Ready(), Durability::Full);
+}
 
 bool Prefs::CommitNow() { return Commit(Ready(), Durability::Normal); }
 
@@ -246,6 +249,7 @@ void Prefs::Tick(float realSeconds) {
 }
 
 void Prefs::Shutdown() {
+  if (S().backend) OnBeforeSave.Raise();
   State& s = S();
   CloseCurrent(s);
   s.warnedNoStore = false;

@@ -65,6 +65,9 @@ class Prefs {
   // After each commit the backend took: a platform whose files reach storage only when told (the
   // web's IndexedDB) flushes here.
   static inline Event<Durability> OnCommitted;
+  // At the start of Save() and Shutdown(): whoever keeps values back from the store (counters
+  // that rise many times a second) writes them now, so the commit takes them.
+  static inline Event<> OnBeforeSave;
   // A short line for the player about the last Open (a repaired save, or one that cannot be
   // written), once: the second call gives "". Empty when all went well.
   static std::string TakeNotice();

@@ -1,6 +1,7 @@
 #include "engine/routine/routine_scheduler.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/check.h"
 #include "engine/core/log.h"
@@ -139,9 +140,23 @@ void RoutineScheduler::Stop(RoutineHandle h) {
 }
 
 void RoutineScheduler::StopOwned(Component* owner, bool disableOnly) {
-  // Copy: Release edits the owner's list.
-  const auto handles = owner->routines_;
-  for (auto h : handles) {
+  // Copy: Release edits the owner's list. A component runs a handful of routines, so the copy sits
+  // on the stack; only an owner with more takes a heap copy.
+  constexpr std::size_t kOnStack = 16;
+  const std::vector<RoutineHandle>& list = owner->routines_;
+  const std::size_t n = list.size();
+  if (n == 0) return;
+  std::array<RoutineHandle, kOnStack> onStack;
+  std::vector<RoutineHandle> onHeap;
+  const RoutineHandle* handles = onStack.data();
+  if (n <= kOnStack) {
+    std::copy(list.begin(), list.end(), onStack.begin());
+  } else {
+    onHeap = list;
+    handles = onHeap.data();
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const RoutineHandle h = handles[i];
     if (!IsRunning(h)) continue;
     if (disableOnly && states_[h.index].survivesDisable) continue;
     Stop(h);

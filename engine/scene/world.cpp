@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/check.h"
 #include "engine/core/log.h"
@@ -112,10 +113,11 @@ void World::ForEachLive(F&& f) {
 }
 
 void World::RunStarts() {
-  const std::size_t n = startQueue_.size();
-  if (n == 0) return;
-  std::vector<ObjectRef<Component>> batch(startQueue_.begin(), startQueue_.begin() + static_cast<std::ptrdiff_t>(n));
-  startQueue_.erase(startQueue_.begin(), startQueue_.begin() + static_cast<std::ptrdiff_t>(n));
+  if (startQueue_.empty()) return;
+  // The queue and its spare trade buffers, so a frame that starts components allocates nothing
+  // once both have grown; what a Start queues lands in the fresh queue for the next call.
+  std::vector<ObjectRef<Component>> batch = std::exchange(startQueue_, std::move(startSpare_));
+  startQueue_.clear();
   for (auto& ref : batch) {
     Component* c = ref.Get();
     if (!c) continue;
@@ -125,6 +127,8 @@ void World::RunStarts() {
     c->started_ = true;
     c->Start();
   }
+  batch.clear();
+  startSpare_ = std::move(batch);
 }
 
 void World::RunFixedUpdate() {
@@ -196,7 +200,8 @@ void World::FreeNow(GameObject* obj) {
 void World::FlushDestroys() {
   // Hooks may destroy more; keep going until nothing is pending.
   for (int guard = 0; guard < 64 && (!destroyComponents_.empty() || !destroyObjects_.empty()); ++guard) {
-    auto comps = std::move(destroyComponents_);
+    // Each list trades buffers with its spare, as the start queue does.
+    auto comps = std::exchange(destroyComponents_, std::move(destroyComponentsSpare_));
     destroyComponents_.clear();
     for (auto& ref : comps) {
       Component* c = ref.Get();
@@ -220,10 +225,14 @@ void World::FlushDestroys() {
         }
       }
     }
-    auto objs = std::move(destroyObjects_);
+    comps.clear();
+    destroyComponentsSpare_ = std::move(comps);
+    auto objs = std::exchange(destroyObjects_, std::move(destroyObjectsSpare_));
     destroyObjects_.clear();
     for (auto& ref : objs)
       if (GameObject* g = ref.Get()) FreeNow(g);
+    objs.clear();
+    destroyObjectsSpare_ = std::move(objs);
   }
   Compact();
 }

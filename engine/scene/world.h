@@ -53,9 +53,9 @@ class World {
   std::vector<Component*> live_;
   std::size_t liveHoles_ = 0;
   int iterating_ = 0;
-  std::vector<ObjectRef<Component>> startQueue_;
-  std::vector<ObjectRef<GameObject>> destroyObjects_;
-  std::vector<ObjectRef<Component>> destroyComponents_;
+  std::vector<ObjectRef<Component>> startQueue_, startSpare_;
+  std::vector<ObjectRef<GameObject>> destroyObjects_, destroyObjectsSpare_;
+  std::vector<ObjectRef<Component>> destroyComponents_, destroyComponentsSpare_;
   std::vector<ObjectRef<GameObject>> wakeQueue_;
   int buildDepth_ = 0;
 };

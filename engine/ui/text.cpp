@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/scene/game_object.h"
 
@@ -55,35 +56,40 @@ float TextMetrics::LineHeightOf(float size) {
   return 1.2f * size;
 }
 
+namespace {
+
+// The code point starting at byte i, which moves past it; a malformed byte is U+FFFD, one byte.
+char32_t DecodeUtf8At(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+  if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
+    ++i;
+    return kReplacement;
+  }
+  char32_t c = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+  bool ok = true;
+  for (int k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    if ((b >> 6) != 0x2) ok = false;
+    c = (c << 6) | (b & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are malformed too.
+  static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (!ok || c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++i;
+    return kReplacement;
+  }
+  i += static_cast<std::size_t>(len);
+  return c;
+}
+
+}  // namespace
+
 std::vector<char32_t> DecodeUtf8(std::string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
   std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    char32_t c = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((b >> 6) != 0x2) ok = false;
-      c = (c << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are malformed too.
-    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!ok || c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    out.push_back(c);
-    i += static_cast<std::size_t>(len);
-  }
+  while (i < s.size()) out.push_back(DecodeUtf8At(s, i));
   return out;
 }
 
@@ -107,26 +113,41 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 namespace {
 
-float WidthOf(const std::vector<char32_t>& cps, std::size_t from, std::size_t to, float size) {
+float WidthOf(std::span<const char32_t> cps, std::size_t from, std::size_t to, float size) {
   float w = 0.f;
   for (std::size_t i = from; i < to; ++i) w += TextMetrics::AdvanceOf(cps[i], size);
   return w;
 }
 
-void EmitLine(std::vector<TextLine>& lines, const std::vector<char32_t>& cps, float size) {
+// The lines of a layout being redone: earlier lines hand their strings back, so laying out a
+// changed caption reuses the storage of the last one.
+struct LineWriter {
+  std::vector<TextLine>& lines;
+  std::size_t used = 0;
+  TextLine& Next() {
+    if (used == lines.size()) lines.emplace_back();
+    TextLine& l = lines[used++];
+    l.text.clear();
+    return l;
+  }
+  void Finish() { lines.resize(used); }
+};
+
+void EmitLine(LineWriter& lines, std::span<const char32_t> cps, float size) {
   std::size_t end = cps.size();
   while (end > 0 && cps[end - 1] == U' ') --end;  // trailing spaces take no room at a break
-  TextLine line;
+  TextLine& line = lines.Next();
   for (std::size_t i = 0; i < end; ++i) AppendUtf8(line.text, cps[i]);
   line.width = WidthOf(cps, 0, end, size);
   line.glyphs = static_cast<int>(end);
-  lines.push_back(std::move(line));
 }
 
 // Greedy wrap: break after spaces and around wide characters, inside a word only when a word
 // alone is wider than the box.
-void WrapParagraph(const std::vector<char32_t>& para, float width, float size, bool wrap, std::vector<TextLine>& lines) {
-  std::vector<char32_t> cur;
+void WrapParagraph(std::span<const char32_t> para, float width, float size, bool wrap, LineWriter& lines) {
+  // Text is laid out on the main thread only; the line being built keeps its storage.
+  static std::vector<char32_t> cur;
+  cur.clear();
   float curW = 0.f;
   std::size_t breakAt = 0;  // the line may end before this index (0: nowhere yet)
   bool wrapped = false;
@@ -142,7 +163,7 @@ void WrapParagraph(const std::vector<char32_t>& para, float width, float size, b
     // A space may hang past the edge: it is trimmed when the line ends.
     while (wrap && !cur.empty() && c != U' ' && curW + adv > width + 1e-3f) {
       const std::size_t cut = (breakAt > 0 && breakAt <= cur.size()) ? breakAt : cur.size();
-      EmitLine(lines, std::vector<char32_t>(cur.begin(), cur.begin() + static_cast<std::ptrdiff_t>(cut)), size);
+      EmitLine(lines, std::span<const char32_t>(cur.data(), cut), size);
       cur.erase(cur.begin(), cur.begin() + static_cast<std::ptrdiff_t>(cut));
       while (!cur.empty() && cur.front() == U' ') cur.erase(cur.begin());
       curW = WidthOf(cur, 0, cur.size(), size);
@@ -157,42 +178,68 @@ void WrapParagraph(const std::vector<char32_t>& para, float width, float size, b
   EmitLine(lines, cur, size);
 }
 
-TextLayout LayoutAt(const std::vector<std::vector<char32_t>>& paragraphs, glm::vec2 box, float size, const TextSettings& s) {
-  TextLayout out;
+// Paragraphs as one run of code points and where each one ends.
+struct Paragraphs {
+  std::vector<char32_t> text;
+  std::vector<std::size_t> ends;
+};
+
+void LayoutAt(const Paragraphs& paragraphs, glm::vec2 box, float size, const TextSettings& s, TextLayout& out) {
   out.fontSize = size;
   out.lineHeight = TextMetrics::LineHeightOf(size) * s.lineSpacing;
-  for (const auto& p : paragraphs) WrapParagraph(p, box.x, size, s.wrap, out.lines);
+  out.size = glm::vec2(0.f);
+  out.glyphCount = 0;
+  LineWriter lines{out.lines};
+  std::size_t from = 0;
+  for (std::size_t end : paragraphs.ends) {
+    WrapParagraph(std::span<const char32_t>(paragraphs.text.data() + from, end - from), box.x, size, s.wrap, lines);
+    from = end;
+  }
+  lines.Finish();
   for (const auto& l : out.lines) {
     out.size.x = std::max(out.size.x, l.width);
     out.glyphCount += l.glyphs;
   }
   out.size.y = out.lineHeight * static_cast<float>(out.lines.size());
-  return out;
 }
 
 }  // namespace
 
 TextLayout LayoutText(std::string_view text, glm::vec2 box, const TextSettings& s) {
+  TextLayout out;
+  LayoutText(text, box, s, out);
+  return out;
+}
+
+void LayoutText(std::string_view text, glm::vec2 box, const TextSettings& s, TextLayout& out) {
+  // Main thread only: the decoded text keeps its storage from one layout to the next.
+  static Paragraphs paragraphs;
+  paragraphs.text.clear();
+  paragraphs.ends.clear();
   // "\n" breaks a line, and so does the two-character escape that table-authored strings carry.
-  std::vector<std::vector<char32_t>> paragraphs(1);
-  const std::vector<char32_t> cps = DecodeUtf8(text);
-  for (std::size_t i = 0; i < cps.size(); ++i) {
-    if (cps[i] == U'\r') continue;
-    if (cps[i] == U'\n' || (cps[i] == U'\\' && i + 1 < cps.size() && cps[i + 1] == U'n')) {
-      if (cps[i] == U'\\') ++i;
-      paragraphs.emplace_back();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char32_t c = DecodeUtf8At(text, i);
+    if (c == U'\r') continue;
+    if (c == U'\n' || (c == U'\\' && i < text.size() && text[i] == 'n')) {
+      if (c == U'\\') ++i;
+      paragraphs.ends.push_back(paragraphs.text.size());
       continue;
     }
-    paragraphs.back().push_back(cps[i]);
+    paragraphs.text.push_back(c);
   }
-  if (!s.bestFit) return LayoutAt(paragraphs, box, s.fontSize, s);
+  paragraphs.ends.push_back(paragraphs.text.size());
+  if (!s.bestFit) {
+    LayoutAt(paragraphs, box, s.fontSize, s, out);
+    return;
+  }
   const float lo = std::max(1.f, std::min(s.minSize, s.maxSize));
   const float hi = std::max(lo, std::max(s.minSize, s.maxSize));
   for (float size = std::floor(hi); size > lo; size -= 1.f) {
-    TextLayout l = LayoutAt(paragraphs, box, size, s);
-    if (l.size.y <= box.y + 1e-3f && l.size.x <= box.x + 1e-3f) return l;
+    LayoutAt(paragraphs, box, size, s, out);
+    if (out.size.y <= box.y + 1e-3f && out.size.x <= box.x + 1e-3f) return;
   }
-  return LayoutAt(paragraphs, box, lo, s);
+  LayoutAt(paragraphs, box, lo, s, out);
 }
 
 namespace {
@@ -235,7 +282,7 @@ const TextLayout& Text::LayoutIn(glm::vec2 box) const {
                     cache_.settings.bestFit == settings_.bestFit && cache_.settings.minSize == settings_.minSize &&
                     cache_.settings.maxSize == settings_.maxSize && cache_.settings.lineSpacing == settings_.lineSpacing;
   if (!same) {
-    cache_.layout = LayoutText(shown, box, settings_);
+    LayoutText(shown, box, settings_, cache_.layout);
     cache_.box = box;
     cache_.text = shown;
     cache_.settings = settings_;

@@ -58,6 +58,9 @@ struct TextSettings {
 
 // Lays text out in a box of the given width and height (canvas units).
 TextLayout LayoutText(std::string_view text, glm::vec2 box, const TextSettings& settings);
+// The same into `out`, whose lines and their strings are reused: a caption that changes every
+// frame is laid out again without allocating once its storage has grown.
+void LayoutText(std::string_view text, glm::vec2 box, const TextSettings& settings, TextLayout& out);
 
 class Text : public Graphic {
  public:

@@ -107,11 +107,14 @@ engine::AnimationState* PlayStateAndClip(engine::AnimationPlayer& player, const 
   const float fade = row->fadeDuration;
   const AnimatorState after = row->_playAfter;
 
-  std::function<void()> onEnd;
+  engine::AnimationEndCallback onEnd;
   if (endAction || after != AnimatorState::None || !wholeBody) {
     engine::ObjectRef<engine::AnimationPlayer> playerRef(&player);
     const std::vector<StateAndClip>* tablePtr = &table;
-    onEnd = [playerRef, tablePtr, rules, endAction = std::move(endAction), wholeBody, layer, fade, after]() {
+    // The rules as a copy of their own (not const), so the handler moves into the player's slot
+    // without a copy of its functions.
+    onEnd = [playerRef, tablePtr, rules = StatePlayRules(rules), endAction = std::move(endAction), wholeBody, layer, fade,
+             after]() {
       if (endAction) endAction();
       engine::AnimationPlayer* p = playerRef.Get();
       if (!p) return;

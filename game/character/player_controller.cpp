@@ -80,7 +80,7 @@ void PlayerController::OnBodyUpgraded() {
   PlayersCharacter* hero = CurrentCharacter();
   if (!hero) return;
   hero->OnUpgradeBodyScale();
-  engine::Trace::Emit("hero", DumpHero());
+  if (engine::Trace::Enabled()) engine::Trace::Emit("hero", DumpHero());
 }
 
 void PlayerController::OnDrag(glm::vec2 delta) {
@@ -121,7 +121,7 @@ bool PlayerController::GenerateCharacter() {
   }
   current_ = hero;
   hero->OnCreateCharacter();
-  engine::Trace::Emit("hero_spawned", {{"name", hero->gameObject()->Name()}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("hero_spawned", {{"name", hero->gameObject()->Name()}});
   return true;
 }
 
@@ -210,7 +210,7 @@ void PlayerController::UpdateOutfit() {
 }
 
 void PlayerController::ShowPerfectText(PerfectTextType type) {
-  engine::Trace::Emit("perfect_text", {{"type", Name(type)}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("perfect_text", {{"type", Name(type)}});
   OnShowPerfectText.Raise(type);
 }
 

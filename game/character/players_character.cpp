@@ -378,7 +378,7 @@ void PlayersCharacter::OnUpgradeBodyScale() {
   OnCharacterScale();
   if (!bodyPunch) return;
   bodyPunch->Punch();
-  engine::Trace::Emit("hero_pop", {{"body", UpgradeManager::XUpBody()},
+  if (engine::Trace::Enabled()) engine::Trace::Emit("hero_pop", {{"body", UpgradeManager::XUpBody()},
                                    {"scale", transform()->LocalScale().x},
                                    {"strength", bodyPunch->strength}});
 }
@@ -466,7 +466,7 @@ void PlayersCharacter::SetIsRageActive(bool v) {
   if (mainCollider) mainCollider->SetRadius(v ? 1.f : 0.5f);
   StopRoutine(rageRoutine_);
   if (SoundManager* sound = Sound()) sound->StartRush(v);
-  engine::Trace::Emit("hero_rage", {{"on", v}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("hero_rage", {{"on", v}});
   if (v) {
     if (GameCameraController* cam = Camera()) cam->UpdateSpeedFX(true);
     AddMissionStep(MissionType::FillRush);
@@ -499,7 +499,7 @@ engine::Routine PlayersCharacter::RageRoutine() {
 void PlayersCharacter::SetCurrentPlayerState(PlayerState next) {
   if (currentPlayerState == next) return;
   currentPlayerState = next;
-  engine::Trace::Emit("hero_state", {{"state", Name(next)}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("hero_state", {{"state", Name(next)}});
   EnterState(next);
 }
 
@@ -507,7 +507,7 @@ void PlayersCharacter::LevelFailed(bool instantRagdoll, bool withRagdollForce) {
   TjManager::Instance().FinishLevel(LevelName(), "");
   instantRagdollDeath = instantRagdoll;
   ragdollForceForward = withRagdollForce;
-  engine::Trace::Emit("hero_failed", {{"reason", Name(LevelFailedScreen::CurrentFailState())},
+  if (engine::Trace::Enabled()) engine::Trace::Emit("hero_failed", {{"reason", Name(LevelFailedScreen::CurrentFailState())},
                                       {"instantRagdoll", instantRagdoll},
                                       {"ragdollForce", withRagdollForce}});
   SetCurrentPlayerState(State::Death);

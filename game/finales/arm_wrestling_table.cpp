@@ -81,6 +81,7 @@ WrestlingGripPose ArmWrestlingTable::GripFor(float value, bool held) {
 void ArmWrestlingTable::OnProgressChanged(float value) { OnGripChanged.Raise(GripFor(value, true)); }
 
 void ArmWrestlingTable::TraceStage() {
+  if (!engine::Trace::Enabled()) return;
   const WrestlingGripPose grip = GripFor(0.5f, true);
   nlohmann::json f = {{"grip", {grip.point.x, grip.point.y, grip.point.z}}};
   if (engine::GameObject* root = table.Get()) f["tableScale"] = root->GetTransform().LossyScale().x;
@@ -123,12 +124,12 @@ void ArmWrestlingTable::OnWrestlingStateChanged(WrestlingGameState state) {
       OnGripChanged.Raise(GripFor(1.f, false));
       if (engine::GameObject* confetti = confettiRoot.Get()) confetti->SetActive(true);
       ThrowPieces(1.f);
-      engine::Trace::Emit("wrestling_table", {{"outcome", "won"}});
+      if (engine::Trace::Enabled()) engine::Trace::Emit("wrestling_table", {{"outcome", "won"}});
       break;
     case WrestlingGameState::Looser:
       OnGripChanged.Raise(GripFor(0.f, false));
       ThrowPieces(-1.f);
-      engine::Trace::Emit("wrestling_table", {{"outcome", "lost"}});
+      if (engine::Trace::Enabled()) engine::Trace::Emit("wrestling_table", {{"outcome", "lost"}});
       break;
     default:
       break;
@@ -166,7 +167,7 @@ void ArmWrestlingTable::OnRevive() {
     t.SetRotation(savedTable_.rot);
     t.SetLocalScale(savedTable_.scale);
   }
-  engine::Trace::Emit("wrestling_table", {{"outcome", "restored"}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("wrestling_table", {{"outcome", "restored"}});
 }
 
 }  // namespace game

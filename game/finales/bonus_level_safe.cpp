@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -29,18 +30,22 @@ void BonusLevelSafe::OnDisable() {
 }
 
 void BonusLevelSafe::OnBonusProgressChanged(float /*hitprogress*/) {
-  std::vector<int> candidates;
-  for (int k = kFirstDent; k <= kLastDent; ++k)
-    if (k != prevValue) candidates.push_back(k);
-  const int k = candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+  // Any dent but the last one: the draw skips it by counting, with no list built for each hit.
+  const bool lastInRange = prevValue >= kFirstDent && prevValue <= kLastDent;
+  const int choices = kLastDent - kFirstDent + 1 - (lastInRange ? 1 : 0);
+  int k = kFirstDent + engine::Random::Range(0, choices);
+  if (lastInRange && k >= prevValue) ++k;
   prevValue = k;
-  nlohmann::json hit{{"dent", k}};
+  std::optional<float> weight;
   if (auto* door = _safeDoor.Get(); door && door->BlendShapeCount() > k) {
-    const float weight = std::clamp(door->GetBlendShapeWeight(k) + engine::Random::Range(40.f, 70.f), 0.f, 100.f);
-    door->SetBlendShapeWeight(k, weight);
-    hit["weight"] = std::round(weight);
+    weight = std::clamp(door->GetBlendShapeWeight(k) + engine::Random::Range(40.f, 70.f), 0.f, 100.f);
+    door->SetBlendShapeWeight(k, *weight);
   }
-  engine::Trace::Emit("bonus_safe", std::move(hit));
+  if (engine::Trace::Enabled()) {
+    nlohmann::json hit{{"dent", k}};
+    if (weight) hit["weight"] = std::round(*weight);
+    engine::Trace::Emit("bonus_safe", std::move(hit));
+  }
   if (auto* player = animation.Get(); player && _hitClip) player->Play(_hitClip, 0, engine::FadeMode::FromStart);
   StopRoutine(hitRoutine_);
   hitRoutine_ = StartRoutine(HitRoutine());
@@ -71,7 +76,7 @@ void BonusLevelSafe::OnBonusStateChanged(BonusGameState state) {
       });
   StopRoutine(hitRoutine_);
   if (auto* fx = _hitFx.Get()) fx->SetActive(false);
-  engine::Trace::Emit("bonus_safe", {{"door", "open"}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("bonus_safe", {{"door", "open"}});
 }
 
 }  // namespace game

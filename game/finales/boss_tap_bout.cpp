@@ -1,5 +1,6 @@
 #include "game/finales/boss_tap_bout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -125,9 +126,11 @@ void TapBout::SetBoutState(TapBoutState next) {
     case TapBoutState::None:
       break;
   }
-  nlohmann::json fields{{"state", StateName(next)}};
-  if (next == TapBoutState::Complete) fields["bonusXUP"] = Rounded(currentXIncrease);
-  engine::Trace::Emit(OwnerName(), std::move(fields));
+  if (engine::Trace::Enabled()) {
+    nlohmann::json fields{{"state", StateName(next)}};
+    if (next == TapBoutState::Complete) fields["bonusXUP"] = Rounded(currentXIncrease);
+    engine::Trace::Emit(OwnerName(), std::move(fields));
+  }
   RaiseState(next);
   // Started only after everyone has heard PrepareToStart: without a delay the routine sets it at once.
   if (next == TapBoutState::PrepareToStart && gameState == next) mainRoutine_ = StartRoutine(MainRoutine());
@@ -191,17 +194,24 @@ void TapBout::PlayAnimHit() {
   if (auto* sound = SoundManager::Instance()) sound->PlaySound(PunchSound(), true, false);
   auto* controller = PlayerController::Instance();
   if (!controller) return;
-  std::vector<AnimatorState> candidates;
-  for (AnimatorState s : controller->PlayerFinishStates())
-    if (s != prevState) candidates.push_back(s);
-  if (candidates.empty()) {
+  // Counted, then the drawn one found in a second pass: no list is built for each tap.
+  const auto& states = controller->PlayerFinishStates();
+  const int candidates = static_cast<int>(std::count_if(states.begin(), states.end(), [this](AnimatorState s) { return s != prevState; }));
+  if (candidates == 0) {
     engine::Log::Error(fmt::format("{}: PlayerController needs at least two punch states in "
                                    "_playerFinishStates; the hero does not punch.",
                                    OwnerName()));
     return;
   }
-  prevState = candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
-  engine::Trace::Emit(OwnerName(), {{"punch", Name(prevState)}});
+  int pick = engine::Random::Range(0, candidates);
+  for (AnimatorState s : states) {
+    if (s == prevState) continue;
+    if (pick-- == 0) {
+      prevState = s;
+      break;
+    }
+  }
+  if (engine::Trace::Enabled()) engine::Trace::Emit(OwnerName(), {{"punch", Name(prevState)}});
   controller->PlayAnimationState(prevState);
 }
 

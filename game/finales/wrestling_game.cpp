@@ -198,7 +198,7 @@ void WrestlingGame::SetGameState(WrestlingGameState value) {
     case WrestlingGameState::None:
       break;
   }
-  engine::Trace::Emit("wrestling", {{"state", std::string(WrestlingGameStateName(value))}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("wrestling", {{"state", std::string(WrestlingGameStateName(value))}});
   OnWrestlingStateChanged.Raise(value);
   NotifyHero(value);
 }
@@ -261,7 +261,7 @@ void WrestlingGame::Update() {
   traceTimer_ += dt;
   if (traceTimer_ >= 1.f) {
     traceTimer_ -= 1.f;
-    engine::Trace::Emit("wrestling", {{"bar", v}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("wrestling", {{"bar", v}});
   }
   OnProgressChanged.Raise(v);
   if (PlayersCharacter* hero = Hero()) hero->OnWrestlingProgress(v);

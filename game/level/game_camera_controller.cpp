@@ -377,6 +377,7 @@ void GameCameraController::OnScreenChanged(ScreenId /*from*/, ScreenId to) {
 
 void GameCameraController::TraceHeroView() {
   heroViewClock_ = 0.f;
+  if (!engine::Trace::Enabled()) return;
   auto emit = [this](const char* what, const glm::vec3& world) {
     const std::optional<ScreenSpot> spot = Project(world);
     if (!spot) return;

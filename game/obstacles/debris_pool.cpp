@@ -117,6 +117,7 @@ void DebrisPool::PositionsInFlight(std::vector<glm::vec3>& out) const {
 }
 
 void TraceDebris(std::string_view cause, std::string_view kind, int pieces) {
+  if (!engine::Trace::Enabled()) return;  // the payload costs allocations a run without a trace skips
   engine::Trace::Emit("debris", {{"cause", cause}, {"kind", kind}, {"pieces", pieces}});
 }
 

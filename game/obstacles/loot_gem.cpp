@@ -7,6 +7,7 @@
 #include "game/core/run_context.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/obstacle_manager.h"
+#include "game/obstacles/particles_pool_object.h"
 #include "game/obstacles/pickup_pop.h"
 #include "game/player_data/player_manager.h"
 #include "game/sdk/trevik.h"
@@ -28,7 +29,7 @@ engine::GameObject* CopyOnto(const engine::Prefab& link, engine::GameObject* pla
 void LootGem::OnLootGem() {
   if (isLooted) return;
   isLooted = true;
-  if (_fxLink.Valid()) engine::Instantiate(_fxLink, gameObject()->Parent());
+  if (_fxLink.Valid()) ParticlesPoolObject::Spawn(_fxLink, gameObject()->Parent());
   PopPickup(gameObject(), visualRoot, "gem");
   gameObject()->SetActive(false);
   if (engine::Trace::Enabled()) engine::Trace::Emit("gem", {{"amount", 1}});
@@ -42,7 +43,7 @@ void LootGem::OnLootGem() {
 void LootKey::OnLootKey() {
   if (isLooted) return;
   isLooted = true;
-  if (_fxLink.Valid()) engine::Instantiate(_fxLink, gameObject()->Parent());
+  if (_fxLink.Valid()) ParticlesPoolObject::Spawn(_fxLink, gameObject()->Parent());
   PopPickup(gameObject(), visualRoot, "key");
   gameObject()->SetActive(false);
   if (engine::Trace::Enabled()) engine::Trace::Emit("key", {{"amount", 1}});

@@ -8,6 +8,7 @@
 #include "game/core/run_context.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/obstacle_manager.h"
+#include "game/obstacles/particles_pool_object.h"
 #include "game/obstacles/obstacle_trace.h"
 #include "game/obstacles/pickup_pop.h"
 #include "game/progression/mission_manager.h"
@@ -20,7 +21,7 @@ void LootPower::OnLootPower() {
   if (isLooted) return;
   isLooted = true;
   if (_fxLink.Valid())
-    engine::Instantiate(_fxLink, gameObject()->Parent());
+    ParticlesPoolObject::Spawn(_fxLink, gameObject()->Parent());
   else
     engine::Log::Warning("LootPower '" + gameObject()->Name() + "': no pick-up effect; give the food template an _fxLink");
   const PowerAddData& amounts = CurrentPowerAddData();

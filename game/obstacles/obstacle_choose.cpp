@@ -21,6 +21,7 @@
 #include "game/obstacles/debris_bursts.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_trace.h"
+#include "game/obstacles/particles_pool_object.h"
 #include "game/obstacles/tool_bubble.h"
 #include "game/obstacles/tools_manager.h"
 #include "game/services/sound_manager.h"
@@ -93,7 +94,7 @@ void TakeBubble(const std::vector<engine::ObjectRef<ToolBubbleBase>>& bubbles, T
       b->gameObject()->SetActive(false);
       if (tools) {
         const engine::Prefab& fx = right ? tools->FxPickLink() : tools->FxPickUpWrongLink();
-        if (fx.Valid()) engine::Instantiate(fx, b->gameObject()->Parent());
+        if (fx.Valid()) ParticlesPoolObject::Spawn(fx, b->gameObject()->Parent());
       }
       if (RunContext* run = RunContext::Current(); right && run)
         if (LevelData* level = run->Level()) AddPowerTraced(*level, ChooseObstaclePower());

@@ -11,6 +11,7 @@
 #include "game/obstacles/debris_bursts.h"
 #include "game/obstacles/obstacle_manager.h"
 #include "game/obstacles/obstacle_trace.h"
+#include "game/obstacles/particles_pool_object.h"
 #include "game/services/sound_manager.h"
 #include "game/services/vibro_controller.h"
 
@@ -71,7 +72,7 @@ void ObstacleFracturedWall::DropOtherBricks() {
 
 void ObstacleFracturedWall::PlaceFx(glm::vec3 p) {
   if (!_fxLink.Valid()) return;
-  if (engine::GameObject* fx = engine::Instantiate(_fxLink, gameObject()->Parent())) fx->GetTransform().SetPosition(p);
+  if (engine::GameObject* fx = ParticlesPoolObject::Spawn(_fxLink, gameObject()->Parent())) fx->GetTransform().SetPosition(p);
 }
 
 void ObstacleFracturedWall::Smash(const BrickBurst& burst) {

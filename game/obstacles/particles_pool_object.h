@@ -7,8 +7,10 @@
 #include "game/core/base_behaviour.h"
 
 namespace engine {
+class GameObject;
 class ParticleSystem;
-}
+class Prefab;
+}  // namespace engine
 
 namespace game {
 
@@ -21,6 +23,12 @@ class ParticlesPoolObject : public BaseBehaviour {
 
   // Ours and our descendants', inactive ones included; looked up once.
   const std::vector<engine::ParticleSystem*>& PSystems();
+
+  // A pick-up's sparkle by its template's name: a copy that has finished (its Life switched it
+  // off) moves under `parent` and plays again as a fresh copy would, so taking food or gems builds
+  // nothing once a few copies exist; else a new copy is made and kept for later. A copy dies with
+  // whatever it sits under, and is then simply made again.
+  static engine::GameObject* Spawn(const engine::Prefab& prefab, engine::GameObject* parent);
 
   void OnCreateFromPool(std::function<void()> onComplete = {});
   void OnMoveToPool();

@@ -179,6 +179,26 @@ void MissionManager::Start() {
   Persist(true);
 }
 
+void MissionManager::OnEnable() {
+  levelSub_ = LevelData::OnLevelStateChanged.Subscribe(this, &MissionManager::OnLevelStateChanged);
+  saveSub_ = engine::Prefs::OnBeforeSave.Subscribe(this, &MissionManager::StoreProgress);
+}
+
+void MissionManager::OnDisable() {
+  levelSub_.Reset();
+  saveSub_.Reset();
+}
+
+void MissionManager::OnLevelStateChanged(LevelDataState state) {
+  // The run and its finale count in memory; the level's end (or its restart) stores them.
+  if (state == LevelDataState::Finished || state == LevelDataState::NotStarted || state == LevelDataState::None)
+    StoreProgress();
+}
+
+void MissionManager::StoreProgress() {
+  if (unstored_) Persist(false);
+}
+
 
 // --- resolved tables
 
@@ -214,6 +234,7 @@ void MissionManager::SetCurrentMissions(std::vector<MissionConfig> missions) {
 }
 
 void MissionManager::Persist(bool flush) {
+  unstored_ = false;
   Set(Keys::CurrentMissions, engine::ToJsonText(CurrentMissions(), Keys::CurrentMissions.name));
   if (flush) engine::Prefs::Save();
 }
@@ -270,12 +291,13 @@ void MissionManager::IncreaseMissionValue(MissionType type, int increase) {
   auto it = std::find_if(list.begin(), list.end(), [type](const MissionConfig& m) { return m.Type == type; });
   if (it == list.end()) return;
   it->CurrentValue = SaturatingAdd(it->CurrentValue, increase);
-  // Counters rise many times a run; the store commits them within seconds, no sync write each.
-  Persist(false);
-  engine::Trace::Emit("mission_progress", {{"type", Name(type)},
-                                           {"slot", static_cast<int>(it - list.begin())},
-                                           {"value", it->CurrentValue},
-                                           {"need", it->NeedValue}});
+  // Counters rise many times a run: writing the list each time built its text on every pick-up.
+  unstored_ = true;
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("mission_progress", {{"type", Name(type)},
+                                             {"slot", static_cast<int>(it - list.begin())},
+                                             {"value", it->CurrentValue},
+                                             {"need", it->NeedValue}});
 }
 
 void MissionManager::Report(std::string_view typeName, int amount) {

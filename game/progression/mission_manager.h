@@ -19,6 +19,8 @@ class JsonWriter;
 
 namespace game {
 
+enum class LevelDataState;
+
 enum class MissionType {
   None = 0,
   BreakWallBrick = 1,
@@ -121,6 +123,8 @@ class MissionManager : public SceneSingleton<MissionManager> {
   std::vector<game::DifficultyReward> _difficultyRewards;
 
   void Start() override;      // draws what is missing and stores the list
+  void OnEnable() override;   // joins the level's state changes and the store's saves
+  void OnDisable() override;
 
   // Read from "CURRENT_MISSIONS" at first use; a broken save reads as empty (and is redrawn).
   const std::vector<MissionConfig>& CurrentMissions();
@@ -137,7 +141,11 @@ class MissionManager : public SceneSingleton<MissionManager> {
   static void SetCompletedMissionCount(int value);  // clamped to 0..MissionsCount
 
   // Adds to the first current mission of that type; nothing when missions are off or none has it.
+  // The count is stored when the level ends or restarts, and before any save of the store (a
+  // quit, the app going to the background), not on each pick-up.
   void IncreaseMissionValue(MissionType type, int increase);
+  // Counts not yet written to the store.
+  bool HasUnstoredProgress() const { return unstored_; }
   // Only a finished mission: replaced by a new one, counted, OnMissionComplete.
   void CompleteMissionAtIndex(int index);
   void CollectFinalReward();  // the count starts again; OnMissionComplete
@@ -168,8 +176,12 @@ class MissionManager : public SceneSingleton<MissionManager> {
 
  private:
   void Persist(bool flush);
+  void OnLevelStateChanged(LevelDataState state);
+  void StoreProgress();
   std::optional<int> NeedValueFor(MissionType type, MissionDifficulty difficulty);
 
+  bool unstored_ = false;
+  engine::Subscription levelSub_, saveSub_;
   std::optional<std::vector<MissionConfig>> currentMissions;
   std::optional<std::vector<MissionType>> availableMissionTypes;
   std::optional<std::vector<MissionTypeScore>> difficultyScore;

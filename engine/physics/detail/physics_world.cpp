@@ -279,7 +279,9 @@ void PhysicsWorld::Unregister(Collider* c, bool notify) {
   if (!c->registered_) return;
   c->registered_ = false;
   // Pairs that were delivered as entered get their exit now, while both colliders still exist.
-  std::vector<std::pair<ObjectRef<Collider>, ObjectRef<Collider>>> exits;
+  // Borrowed: a handler told of an exit may unregister more, and then takes a fresh list.
+  auto exits = std::move(exitScratch_);
+  exits.clear();
   std::erase_if(pairs_, [&](const Pair& p) {
     if (p.a != c && p.b != c) return false;
     if (notify && p.trigger && !p.pendingEnter) exits.emplace_back(p.a, p.b);
@@ -302,6 +304,8 @@ void PhysicsWorld::Unregister(Collider* c, bool notify) {
     cb = b.Get();
     if (ca && cb && !dying(cb)) Deliver(EventKind::TriggerExit, cb, ca, nullptr, a);
   }
+  exits.clear();
+  if (exits.capacity() > exitScratch_.capacity()) exitScratch_ = std::move(exits);
 }
 
 void PhysicsWorld::ColliderShapeChanged(Collider* c) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/physics.h"
@@ -137,6 +138,7 @@ class PhysicsWorld {
   std::vector<PendingEvent> events_;
   std::vector<btCollisionShape*> retiredShapes_;  // scratch of RebuildBodyShape
   std::vector<Collider*> colliderScratch_;        // borrowed by Register and Unregister
+  std::vector<std::pair<ObjectRef<Collider>, ObjectRef<Collider>>> exitScratch_;  // borrowed by Unregister
   std::deque<std::vector<ObjectRef<Component>>> targetStack_;
   int dispatchDepth_ = 0;
   bool stepping_ = false;

@@ -44,11 +44,11 @@ float EnemyWorld::PowerProgress() {
 }
 
 void EnemyWorld::AddKills(int count) {
+  LevelData* level = CurrentLevel();
+  if (level) level->AddKills(count);
+  if (!engine::Trace::Enabled()) return;
   nlohmann::json f = {{"added", count}};
-  if (LevelData* level = CurrentLevel()) {
-    level->AddKills(count);
-    f["total"] = level->EnemyKills;
-  }
+  if (level) f["total"] = level->EnemyKills;
   engine::Trace::Emit("kills", std::move(f));
 }
 
@@ -113,6 +113,7 @@ void EnemyWorld::FaceOncomingHero(engine::Transform& enemy) {
 }
 
 void EnemyWorld::TraceEnemy(ObstacleType type, std::string_view outcome, std::string_view by) {
+  if (!engine::Trace::Enabled()) return;
   nlohmann::json f = {{"type", Name(type)}, {"outcome", outcome}};
   if (!by.empty()) f["by"] = by;
   engine::Trace::Emit("enemy", std::move(f));

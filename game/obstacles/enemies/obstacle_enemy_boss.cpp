@@ -62,7 +62,7 @@ void ObstacleEnemyBoss::OnBossProgressChanged(float /*progress*/) {
   animator->CrossFadeWholeBody(clip, kHitFade, engine::FadeMode::FromStart, [self] {
     if (auto* boss = self.Get()) boss->PlayAnimationState(AnimatorState::BattleStance);
   });
-  engine::Trace::Emit("boss_hit", {{"clip", clip->name}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("boss_hit", {{"clip", clip->name}});
 }
 
 void ObstacleEnemyBoss::OnBossStateChanged(BossGameState state) {

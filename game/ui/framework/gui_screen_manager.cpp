@@ -89,7 +89,7 @@ void GUIScreenManager::ShowStep(engine::ObjectRef<GUIScreen> screen) {
   s->Show(false, {});
   CurrentScreenId = s->Id();
   Trevik::trackScreen(s->gameObject()->Name());
-  engine::Trace::Emit("screen", {{"from", ScreenIdName(PreviousScreendId)}, {"to", ScreenIdName(CurrentScreenId)}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("screen", {{"from", ScreenIdName(PreviousScreendId)}, {"to", ScreenIdName(CurrentScreenId)}});
   OnScreenChanged.Raise(PreviousScreendId, CurrentScreenId);
   // Input comes back while the slide-in still runs.
   SetIsInTransition(false);

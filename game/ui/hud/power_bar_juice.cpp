@@ -67,7 +67,7 @@ void PowerBarJuice::Pulse(float amount) {
     flashLeft_ = pulseTime;
     image->SetColor(FlashColor(1.f));
   }
-  engine::Trace::Emit("power_bar_pulse", {{"progress", std::round(static_cast<double>(amount) * 1000.0) / 1000.0}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("power_bar_pulse", {{"progress", std::round(static_cast<double>(amount) * 1000.0) / 1000.0}});
 }
 
 glm::vec4 PowerBarJuice::FlashColor(float k) const {
@@ -86,7 +86,7 @@ glm::vec2 PowerBarJuice::Place(glm::vec2 at, glm::vec2 canvasSize) {
   const bool clamped = glm::distance(placed, at) > 0.5f;
   if (clamped != clamped_) {
     clamped_ = clamped;
-    engine::Trace::Emit("power_bar_clamp", {{"clamped", clamped}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("power_bar_clamp", {{"clamped", clamped}});
   }
   return placed;
 }

@@ -7,7 +7,7 @@
 namespace game {
 
 void TraceFinaleGameState(std::string_view game, std::string_view state) {
-  engine::Trace::Emit("finale_game", {{"game", std::string(game)}, {"state", std::string(state)}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("finale_game", {{"game", std::string(game)}, {"state", std::string(state)}});
 }
 
 }  // namespace game

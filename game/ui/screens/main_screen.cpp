@@ -211,7 +211,7 @@ bool MainScreen::ShowSaveNotice() {
       .OnComplete([ref] {
         if (auto* r = ref.Get()) r->gameObject()->SetActive(false);
       });
-  engine::Trace::Emit("save_notice", {{"text", notice}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("save_notice", {{"text", notice}});
   return true;
 }
 
@@ -285,7 +285,7 @@ void MainScreen::UpdateMissionMarker() {
   auto* missions = MissionManager::Instance();
   const bool waiting = missions && missions->IsMissionsAvailable() && missions->HasRewardWaiting();
   SetActive(missionMarker.Get(), waiting);
-  engine::Trace::Emit("missions_button", {{"shown", missions && missions->IsMissionsAvailable()}, {"marker", waiting}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("missions_button", {{"shown", missions && missions->IsMissionsAvailable()}, {"marker", waiting}});
 }
 
 bool MainScreen::CheckOfflineReward() {
@@ -304,7 +304,7 @@ bool MainScreen::CheckOfflineReward() {
 
 void MainScreen::SetFace(const char* face) {
   face_ = face;
-  engine::Trace::Emit("main_face", {{"face", face}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("main_face", {{"face", face}});
 }
 
 void MainScreen::KillWidgetTweens() {
@@ -577,19 +577,28 @@ void MainScreen::OnShowPerfectText(PerfectTextType type) {
     engine::Log::Error(std::string("no perfect for type - ") + Name(type));
   } else if (!data->perfectTexts.empty()) {
     const auto& all = data->perfectTexts;
-    std::vector<std::size_t> candidates;
-    for (std::size_t i = 0; i < all.size(); ++i)
-      if (previousPerfect.empty() || all[i] != previousPerfect) candidates.push_back(i);
+    // Counted and then found again by rank, so a caption costs no list of candidates.
+    auto isCandidate = [this, &all](std::size_t i) { return previousPerfect.empty() || all[i] != previousPerfect; };
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) count += isCandidate(i) ? 1 : 0;
     // Every entry equals the last caption (a one-entry list): repeating it beats showing nothing.
-    if (candidates.empty())
-      for (std::size_t i = 0; i < all.size(); ++i) candidates.push_back(i);
-    const std::size_t p = candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+    const bool any = count == 0;
+    if (any) count = all.size();
+    auto rank = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(count)));
+    std::size_t p = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (!any && !isCandidate(i)) continue;
+      if (rank-- == 0) {
+        p = i;
+        break;
+      }
+    }
     caption = ExtensionMethods::Translate(all[p], fmt::format("combo_{}_{}", Name(type), p));
     // The entry, not its translation: the candidates are compared as entries.
     previousPerfect = all[p];
   }
   for (auto& field : perfectFields) SetText(field.Get(), caption);
-  engine::Trace::Emit("perfect", {{"type", Name(type)}, {"caption", caption}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("perfect", {{"type", Name(type)}, {"caption", caption}});
   if (!root) return;
   ScaleTo(root, 1.f, perfectShow, showTween).OnComplete([this] {
     ScaleTo(perfectRoot.Get(), 0.f, perfectHide, hideTween).SetDelay(perfectHideDelay).OnComplete([this] {
@@ -671,7 +680,7 @@ void MainScreen::OnUpgradeBody() {
     return;
   }
   wallet->SetCoins(wallet->Coins() - price);
-  engine::Trace::Emit("upgrade", {{"kind", "body"}, {"level", b + 1}, {"price", price}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("upgrade", {{"kind", "body"}, {"level", b + 1}, {"price", price}});
   UpgradeManager::SetXUpBody(b + 1);
   OnUpgradeBodyScale.Raise();
 }
@@ -710,7 +719,7 @@ void MainScreen::ShowTip() {
 void MainScreen::ShowGymTip() {
   auto* tip = gymTip.Get();
   if (!tip) return;
-  engine::Trace::Emit("tip", {{"kind", "gym_upgrades"}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("tip", {{"kind", "gym_upgrades"}});
   engine::Tween::KillTweens(tip);
   tip->SetAnchoredPosition(glm::vec2(origin_deficit));
   tip->gameObject()->SetActive(true);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,8 +102,51 @@ TEST_F(MissionManagerTest, CountsGoPastTheTargetWhileProgressStopsAtOne) {
   EXPECT_FLOAT_EQ(list[1].CurrentMissionProgress(), 1.f);
   EXPECT_TRUE(list[1].IsComplete());
   EXPECT_FLOAT_EQ(list[0].CurrentMissionProgress(), 0.f);
+  engine::Prefs::Save();
   EXPECT_EQ(Stored()[1].CurrentValue, 5);
   EXPECT_EQ(Traced("mission_progress").size(), 5u);
+}
+
+// Counts wait in memory through the run and its finale, and reach the store when the level ends
+// or restarts, or when anything saves the store (a quit, the app leaving the screen).
+TEST_F(MissionManagerTest, CountsReachTheStoreAtTheLevelsEndAndBeforeEverySave) {
+  using S = LevelDataState;
+  struct Case {
+    const char* what;
+    std::optional<S> state;  // none: a save of the store
+    bool stored;
+  };
+  const Case kCases[] = {
+      {"run", S::Started, false},          {"finish line", S::FinishLine, false},
+      {"wrestling", S::ArmwrestlingTable, false}, {"bonus", S::BonusStart, false},
+      {"boss", S::BossStart, false},       {"level end", S::Finished, true},
+      {"restart", S::NotStarted, true},    {"save", std::nullopt, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    engine::Prefs::DeleteAll();
+    Store({{M::CollectPower, D::Easy, 0, 2}, {M::HitBandits, D::Medium, 0, 4}, {M::KickTrash, D::Hard, 0, 6}});
+    MissionManager* m = Make();
+    m->IncreaseMissionValue(M::CollectPower, 1);
+    m->IncreaseMissionValue(M::KickTrash, 3);
+    EXPECT_TRUE(m->HasUnstoredProgress());
+    if (c.state)
+      LevelData::OnLevelStateChanged.Raise(*c.state);
+    else
+      engine::Prefs::Save();
+    const std::vector<MissionConfig> stored = Stored();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].CurrentValue, c.stored ? 1 : 0);
+    EXPECT_EQ(stored[2].CurrentValue, c.stored ? 3 : 0);
+    EXPECT_EQ(m->HasUnstoredProgress(), !c.stored);
+    // A later save carries whatever was still waiting, and a second one finds nothing new.
+    engine::Prefs::Save();
+    EXPECT_EQ(Stored()[2].CurrentValue, 3);
+    EXPECT_FALSE(m->HasUnstoredProgress());
+    EXPECT_FALSE(engine::Prefs::HasUnsavedChanges());
+    engine::Destroy(m->gameObject());
+    Frames(1);
+  }
 }
 
 TEST_F(MissionManagerTest, CompletingPaysOnlyAFinishedMissionAndNeverRedrawsItsType) {
