@@ -197,7 +197,21 @@ void SpritePainter::Polygon(const std::vector<glm::vec2>& pts, glm::vec4 color) 
     lo = glm::min(lo, q);
     hi = glm::max(hi, q);
   }
+  // Only a pixel an edge passes near needs its 4x4 samples: elsewhere all sixteen fall on the same
+  // side of every edge, so one of them gives the same coverage at a sixteenth of the tests. The
+  // reach is the samples' farthest corner (0.375 * sqrt 2) with room for rounding.
+  constexpr float kReach2 = 0.6f * 0.6f;
+  const auto nearEdge = [&pts](glm::vec2 p) {
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+      const glm::vec2 pa = p - pts[j], ba = pts[i] - pts[j];
+      const float h = std::clamp(glm::dot(pa, ba) / std::max(glm::dot(ba, ba), 1e-6f), 0.f, 1.f);
+      const glm::vec2 d = pa - ba * h;
+      if (glm::dot(d, d) <= kReach2) return true;
+    }
+    return false;
+  };
   Blend(lo, hi, color, [&](glm::vec2 p) {
+    if (!nearEdge(p)) return InsidePolygon(pts, p + glm::vec2(-0.375f, -0.375f)) ? 1.f : 0.f;
     int in = 0;  // 4x4 samples per pixel
     for (int j = 0; j < 4; ++j)
       for (int i = 0; i < 4; ++i)

@@ -130,11 +130,24 @@ Buffer Render(const Tone& tone, std::uint32_t seed) {
 Buffer Loop(float bpm, int beats, const std::vector<Track>& tracks) {
   const float beat = 60.f / std::max(bpm, 1.f);
   Buffer out(beat * static_cast<float>(std::max(1, beats)));
+  // A loop plays the same few notes over and over: each distinct note of a track is rendered once.
+  struct Rendered {
+    float midi, beats, velocity;
+    Buffer buffer;
+  };
+  std::vector<Rendered> made;
   for (const Track& tr : tracks) {
     if (!tr.instrument) continue;
+    made.clear();
     for (const Note& nt : tr.notes) {
-      const Buffer note = tr.instrument(MidiHz(nt.midi), nt.beats * beat, nt.velocity);
-      out.MixWrapped(note, nt.beat * beat, tr.gain);
+      auto it = std::find_if(made.begin(), made.end(), [&nt](const Rendered& r) {
+        return r.midi == nt.midi && r.beats == nt.beats && r.velocity == nt.velocity;
+      });
+      if (it == made.end()) {
+        made.push_back({nt.midi, nt.beats, nt.velocity, tr.instrument(MidiHz(nt.midi), nt.beats * beat, nt.velocity)});
+        it = made.end() - 1;
+      }
+      out.MixWrapped(it->buffer, nt.beat * beat, tr.gain);
     }
   }
   return out;

@@ -61,6 +61,7 @@ struct Note {
   float midi = 60.f;
   float velocity = 1.f;
 };
+// A pure function of its arguments: a loop renders each distinct note once and reuses it.
 using Instrument = std::function<Buffer(float hz, float seconds, float velocity)>;
 struct Track {
   Instrument instrument;
