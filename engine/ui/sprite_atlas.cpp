@@ -230,6 +230,24 @@ SpriteAtlas& SpriteAtlas::Instance() {
 }
 
 void SpriteAtlas::Add(std::string name, int width, int height, glm::vec4 border, Paint paint) {
+  Register(std::move(name), width, height, border, std::move(paint), std::nullopt);
+}
+
+void SpriteAtlas::AddOnce(std::string name, int width, int height, glm::vec4 border, Paint paint) {
+  if (Has(name)) return;
+  Register(std::move(name), width, height, border, std::move(paint), std::nullopt);
+}
+
+void SpriteAtlas::AddShape(std::string name, SpriteShape shape, glm::vec4 primary, glm::vec4 secondary) {
+  const ShapeFormat s = FormatOf(shape);
+  const ShapeKey key{shape, primary, secondary};
+  if (auto it = index_.find(name); it != index_.end() && entries_[it->second].shape == key) return;
+  Register(std::move(name), s.w, s.h, s.border,
+           [shape, primary, secondary](SpritePainter& p) { PaintShape(p, shape, primary, secondary); }, key);
+}
+
+void SpriteAtlas::Register(std::string name, int width, int height, glm::vec4 border, Paint paint,
+                           std::optional<ShapeKey> shape) {
   if (name.empty() || width <= 0 || height <= 0 || width > kAtlasWidth - 2 * kPadding || !paint) {
     Log::Error("SpriteAtlas: sprite '" + name + "' needs a name, a size from 1 to " + std::to_string(kAtlasWidth - 2 * kPadding) +
                " pixels and a painter; skipped");
@@ -242,19 +260,17 @@ void SpriteAtlas::Add(std::string name, int width, int height, glm::vec4 border,
     e.w = width;
     e.h = height;
     e.paint = std::move(paint);
+    e.shape = shape;
     e.image.clear();
     e.sprite->border = border;
+    paintedUpTo_ = std::min(paintedUpTo_, it->second);
   } else {
     sprites_.push_back(Sprite{name, {0, 0, width, height}, {0.f, 0.f, 0.f, 0.f}, border});
     index_.emplace(name, entries_.size());
-    entries_.push_back(Entry{&sprites_.back(), width, height, std::move(paint), {}});
+    entries_.push_back(Entry{&sprites_.back(), width, height, std::move(paint), shape, {}});
   }
-  dirty_ = true;
-}
-
-void SpriteAtlas::AddShape(std::string name, SpriteShape shape, glm::vec4 primary, glm::vec4 secondary) {
-  const ShapeFormat s = FormatOf(shape);
-  Add(std::move(name), s.w, s.h, s.border, [shape, primary, secondary](SpritePainter& p) { PaintShape(p, shape, primary, secondary); });
+  packDirty_ = pixelsDirty_ = true;
+  ++version_;
 }
 
 void SpriteAtlas::AddStandardSprites() {
@@ -285,8 +301,45 @@ void SpriteAtlas::AddStandardSprites() {
 const Sprite* SpriteAtlas::Find(std::string_view name) {
   auto it = index_.find(std::string(name));
   if (it == index_.end()) return nullptr;
-  EnsureBuilt();
+  EnsurePacked();
   return entries_[it->second].sprite;
+}
+
+void SpriteAtlas::PaintEntry(Entry& e) {
+  const int pw = e.w + 2 * kPadding, ph = e.h + 2 * kPadding;
+  SpritePainter painter(e.w, e.h);
+  e.paint(painter);
+  ++paintCount_;
+  e.image.resize(static_cast<std::size_t>(pw * ph * 4));
+  // Edge texels repeat into the padding so bilinear sampling at a sprite's rim does not pull in
+  // its neighbour or a transparent seam.
+  for (int py = 0; py < ph; ++py)
+    for (int px = 0; px < pw; ++px) {
+      const glm::vec4 c = painter.At(std::clamp(px - kPadding, 0, e.w - 1), std::clamp(py - kPadding, 0, e.h - 1));
+      const glm::vec4 k = glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f;
+      std::uint8_t* o = &e.image[static_cast<std::size_t>((py * pw + px) * 4)];
+      o[0] = static_cast<std::uint8_t>(k.r);
+      o[1] = static_cast<std::uint8_t>(k.g);
+      o[2] = static_cast<std::uint8_t>(k.b);
+      o[3] = static_cast<std::uint8_t>(k.a);
+    }
+}
+
+bool SpriteAtlas::PaintPending(std::size_t count) {
+  for (; paintedUpTo_ < entries_.size(); ++paintedUpTo_) {
+    Entry& e = entries_[paintedUpTo_];
+    if (!e.image.empty()) continue;
+    if (count == 0) return false;
+    PaintEntry(e);
+    --count;
+  }
+  return true;
+}
+
+std::size_t SpriteAtlas::PendingPaints() const {
+  std::size_t n = 0;
+  for (std::size_t i = paintedUpTo_; i < entries_.size(); ++i) n += entries_[i].image.empty() ? 1 : 0;
+  return n;
 }
 
 std::vector<std::uint8_t> SpriteAtlas::PixelsTopRowFirst() {
@@ -299,14 +352,14 @@ std::vector<std::uint8_t> SpriteAtlas::PixelsTopRowFirst() {
   return out;
 }
 
-void SpriteAtlas::Build() {
-  dirty_ = false;
+void SpriteAtlas::Pack() {
+  packDirty_ = false;
   // Shelf packing, tallest first: good enough for a few dozen icons.
   std::vector<std::size_t> order(entries_.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return entries_[a].h > entries_[b].h; });
   int x = 0, y = 0, shelf = 0;
-  std::vector<glm::ivec2> at(entries_.size());
+  at_.assign(entries_.size(), glm::ivec2(0));
   for (std::size_t i : order) {
     const int w = entries_[i].w + 2 * kPadding, h = entries_[i].h + 2 * kPadding;
     if (x + w > kAtlasWidth) {
@@ -314,49 +367,38 @@ void SpriteAtlas::Build() {
       y += shelf;
       shelf = 0;
     }
-    at[i] = {x + kPadding, y + kPadding};
+    at_[i] = {x + kPadding, y + kPadding};
     x += w;
     shelf = std::max(shelf, h);
   }
   width_ = kAtlasWidth;
   height_ = 1;
   while (height_ < y + shelf) height_ *= 2;
-  pixels_.assign(static_cast<std::size_t>(width_ * height_ * 4), 0);
-
+  const float W = static_cast<float>(width_), H = static_cast<float>(height_);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    Entry& e = entries_[i];
+    const Entry& e = entries_[i];
+    Sprite& s = *e.sprite;
+    s.pixels = {at_[i].x, at_[i].y, e.w, e.h};
+    s.uv = {static_cast<float>(at_[i].x) / W, static_cast<float>(at_[i].y) / H, static_cast<float>(at_[i].x + e.w) / W,
+            static_cast<float>(at_[i].y + e.h) / H};
+  }
+}
+
+void SpriteAtlas::Build() {
+  EnsurePacked();
+  PaintPending(entries_.size());
+  pixelsDirty_ = false;
+  pixels_.assign(static_cast<std::size_t>(width_ * height_ * 4), 0);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
     const int pw = e.w + 2 * kPadding, ph = e.h + 2 * kPadding;
-    if (e.image.empty()) {
-      SpritePainter painter(e.w, e.h);
-      e.paint(painter);
-      ++paintCount_;
-      e.image.resize(static_cast<std::size_t>(pw * ph * 4));
-      // Edge texels repeat into the padding so bilinear sampling at a sprite's rim does not
-      // pull in its neighbour or a transparent seam.
-      for (int py = 0; py < ph; ++py)
-        for (int px = 0; px < pw; ++px) {
-          const glm::vec4 c = painter.At(std::clamp(px - kPadding, 0, e.w - 1), std::clamp(py - kPadding, 0, e.h - 1));
-          const glm::vec4 k = glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f;
-          std::uint8_t* o = &e.image[static_cast<std::size_t>((py * pw + px) * 4)];
-          o[0] = static_cast<std::uint8_t>(k.r);
-          o[1] = static_cast<std::uint8_t>(k.g);
-          o[2] = static_cast<std::uint8_t>(k.b);
-          o[3] = static_cast<std::uint8_t>(k.a);
-        }
-    }
     const std::size_t row = static_cast<std::size_t>(pw) * 4;
     for (int py = 0; py < ph; ++py)
       std::copy_n(e.image.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(py) * row), row,
                   pixels_.begin() + static_cast<std::ptrdiff_t>(
-                                        (static_cast<std::size_t>(at[i].y - kPadding + py) * static_cast<std::size_t>(width_) +
-                                         static_cast<std::size_t>(at[i].x - kPadding)) * 4));
-    Sprite& s = *e.sprite;
-    s.pixels = {at[i].x, at[i].y, e.w, e.h};
-    const float W = static_cast<float>(width_), H = static_cast<float>(height_);
-    s.uv = {static_cast<float>(at[i].x) / W, static_cast<float>(at[i].y) / H, static_cast<float>(at[i].x + e.w) / W,
-            static_cast<float>(at[i].y + e.h) / H};
+                                        (static_cast<std::size_t>(at_[i].y - kPadding + py) * static_cast<std::size_t>(width_) +
+                                         static_cast<std::size_t>(at_[i].x - kPadding)) * 4));
   }
-  ++version_;
 }
 
 }  // namespace engine::ui

@@ -74,8 +74,9 @@ TEST_F(SpriteAtlasTest, AddingSpritesRepaintsAndKeepsOldPointers) {
   EXPECT_TRUE(Logged(LogType::Error, "SpriteAtlas: sprite 'TestHuge'"));
 }
 
-// Interface builders add a few sprites and look one up, many times over a scene build: a sprite
-// must be painted once, and the atlas grown piece by piece must match one built in one go.
+// Interface builders add a few sprites and look one up, many times over a scene build: look-ups
+// paint nothing, a sprite is painted once (in steps or all at once), a second build's identical
+// registrations paint nothing again, and the atlas grown piece by piece matches one built in one go.
 TEST_F(SpriteAtlasTest, EachSpriteIsPaintedOnceAndAGrownAtlasMatchesAFreshOne) {
   const auto paintRing = [](glm::vec4 c) { return [c](SpritePainter& p) { p.Ring({20, 15}, 10, 4, c); }; };
   const auto addIcons = [&](SpriteAtlas& atlas, bool lookUpEachTime) {
@@ -89,18 +90,35 @@ TEST_F(SpriteAtlasTest, EachSpriteIsPaintedOnceAndAGrownAtlasMatchesAFreshOne) {
   SpriteAtlas grown;
   grown.AddStandardSprites();
   ASSERT_NE(grown.Find("Coin"), nullptr);
-  EXPECT_EQ(grown.PaintCount(), grown.SpriteCount());
   addIcons(grown, true);
-  EXPECT_EQ(grown.PaintCount(), grown.SpriteCount());
-  // A replaced sprite is painted again, and only it.
-  grown.Add("TestIcon3", 40 + 13 * 3, 30, {}, paintRing({1.f, 0.f, 0.f, 1.f}));
+  EXPECT_EQ(grown.PaintCount(), 0u);
+  EXPECT_EQ(grown.PendingPaints(), grown.SpriteCount());
+  // Stepped: three at a time until none is left, then the image needs no painter.
+  std::size_t steps = 0;
+  while (!grown.PaintPending(3)) ++steps;
+  EXPECT_EQ(steps, (grown.SpriteCount() - 1) / 3);
+  EXPECT_EQ(grown.PendingPaints(), 0u);
   (void)grown.Pixels();
-  EXPECT_EQ(grown.PaintCount(), grown.SpriteCount() + 1);
+  EXPECT_EQ(grown.PaintCount(), grown.SpriteCount());
+
+  // What a second scene build registers again: the same shape and colours, a sprite kept once.
+  const unsigned version = grown.Version();
+  grown.AddShape("Coin", SpriteShape::Coin, {1.f, 0.78f, 0.15f, 1.f});
+  grown.AddOnce("TestIcon5", 10, 10, {}, paintRing({1.f, 1.f, 1.f, 1.f}));
+  EXPECT_EQ(grown.Version(), version);
+  EXPECT_EQ(grown.Find("TestIcon5")->pixels.z, 40 + 13 * 5);
+  // A replaced sprite is painted again, and only it; so is a shape given new colours.
+  grown.Add("TestIcon3", 40 + 13 * 3, 30, {}, paintRing({1.f, 0.f, 0.f, 1.f}));
+  grown.AddShape("Gem", SpriteShape::Gem, {1.f, 0.f, 0.f, 1.f});
+  EXPECT_GT(grown.Version(), version);
+  (void)grown.Pixels();
+  EXPECT_EQ(grown.PaintCount(), grown.SpriteCount() + 2);
 
   SpriteAtlas fresh;
   fresh.AddStandardSprites();
   addIcons(fresh, false);
   fresh.Add("TestIcon3", 40 + 13 * 3, 30, {}, paintRing({1.f, 0.f, 0.f, 1.f}));
+  fresh.AddShape("Gem", SpriteShape::Gem, {1.f, 0.f, 0.f, 1.f});
   ASSERT_EQ(fresh.Width(), grown.Width());
   ASSERT_EQ(fresh.Height(), grown.Height());
   EXPECT_TRUE(fresh.Pixels() == grown.Pixels());
@@ -110,6 +128,48 @@ TEST_F(SpriteAtlasTest, EachSpriteIsPaintedOnceAndAGrownAtlasMatchesAFreshOne) {
     EXPECT_EQ(fresh.Find(name)->pixels, grown.Find(name)->pixels);
   }
   EXPECT_EQ(fresh.PaintCount(), fresh.SpriteCount());
+}
+
+// Polygon coverage takes one sample where no edge passes near a pixel: it must match sixteen
+// samples everywhere, on convex and concave outlines, slivers and shapes smaller than a pixel.
+TEST_F(SpriteAtlasTest, PolygonCoverageMatchesSixteenSamplesEverywhere) {
+  const auto inside = [](const std::vector<glm::vec2>& poly, glm::vec2 p) {
+    bool in = false;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+      const glm::vec2 a = poly[i], b = poly[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+  };
+  std::vector<glm::vec2> star;
+  for (int i = 0; i < 10; ++i) {
+    const float a = 1.5707963f + static_cast<float>(i) * 0.6283185f, r = i % 2 ? 13.f : 30.f;
+    star.push_back(glm::vec2(32.3f, 31.7f) + r * glm::vec2(std::cos(a), std::sin(a)));
+  }
+  const std::vector<std::vector<glm::vec2>> kCases = {
+      star,
+      {{4.f, 10.f}, {40.f, 10.f}, {40.f, 2.f}, {60.f, 32.f}, {40.f, 62.f}, {40.f, 54.f}, {4.f, 54.f}},  // arrow, on pixel edges
+      {{2.2f, 3.1f}, {61.7f, 5.4f}, {3.3f, 6.2f}},                                                     // sliver
+      {{30.1f, 30.2f}, {30.6f, 30.3f}, {30.4f, 30.9f}},                                                // under a pixel
+      {{10.f, 10.f}, {50.f, 10.f}, {50.f, 50.f}, {30.f, 20.f}, {10.f, 50.f}},                          // notch
+  };
+  const glm::vec4 color{0.2f, 0.6f, 1.f, 1.f};
+  for (std::size_t c = 0; c < kCases.size(); ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    SpritePainter p(64, 64);
+    p.Polygon(kCases[c], color);
+    int mismatches = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        int in = 0;
+        for (int j = 0; j < 4; ++j)
+          for (int i = 0; i < 4; ++i)
+            in += inside(kCases[c], {static_cast<float>(x) + 0.5f + (static_cast<float>(i) - 1.5f) * 0.25f,
+                                     static_cast<float>(y) + 0.5f + (static_cast<float>(j) - 1.5f) * 0.25f});
+        if (p.At(x, y).a != static_cast<float>(in) / 16.f) ++mismatches;
+      }
+    EXPECT_EQ(mismatches, 0);
+  }
 }
 
 }  // namespace
