@@ -387,6 +387,7 @@ void SpriteAtlas::Pack() {
 void SpriteAtlas::Build() {
   EnsurePacked();
   PaintPending(entries_.size());
+
   pixelsDirty_ = false;
   pixels_.assign(static_cast<std::size_t>(width_ * height_ * 4), 0);
   for (std::size_t i = 0; i < entries_.size(); ++i) {

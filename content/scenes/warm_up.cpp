@@ -1,0 +1,103 @@
+#include "content/scenes/warm_up.h"
+
+#include <chrono>
+#include <cstdint>
+
+#include "content/sounds/sound_bank.h"
+#include "content/sounds/sound_keys.h"
+#include "content/sprites/interface_sprites.h"
+#include "engine/app/engine.h"
+#include "engine/core/time.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/sprite_atlas.h"
+
+namespace content {
+namespace {
+
+struct State {
+  std::vector<WarmUpJob> jobs;
+  std::size_t next = 0;  // jobs before it are done
+  bool started = false;
+  std::int64_t sceneLoadedFrame = -1;
+  engine::Subscription sceneSub;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::vector<WarmUpJob>& WarmUp::Jobs() { return S().jobs; }
+
+std::vector<WarmUpJob> WarmUp::GameJobs() {
+  std::vector<WarmUpJob> jobs;
+  // The effects in the order the run's sound list takes them, with their pitched copies.
+  for (const SoundKeyRecipe& r : SoundKeyRecipes()) {
+    const std::string sound = r.sound;
+    const bool pitched = r.pitchVariants;
+    jobs.push_back({sound, [sound, pitched] {
+                      SoundBank& bank = SoundBank::Instance();
+                      if (pitched) {
+                        for (int semitones : {-1, 0, 1}) bank.GetPitched(sound, semitones);
+                      } else {
+                        bank.Get(sound);
+                      }
+                      return true;
+                    }});
+  }
+  for (const char* music : {"music_game", "music_rush", "music_wrestling"})
+    jobs.push_back({music, [name = std::string(music)] { return SoundBank::Instance().Prepare(name); }});
+  // The interfaces' sprites, painted one a step; headless nothing ever asks for their pixels.
+  const auto paint = [] { return !engine::Renderer::Active() || engine::ui::SpriteAtlas::Instance().PaintPending(1); };
+  jobs.push_back({"main_sprites", [] { return AddMainSceneSprites(), true; }});
+  jobs.push_back({"paint", paint});
+  jobs.push_back({"music_room", [] { return SoundBank::Instance().Prepare("music_room"); }, false});
+  jobs.push_back({"room_sprites", [] { return AddRoomSprites(), true; }, false});
+  jobs.push_back({"paint_room", paint, false});
+  return jobs;
+}
+
+void WarmUp::Start() {
+  State& s = S();
+  if (s.started) return;
+  s.started = true;
+  s.jobs = GameJobs();
+  s.next = 0;
+  // A frame that built a scene has spent its time already.
+  s.sceneSub = engine::SceneManager::OnSceneLoaded.Subscribe(
+      [](const std::string&) { S().sceneLoadedFrame = engine::Time::FrameCount(); });
+  engine::Engine::Instance().AddHook(engine::FramePhase::EndOfFrame, [] {
+    State& st = S();
+    if (st.next < st.jobs.size() && st.sceneLoadedFrame != engine::Time::FrameCount()) Slice(kSliceMs);
+  });
+}
+
+float WarmUp::Progress() {
+  const State& s = S();
+  std::size_t needed = 0, done = 0;
+  for (std::size_t i = 0; i < s.jobs.size(); ++i) {
+    if (!s.jobs[i].neededByMain) continue;
+    ++needed;
+    if (i < s.next) ++done;
+  }
+  return needed == 0 ? 1.f : static_cast<float>(done) / static_cast<float>(needed);
+}
+
+bool WarmUp::Slice(double budgetMs) {
+  State& s = S();
+  const double start = NowMs();
+  do {
+    if (s.next >= s.jobs.size()) break;
+    WarmUpJob& job = s.jobs[s.next];
+    if (!job.step || job.step()) ++s.next;
+  } while (NowMs() - start < budgetMs);
+  return s.next >= s.jobs.size();
+}
+
+}  // namespace content
