@@ -170,7 +170,7 @@ HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, G
   auto* wishRow = Element("WishButtons", window, Anchor::LowerCenter, {0.f, 800.f}, {1000.f, 150.f});
   game::WishManager* wish = engine::GameObject::Create("WishManager", &managers)->AddComponent<game::WishManager>();
   parts.wish = wish;
-  managers.AddComponent<HeroPortraitStudio>();
+  managers.AddComponent<HeroPortraitStudio>()->shop = popupObj;
   wish->heroesCards = popup;
   wish->CharList = HeroPreviewTemplates();
   PillButton("WishBtn", wishRow->gameObject(), Anchor::MiddleCenter, {-240.f, 0.f}, {440.f, 140.f}, kGreen, "许愿 600",
