@@ -54,12 +54,18 @@ std::vector<WarmUpJob> WarmUp::GameJobs() {
   for (const char* music : {"music_game", "music_rush", "music_wrestling"})
     jobs.push_back({music, [name = std::string(music)] { return SoundBank::Instance().Prepare(name); }});
   // The interfaces' sprites, painted one a step; headless nothing ever asks for their pixels.
-  const auto paint = [] { return !engine::Renderer::Active() || engine::ui::SpriteAtlas::Instance().PaintPending(1); };
-  jobs.push_back({"main_sprites", [] { return AddMainSceneSprites(), true; }});
-  jobs.push_back({"paint", paint});
+  jobs.push_back({"sprites", [] {
+                    AddMainSceneSprites();
+                    AddRoomSprites();
+                    return true;
+                  }});
+  jobs.push_back({"paint", [] {
+                    auto& atlas = engine::ui::SpriteAtlas::Instance();
+                    if (engine::Renderer::Active() && !atlas.PaintPending(1)) return false;
+                    atlas.DeferPainting(false);
+                    return true;
+                  }});
   jobs.push_back({"music_room", [] { return SoundBank::Instance().Prepare("music_room"); }, false});
-  jobs.push_back({"room_sprites", [] { return AddRoomSprites(), true; }, false});
-  jobs.push_back({"paint_room", paint, false});
   return jobs;
 }
 
@@ -69,6 +75,10 @@ void WarmUp::Start() {
   s.started = true;
   s.jobs = GameJobs();
   s.next = 0;
+  // The boot screen draws only plain fills; every other sprite is painted by the jobs.
+  auto& atlas = engine::ui::SpriteAtlas::Instance();
+  atlas.DeferPainting(true);
+  atlas.PaintNow("White");
   // A frame that built a scene has spent its time already.
   s.sceneSub = engine::SceneManager::OnSceneLoaded.Subscribe(
       [](const std::string&) { S().sceneLoadedFrame = engine::Time::FrameCount(); });

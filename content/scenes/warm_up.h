@@ -21,7 +21,7 @@ struct WarmUpJob {
 class WarmUp {
  public:
   // End-of-frame time a slice may take: what an otherwise idle loading frame can spare.
-  static constexpr double kSliceMs = 8.0;
+  static constexpr double kSliceMs = 10.0;
 
   // The game's jobs, started once a process (a second call does nothing).
   static void Start();

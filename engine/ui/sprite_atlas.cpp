@@ -384,14 +384,32 @@ void SpriteAtlas::Pack() {
   }
 }
 
+void SpriteAtlas::PaintNow(std::string_view name) {
+  auto it = index_.find(std::string(name));
+  if (it == index_.end() || !entries_[it->second].image.empty()) return;
+  PaintEntry(entries_[it->second]);
+  pixelsDirty_ = true;
+  ++version_;
+}
+
+void SpriteAtlas::DeferPainting(bool defer) {
+  if (deferred_ == defer) return;
+  deferred_ = defer;
+  if (!defer) {
+    pixelsDirty_ = true;
+    ++version_;
+  }
+}
+
 void SpriteAtlas::Build() {
   EnsurePacked();
-  PaintPending(entries_.size());
+  if (!deferred_) PaintPending(entries_.size());
 
   pixelsDirty_ = false;
   pixels_.assign(static_cast<std::size_t>(width_ * height_ * 4), 0);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
+    if (e.image.empty()) continue;  // deferred
     const int pw = e.w + 2 * kPadding, ph = e.h + 2 * kPadding;
     const std::size_t row = static_cast<std::size_t>(pw) * 4;
     for (int py = 0; py < ph; ++py)

@@ -80,6 +80,13 @@ class SpriteAtlas {
   // left. Lets a loading screen spread the painting over its frames.
   bool PaintPending(std::size_t count);
   std::size_t PendingPaints() const;
+  // Paints one sprite now if it is still pending (what a loading screen draws while the rest waits).
+  void PaintNow(std::string_view name);
+  // While deferred, the pixels hold only what is painted so far (the rest transparent) and nothing
+  // is painted on their account: a loading screen paints the rest in slices and draws none of it
+  // meanwhile. Ending the deferral makes the next Pixels() paint what is left and show it all.
+  void DeferPainting(bool defer);
+  bool PaintingDeferred() const { return deferred_; }
   // Places every sprite, paints those not painted yet (a sprite is painted once, again only when
   // a new registration replaces it) and lays the image out. Sprite pointers stay valid.
   void Build();
@@ -133,6 +140,7 @@ class SpriteAtlas {
   std::size_t paintedUpTo_ = 0;  // entries before this one are all painted
   bool packDirty_ = true;
   bool pixelsDirty_ = true;
+  bool deferred_ = false;
 };
 
 }  // namespace engine::ui
