@@ -33,7 +33,10 @@ double NowMs() {
 
 }  // namespace
 
-std::vector<WarmUpJob>& WarmUp::Jobs() { return S().jobs; }
+void WarmUp::SetJobs(std::vector<WarmUpJob> jobs) {
+  S().jobs = std::move(jobs);
+  S().next = 0;
+}
 
 std::vector<WarmUpJob> WarmUp::GameJobs() {
   std::vector<WarmUpJob> jobs;
@@ -73,8 +76,7 @@ void WarmUp::Start() {
   State& s = S();
   if (s.started) return;
   s.started = true;
-  s.jobs = GameJobs();
-  s.next = 0;
+  SetJobs(GameJobs());
   // The boot screen draws only plain fills; every other sprite is painted by the jobs.
   auto& atlas = engine::ui::SpriteAtlas::Instance();
   atlas.DeferPainting(true);

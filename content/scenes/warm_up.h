@@ -31,8 +31,8 @@ class WarmUp {
   // Runs steps of the jobs until `budgetMs` of wall time is spent (at least one step); true once
   // every job is done. The frame hook calls it; tests call it to drive the jobs themselves.
   static bool Slice(double budgetMs);
-  // The jobs, in the order they run; tests replace them.
-  static std::vector<WarmUpJob>& Jobs();
+  // The jobs, in the order they run, from the first; tests set their own.
+  static void SetJobs(std::vector<WarmUpJob> jobs);
   static std::vector<WarmUpJob> GameJobs();
 };
 

@@ -36,6 +36,8 @@ class SoundBank {
   // repeated effects vary a little in pitch on voices that cannot change pitch.
   engine::AudioClipPtr GetPitched(std::string_view name, int semitones);
 
+  // Whether the clip is made already (a pitched copy by its name, as "coin+1").
+  bool Has(std::string_view name) const { return clips_.find(name) != clips_.end(); }
   // One recipe, without caching.
   static engine::AudioClipPtr Make(std::string_view name);
 

@@ -130,6 +130,29 @@ TEST_F(SpriteAtlasTest, EachSpriteIsPaintedOnceAndAGrownAtlasMatchesAFreshOne) {
   EXPECT_EQ(fresh.PaintCount(), fresh.SpriteCount());
 }
 
+// While a loading screen paints in slices, the pixels show only what is painted and asking for
+// them paints nothing; ending the deferral shows every sprite.
+TEST_F(SpriteAtlasTest, DeferredPaintingShowsOnlyWhatIsPainted) {
+  SpriteAtlas atlas;
+  atlas.AddStandardSprites();
+  atlas.DeferPainting(true);
+  atlas.PaintNow("White");
+  const auto alphaAt = [&](const char* name) {
+    const Sprite* s = atlas.Find(name);
+    const int x = s->pixels.x + s->pixels.z / 2, y = s->pixels.y + s->pixels.w / 2;
+    return atlas.Pixels()[static_cast<std::size_t>((y * atlas.Width() + x) * 4 + 3)];
+  };
+  EXPECT_EQ(alphaAt("White"), 255);
+  EXPECT_EQ(alphaAt("Coin"), 0);
+  EXPECT_EQ(atlas.PaintCount(), 1u);
+  ASSERT_FALSE(atlas.PaintPending(2));
+  const unsigned version = atlas.Version();
+  atlas.DeferPainting(false);
+  EXPECT_GT(atlas.Version(), version) << "the renderer uploads again";
+  EXPECT_EQ(alphaAt("Coin"), 255);
+  EXPECT_EQ(atlas.PaintCount(), atlas.SpriteCount());
+}
+
 // Polygon coverage takes one sample where no edge passes near a pixel: it must match sixteen
 // samples everywhere, on convex and concave outlines, slivers and shapes smaller than a pixel.
 TEST_F(SpriteAtlasTest, PolygonCoverageMatchesSixteenSamplesEverywhere) {
