@@ -1,6 +1,8 @@
 #include "content/scenes/warm_up.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdint>
 
 #include "content/sounds/sound_bank.h"
@@ -55,18 +57,26 @@ std::vector<WarmUpJob> WarmUp::GameJobs() {
                     }});
   }
   for (const char* music : {"music_game", "music_rush", "music_wrestling"})
-    jobs.push_back({music, [name = std::string(music)] { return SoundBank::Instance().Prepare(name); }});
+    jobs.push_back({music, [name = std::string(music)] { return SoundBank::Instance().Prepare(name); }, true, 4.f});
   // The interfaces' sprites, painted one a step; headless nothing ever asks for their pixels.
   jobs.push_back({"sprites", [] {
                     AddMainSceneSprites();
                     AddRoomSprites();
                     return true;
                   }});
-  jobs.push_back({"paint", [] {
+  auto toPaint = std::make_shared<std::size_t>(0);
+  jobs.push_back({"paint",
+                  [toPaint] {
                     auto& atlas = engine::ui::SpriteAtlas::Instance();
+                    if (*toPaint == 0) *toPaint = atlas.PendingPaints();
                     if (engine::Renderer::Active() && !atlas.PaintPending(1)) return false;
                     atlas.DeferPainting(false);
                     return true;
+                  },
+                  true, 60.f,
+                  [toPaint] {
+                    const std::size_t left = engine::ui::SpriteAtlas::Instance().PendingPaints();
+                    return *toPaint == 0 ? 0.f : 1.f - static_cast<float>(left) / static_cast<float>(*toPaint);
                   }});
   jobs.push_back({"music_room", [] { return SoundBank::Instance().Prepare("music_room"); }, false});
   return jobs;
@@ -92,13 +102,18 @@ void WarmUp::Start() {
 
 float WarmUp::Progress() {
   const State& s = S();
-  std::size_t needed = 0, done = 0;
+  float needed = 0.f, done = 0.f;
   for (std::size_t i = 0; i < s.jobs.size(); ++i) {
-    if (!s.jobs[i].neededByMain) continue;
-    ++needed;
-    if (i < s.next) ++done;
+    const WarmUpJob& job = s.jobs[i];
+    if (!job.neededByMain) continue;
+    needed += job.weight;
+    if (i < s.next) {
+      done += job.weight;
+    } else if (i == s.next && job.done) {
+      done += job.weight * std::clamp(job.done(), 0.f, 1.f);
+    }
   }
-  return needed == 0 ? 1.f : static_cast<float>(done) / static_cast<float>(needed);
+  return needed <= 0.f ? 1.f : std::min(1.f, done / needed);
 }
 
 bool WarmUp::Slice(double budgetMs) {

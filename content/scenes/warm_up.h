@@ -16,6 +16,8 @@ struct WarmUpJob {
   std::string name;
   std::function<bool()> step;
   bool neededByMain = true;  // the Main scene's first frames use it
+  float weight = 1.f;        // its share of the bar, about its time against a small effect's
+  std::function<float()> done;  // how far along it is, 0..1, for a long job; none: 0 until finished
 };
 
 class WarmUp {

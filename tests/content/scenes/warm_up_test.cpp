@@ -20,20 +20,23 @@ class WarmUpTest : public testing_support::EngineTest {
 // A slice takes at least one step and stops at its budget; the bar counts only what Main needs.
 TEST_F(WarmUpTest, SlicesStepTheJobsInOrderAndTheBarCountsWhatMainNeeds) {
   std::vector<std::string> ran;
-  const auto job = [&ran](std::string name, int steps, bool needed) {
+  const auto job = [&ran](std::string name, int steps, bool needed, float weight) {
     auto left = std::make_shared<int>(steps);
-    return WarmUpJob{name, [&ran, name, left] {
+    return WarmUpJob{name,
+                     [&ran, name, left] {
                        ran.push_back(name);
                        return --*left <= 0;
                      },
-                     needed};
+                     needed, weight, [left, steps] { return 1.f - static_cast<float>(*left) / static_cast<float>(steps); }};
   };
-  WarmUp::SetJobs({job("a", 2, true), job("b", 1, true), job("room", 1, false)});
+  // "a" is the long one: three times the bar of "b", and it says how far along it is.
+  WarmUp::SetJobs({job("a", 2, true, 3.f), job("b", 1, true, 1.f), job("room", 1, false, 5.f)});
   EXPECT_FLOAT_EQ(WarmUp::Progress(), 0.f);
   EXPECT_FALSE(WarmUp::Slice(0.0));
   EXPECT_EQ(ran, std::vector<std::string>{"a"});
+  EXPECT_FLOAT_EQ(WarmUp::Progress(), 1.5f / 4.f);
   EXPECT_FALSE(WarmUp::Slice(0.0));
-  EXPECT_FLOAT_EQ(WarmUp::Progress(), 0.5f);
+  EXPECT_FLOAT_EQ(WarmUp::Progress(), 0.75f);
   EXPECT_FALSE(WarmUp::Slice(0.0));
   EXPECT_FLOAT_EQ(WarmUp::Progress(), 1.f) << "the room's music is not waited for";
   EXPECT_TRUE(WarmUp::Slice(1000.0));
