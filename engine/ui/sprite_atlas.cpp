@@ -151,6 +151,13 @@ void PaintShape(SpritePainter& p, SpriteShape shape, glm::vec4 a, glm::vec4 b) {
 SpritePainter::SpritePainter(int width, int height)
     : w_(std::max(width, 1)), h_(std::max(height, 1)), px_(static_cast<std::size_t>(w_ * h_), glm::vec4(0.f)) {}
 
+void SpritePainter::BlendPixel(glm::vec4& d, float k, glm::vec4 color) {
+  // Straight-alpha "over".
+  const float outA = k + d.a * (1.f - k);
+  const glm::vec3 rgb = outA > 0.f ? (glm::vec3(color) * k + glm::vec3(d) * d.a * (1.f - k)) / outA : glm::vec3(0.f);
+  d = glm::vec4(rgb, outA);
+}
+
 template <class Coverage>
 void SpritePainter::Blend(glm::vec2 lo, glm::vec2 hi, glm::vec4 color, Coverage coverage) {
   const int x0 = std::max(0, static_cast<int>(std::floor(lo.x)) - 1), y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 1);
@@ -159,11 +166,37 @@ void SpritePainter::Blend(glm::vec2 lo, glm::vec2 hi, glm::vec4 color, Coverage 
     for (int x = x0; x <= x1; ++x) {
       const float k = coverage(glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) * color.a;
       if (k <= 0.f) continue;
-      glm::vec4& d = px_[static_cast<std::size_t>(y * w_ + x)];
-      // Straight-alpha "over".
-      const float outA = k + d.a * (1.f - k);
-      const glm::vec3 rgb = outA > 0.f ? (glm::vec3(color) * k + glm::vec3(d) * d.a * (1.f - k)) / outA : glm::vec3(0.f);
-      d = glm::vec4(rgb, outA);
+      BlendPixel(px_[static_cast<std::size_t>(y * w_ + x)], k, color);
+    }
+}
+
+template <class Distance>
+void SpritePainter::BlendDistance(glm::vec2 lo, glm::vec2 hi, glm::vec4 color, Distance distance) {
+  // A true distance changes by at most one per pixel step, so one look tells how many pixels
+  // along the row lie wholly outside (coverage 0) or wholly inside (coverage 1) without looking
+  // again: the same pixels as a look at each, for a fraction of the looks. The margin keeps
+  // rounding on the safe side.
+  constexpr float kMargin = 1e-3f;
+  const int x0 = std::max(0, static_cast<int>(std::floor(lo.x)) - 1), y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 1);
+  const int x1 = std::min(w_ - 1, static_cast<int>(std::ceil(hi.x)) + 1), y1 = std::min(h_ - 1, static_cast<int>(std::ceil(hi.y)) + 1);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1;) {
+      const float d = distance(glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+      if (d >= 0.5f) {
+        // Pixels x .. x + n all keep a distance of at least 0.5.
+        const int n = std::max(0, static_cast<int>(std::floor(d - 0.5f - kMargin)));
+        x += n + 1;
+        continue;
+      }
+      if (d <= -0.5f) {
+        const int n = std::min(x1 - x, std::max(0, static_cast<int>(std::floor(-0.5f - d - kMargin))));
+        for (int i = 0; i <= n; ++i) BlendPixel(px_[static_cast<std::size_t>(y * w_ + x + i)], color.a, color);
+        x += n + 1;
+        continue;
+      }
+      const float k = Cover(d) * color.a;
+      if (k > 0.f) BlendPixel(px_[static_cast<std::size_t>(y * w_ + x)], k, color);
+      ++x;
     }
 }
 
@@ -172,22 +205,22 @@ void SpritePainter::Fill(glm::vec4 color) { std::fill(px_.begin(), px_.end(), co
 void SpritePainter::RoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color) {
   const glm::vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
   const float r = std::clamp(radius, 0.f, std::min(half.x, half.y));
-  Blend(min, max, color, [&](glm::vec2 p) { return Cover(SdRoundedBox(p, centre, half, r)); });
+  BlendDistance(min, max, color, [&](glm::vec2 p) { return SdRoundedBox(p, centre, half, r); });
 }
 
 void SpritePainter::Circle(glm::vec2 centre, float radius, glm::vec4 color) {
-  Blend(centre - radius, centre + radius, color, [&](glm::vec2 p) { return Cover(glm::length(p - centre) - radius); });
+  BlendDistance(centre - radius, centre + radius, color, [&](glm::vec2 p) { return glm::length(p - centre) - radius; });
 }
 
 void SpritePainter::Ring(glm::vec2 centre, float radius, float thickness, glm::vec4 color) {
   const float outer = radius + thickness * 0.5f;
-  Blend(centre - outer, centre + outer, color,
-        [&](glm::vec2 p) { return Cover(std::abs(glm::length(p - centre) - radius) - thickness * 0.5f); });
+  BlendDistance(centre - outer, centre + outer, color,
+                [&](glm::vec2 p) { return std::abs(glm::length(p - centre) - radius) - thickness * 0.5f; });
 }
 
 void SpritePainter::Line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color) {
   const float half = thickness * 0.5f;
-  Blend(glm::min(a, b) - half, glm::max(a, b) + half, color, [&](glm::vec2 p) { return Cover(SdSegment(p, a, b) - half); });
+  BlendDistance(glm::min(a, b) - half, glm::max(a, b) + half, color, [&](glm::vec2 p) { return SdSegment(p, a, b) - half; });
 }
 
 void SpritePainter::Polygon(const std::vector<glm::vec2>& pts, glm::vec4 color) {

@@ -43,6 +43,10 @@ class SpritePainter {
  private:
   template <class Coverage>
   void Blend(glm::vec2 lo, glm::vec2 hi, glm::vec4 color, Coverage coverage);
+  // The same for a shape given by its exact signed distance (negative inside).
+  template <class Distance>
+  void BlendDistance(glm::vec2 lo, glm::vec2 hi, glm::vec4 color, Distance distance);
+  void BlendPixel(glm::vec4& d, float k, glm::vec4 color);
   int w_, h_;
   std::vector<glm::vec4> px_;
 };
