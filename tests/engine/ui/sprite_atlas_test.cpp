@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/ui/sprite_atlas.h"
@@ -151,6 +153,46 @@ TEST_F(SpriteAtlasTest, DeferredPaintingShowsOnlyWhatIsPainted) {
   EXPECT_GT(atlas.Version(), version) << "the renderer uploads again";
   EXPECT_EQ(alphaAt("Coin"), 255);
   EXPECT_EQ(atlas.PaintCount(), atlas.SpriteCount());
+}
+
+// Round shapes and lines skip what their distance shows wholly outside or inside: every pixel
+// must still get the coverage a look at it would give, thin and thick, on and off pixel centres.
+TEST_F(SpriteAtlasTest, RoundShapesCoverEachPixelAsALookAtItWould) {
+  const auto cover = [](float d) { return std::clamp(0.5f - d, 0.f, 1.f); };
+  const glm::vec2 c{31.3f, 30.8f};
+  struct Case {
+    const char* name;
+    std::function<void(SpritePainter&)> paint;
+    std::function<float(glm::vec2)> distance;
+  };
+  const glm::vec2 a{5.2f, 9.7f}, b{57.9f, 41.1f};
+  const auto segment = [](glm::vec2 p, glm::vec2 s0, glm::vec2 s1) {
+    const glm::vec2 pa = p - s0, ba = s1 - s0;
+    const float h = std::clamp(glm::dot(pa, ba) / std::max(glm::dot(ba, ba), 1e-6f), 0.f, 1.f);
+    return glm::length(pa - ba * h);
+  };
+  const std::vector<Case> kCases = {
+      {"circle", [&](SpritePainter& p) { p.Circle(c, 27.6f, {1, 1, 1, 1}); }, [&](glm::vec2 p) { return glm::length(p - c) - 27.6f; }},
+      {"thin ring", [&](SpritePainter& p) { p.Ring(c, 20.f, 0.7f, {1, 1, 1, 1}); },
+       [&](glm::vec2 p) { return std::abs(glm::length(p - c) - 20.f) - 0.7f * 0.5f; }},
+      {"thick line", [&](SpritePainter& p) { p.Line(a, b, 9.f, {1, 1, 1, 1}); }, [&](glm::vec2 p) { return segment(p, a, b) - 4.5f; }},
+      {"rounded box", [&](SpritePainter& p) { p.RoundedRect({3.5f, 6.f}, {60.f, 50.2f}, 12.f, {1, 1, 1, 1}); },
+       [&](glm::vec2 p) {
+         const glm::vec2 centre = (glm::vec2(3.5f, 6.f) + glm::vec2(60.f, 50.2f)) * 0.5f, half = (glm::vec2(60.f, 50.2f) - glm::vec2(3.5f, 6.f)) * 0.5f;
+         const glm::vec2 q = glm::abs(p - centre) - half + glm::vec2(12.f);
+         return glm::length(glm::max(q, glm::vec2(0.f))) + std::min(std::max(q.x, q.y), 0.f) - 12.f;
+       }},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.name);
+    SpritePainter p(64, 64);
+    k.paint(p);
+    int mismatches = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (p.At(x, y).a != cover(k.distance({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}))) ++mismatches;
+    EXPECT_EQ(mismatches, 0);
+  }
 }
 
 // Polygon coverage takes one sample where no edge passes near a pixel: it must match sixteen
