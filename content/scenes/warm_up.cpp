@@ -119,11 +119,17 @@ float WarmUp::Progress() {
 bool WarmUp::Slice(double budgetMs) {
   State& s = S();
   const double start = NowMs();
+  // The slowest step so far says whether one more still fits: a slice stops before it would run
+  // past its budget, not after.
+  double slowest = 0.0, at = start;
   do {
     if (s.next >= s.jobs.size()) break;
     WarmUpJob& job = s.jobs[s.next];
     if (!job.step || job.step()) ++s.next;
-  } while (NowMs() - start < budgetMs);
+    const double now = NowMs();
+    slowest = std::max(slowest, now - at);
+    at = now;
+  } while (at - start + slowest < budgetMs);
   return s.next >= s.jobs.size();
 }
 
