@@ -52,7 +52,8 @@ struct State {
   bool loading = false;  // from the level's reset to NotStarted until the level manager says it is ready
   bool levelReadyThisFrame = false;
   std::int64_t runStartFrame = 0;
-  double firstInteractiveMs = -1;
+  double firstFrameMs = -1, firstInteractiveMs = -1;
+  std::int64_t firstInteractiveFrame = -1;
   Mark begin, renderBegin, renderEnd, simEnd;
   bool inFrame = false;
 };
@@ -198,8 +199,10 @@ std::string FrameSummaryJson(const FrameSummary& s, bool heapCounted) {
     // A sanitizer build keeps the sanitizer's operator new: nothing was counted.
     fmt::format_to(out, ",\"steadyAllocFreeShare\":null");
   }
-  fmt::format_to(out, ",\"drawCallsMax\":{},\"levelLoadWorstSimCpuMs\":{:.4f},\"firstInteractiveMs\":{:.1f},\"worst\":[", s.drawCallsMax,
-                 s.levelLoadWorstSimCpuMs, s.firstInteractiveMs);
+  fmt::format_to(out,
+                 ",\"drawCallsMax\":{},\"levelLoadWorstSimCpuMs\":{:.4f},\"firstFrameMs\":{:.1f},\"firstInteractiveMs\":{:.1f},"
+                 "\"firstInteractiveFrame\":{},\"worst\":[",
+                 s.drawCallsMax, s.levelLoadWorstSimCpuMs, s.firstFrameMs, s.firstInteractiveMs, s.firstInteractiveFrame);
   for (std::size_t i = 0; i < s.worst.size(); ++i)
     fmt::format_to(out, "{}{{\"frame\":{},\"simCpuMs\":{:.4f},\"what\":\"{}\"}}", i ? "," : "", s.worst[i].frame, s.worst[i].simCpuMs,
                    Name(s.worst[i].what));
@@ -215,7 +218,8 @@ bool FrameStats::Open(const std::string& path, HeapCounter counter) {
   s.counter = counter;
   s.frames.clear();
   s.frames.reserve(1 << 16);
-  s.firstInteractiveMs = -1;
+  s.firstFrameMs = s.firstInteractiveMs = -1;
+  s.firstInteractiveFrame = -1;
   auto& eng = engine::Engine::Instance();
   // Outermost hooks of the render phase: whatever draws runs between them.
   s.renderStartHook = eng.AddHook(engine::FramePhase::Render, [] { S().renderBegin = Now(); }, INT_MIN);
@@ -243,7 +247,9 @@ void FrameStats::Close() {
   if (!s.file) return;
   if (s.inFrame) EndFrame();
   FrameSummary sum = Summarise(s.frames);
+  sum.firstFrameMs = s.firstFrameMs;
   sum.firstInteractiveMs = s.firstInteractiveMs;
+  sum.firstInteractiveFrame = s.firstInteractiveFrame;
   Write(FrameSummaryJson(sum, s.counter != nullptr));
   std::fclose(s.file);
   s.file = nullptr;
@@ -263,6 +269,7 @@ void FrameStats::BeginFrame() {
   s.sceneLoadedThisFrame = false;
   s.levelReadyThisFrame = false;
   s.begin = Now();
+  if (s.firstFrameMs < 0) s.firstFrameMs = s.begin.wall;
   s.renderBegin = s.renderEnd = Mark{};
   s.inFrame = true;
 }
@@ -296,7 +303,10 @@ void FrameStats::EndFrame() {
              ((s.levelState == game::LevelDataState::Started && r.frame - s.runStartFrame >= kSettleFrames) || IsFinale(s.levelState));
   if (s.levelReadyThisFrame) {
     s.loading = false;
-    if (s.firstInteractiveMs < 0) s.firstInteractiveMs = end.wall;
+    if (s.firstInteractiveMs < 0) {
+      s.firstInteractiveMs = end.wall;
+      s.firstInteractiveFrame = r.frame;
+    }
   }
   // Written after the frame's last mark, so the report's own work lands in no frame.
   Write(FrameRecordJson(r, s.counter != nullptr));

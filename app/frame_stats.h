@@ -51,7 +51,9 @@ struct FrameSummary {
   double steadyAllocsPerFrame = 0;
   int drawCallsMax = 0;
   double levelLoadWorstSimCpuMs = 0;
+  double firstFrameMs = -1;        // process start to the start of the first frame (window, GL, save, boot scene)
   double firstInteractiveMs = -1;  // process start to the end of the first frame with a level ready
+  std::int64_t firstInteractiveFrame = -1;
   std::vector<FrameRecord> worst;  // highest simulation CPU first
 };
 FrameSummary Summarise(const std::vector<FrameRecord>& frames, std::size_t worstCount = 5);

@@ -59,7 +59,7 @@ bool StartSession(const AppOptions& o, const std::string& dataDir) {
     auto& eng = engine::Engine::Instance();
     eng.AddHook(engine::FramePhase::EndOfFrame, [] { engine::Prefs::Tick(engine::Time::UnscaledDeltaTime()); });
   }
-  content::RegisterScenes(content::SessionSettings{dataDir, o.configFile, o.channelFile, o.headless});
+  content::RegisterScenes(content::SessionSettings{dataDir, o.configFile, o.channelFile, o.headless, true});
 
   std::string first = o.scene;
   if (first.empty()) first = content::FirstScene();

@@ -33,6 +33,8 @@ using kit::AddImage;
 using kit::AddText;
 using kit::Node;
 
+}  // namespace
+
 void RegisterRoomSprites() {
   static bool done = false;
   if (done) return;
@@ -49,6 +51,8 @@ void RegisterRoomSprites() {
   atlas.AddShape("RoomIcon2", SpriteShape::Star, {1.f, 0.75f, 0.15f, 1.f});
   atlas.AddShape("RoomBack", SpriteShape::Arrow, {1.f, 1.f, 1.f, 1.f});
 }
+
+namespace {
 
 // Station i's items: one window of slots, each later item an upgraded piece in an earlier slot.
 void BuildStation(GameObject* livingRoom, int i) {

@@ -9,4 +9,7 @@ void BuildRoomScene();
 // How many equipment items each station holds: enough for the top level's window.
 inline constexpr int kRoomStationItems[3] = {14, 14, 12};
 
+// The gym room's sprites in the interface atlas (once a process).
+void RegisterRoomSprites();
+
 }  // namespace content

@@ -1,6 +1,7 @@
 #include "content/scenes/boot_scene.h"
 
 #include "content/scenes/register_scenes.h"
+#include "content/scenes/warm_up.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -74,6 +75,11 @@ void BuildBootScene() {
   auto* screen = canvas->AddComponent<game::LoadingScreen>();
   screen->anlaytics = analytics;
   screen->loading = BuildLoadingView(canvas);
+  if (Session().warmUp) {
+    WarmUp::Start();
+    screen->warmUp = &WarmUp::Progress;
+    screen->waitForWarmUp = !Session().headless;
+  }
 }
 
 }  // namespace content

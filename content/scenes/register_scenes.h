@@ -9,6 +9,8 @@ struct SessionSettings {
   std::string configFile;
   std::string channelFile;
   bool headless = false;
+  // Make sounds and sprites ahead behind the boot's bar (the game's runs; tests build scenes bare).
+  bool warmUp = false;
 };
 
 // Registers every scene of the game with the engine's scene manager.

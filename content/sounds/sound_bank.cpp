@@ -238,9 +238,15 @@ const std::vector<std::pair<std::string, Recipe>>& Recipes() {
       {"applause",
        [] {
          Buffer b(1.6f);
-         for (int i = 0; i < 70; ++i)
-           b.Mix(instruments::Clap()(0.f, 0.f, 0.35f + 0.3f * static_cast<float>((i * 37) % 10) / 10.f),
-                 0.02f * static_cast<float>((i * 53) % 70));
+         // Seventy claps at ten loudnesses: each loudness is rendered once.
+         const Instrument clap = instruments::Clap();
+         std::vector<Buffer> byLoudness(10);
+         for (int i = 0; i < 70; ++i) {
+           const int k = (i * 37) % 10;
+           Buffer& one = byLoudness[static_cast<std::size_t>(k)];
+           if (one.samples.empty()) one = clap(0.f, 0.f, 0.35f + 0.3f * static_cast<float>(k) / 10.f);
+           b.Mix(one, 0.02f * static_cast<float>((i * 53) % 70));
+         }
          b.FadeEdges(0.3f);
          return b;
        }},
@@ -293,6 +299,20 @@ const std::vector<std::pair<std::string, Recipe>>& Recipes() {
          b.Mix(Crunch(37, 3, 2200.f, 0.03f, 0.3f), 0.f);
          return b;
        }},
+  };
+  return recipes;
+}
+
+// A music loop: its tracks, rendered a few notes at a time when made ahead, then brought to its level.
+struct Song {
+  float bpm;
+  int beats;
+  std::vector<Track> tracks;
+  float peak;
+};
+
+const std::vector<std::pair<std::string, std::function<Song()>>>& Songs() {
+  static const std::vector<std::pair<std::string, std::function<Song()>>> songs = {
       // Music: 120 bpm in C major for the run, slower for the gym, driving for rage, a pulse for wrestling.
       {"music_game",
        [] {
@@ -312,9 +332,7 @@ const std::vector<std::pair<std::string, Recipe>>& Recipes() {
          const float melody[16] = {72, 76, 79, 76, 69, 72, 76, 72, 65, 69, 72, 69, 67, 71, 74, 79};
          for (int i = 0; i < 16; ++i) lead.notes.push_back({static_cast<float>(i), 0.5f, melody[i], 0.8f});
          t = {kick, hat, snare, bass, lead};
-         Buffer loop = Loop(120.f, 16, t);
-         loop.Normalize(0.7f);
-         return loop;
+         return Song{120.f, 16, t, 0.7f};
        }},
       {"music_room",
        [] {
@@ -328,9 +346,7 @@ const std::vector<std::pair<std::string, Recipe>>& Recipes() {
            kick.notes.push_back({c * 4.f, 1.f, 36.f});
            kick.notes.push_back({c * 4.f + 2.f, 1.f, 36.f});
          }
-         Buffer loop = Loop(96.f, 16, {pad, pluck, kick});
-         loop.Normalize(0.6f);
-         return loop;
+         return Song{96.f, 16, {pad, pluck, kick}, 0.6f};
        }},
       {"music_rush",
        [] {
@@ -344,9 +360,7 @@ const std::vector<std::pair<std::string, Recipe>>& Recipes() {
          }
          const float riff[8] = {72, 72, 75, 72, 77, 75, 72, 70};
          for (int i = 0; i < 16; ++i) lead.notes.push_back({static_cast<float>(i), 0.45f, riff[i % 8], 0.8f});
-         Buffer loop = Loop(140.f, 16, {kick, hat, bass, lead});
-         loop.Normalize(0.75f);
-         return loop;
+         return Song{140.f, 16, {kick, hat, bass, lead}, 0.75f};
        }},
       {"music_wrestling",
        [] {
@@ -359,15 +373,21 @@ const std::vector<std::pair<std::string, Recipe>>& Recipes() {
              bass.notes.push_back({b + 0.25f * static_cast<float>(s), 0.2f, b % 4 == 3 ? 44.f : 43.f, 0.8f});
            hat.notes.push_back({b + 0.5f, 0.2f, 42.f});
          }
-         Buffer loop = Loop(110.f, 8, {kick, bass, hat});
-         loop.Normalize(0.7f);
-         return loop;
+         return Song{110.f, 8, {kick, bass, hat}, 0.7f};
        }},
   };
-  return recipes;
+  return songs;
 }
 
-bool IsMusic(std::string_view name) { return name.rfind("music_", 0) == 0; }
+const std::function<Song()>* SongOf(std::string_view name) {
+  for (auto& [n, song] : Songs())
+    if (n == name) return &song;
+  return nullptr;
+}
+
+engine::AudioClipPtr ClipOf(std::string_view name, Buffer b) {
+  return std::make_shared<engine::AudioClip>(std::string(name), kRate, std::move(b.samples));
+}
 }  // namespace
 
 SoundBank& SoundBank::Instance() {
@@ -378,8 +398,7 @@ SoundBank& SoundBank::Instance() {
 const std::vector<std::string>& SoundBank::EffectNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
-    for (auto& [name, r] : Recipes())
-      if (!IsMusic(name)) n.push_back(name);
+    for (auto& [name, r] : Recipes()) n.push_back(name);
     return n;
   }();
   return names;
@@ -388,32 +407,54 @@ const std::vector<std::string>& SoundBank::EffectNames() {
 const std::vector<std::string>& SoundBank::MusicNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
-    for (auto& [name, r] : Recipes())
-      if (IsMusic(name)) n.push_back(name);
+    for (auto& [name, song] : Songs()) n.push_back(name);
     return n;
   }();
   return names;
 }
 
 engine::AudioClipPtr SoundBank::Make(std::string_view name) {
+  if (const auto* song = SongOf(name)) {
+    Song sg = (*song)();
+    // Loops keep their exact seam: a level, no edge fades.
+    Buffer b = LoopRender(sg.bpm, sg.beats, std::move(sg.tracks)).Take();
+    b.Normalize(sg.peak);
+    return ClipOf(name, std::move(b));
+  }
   for (auto& [n, recipe] : Recipes()) {
     if (n != name) continue;
     Buffer b = recipe();
-    // Effects get edge fades and a common level; loops must keep their exact seam.
-    if (!IsMusic(n)) {
-      b.Normalize(0.8f);
-      b.FadeEdges();
-    }
-    return std::make_shared<engine::AudioClip>(n, kRate, std::move(b.samples));
+    // Effects get edge fades and a common level.
+    b.Normalize(0.8f);
+    b.FadeEdges();
+    return ClipOf(name, std::move(b));
   }
   return nullptr;
 }
 
 void SoundBank::BuildAll() {
-  if (built_) return;
-  built_ = true;
-  for (auto& [name, recipe] : Recipes())
-    if (!clips_.count(name)) clips_[name] = Make(name);
+  for (const auto* names : {&EffectNames(), &MusicNames()})
+    for (const std::string& name : *names) Get(name);
+}
+
+bool SoundBank::Prepare(std::string_view name, std::size_t notes) {
+  if (clips_.find(name) != clips_.end()) return true;
+  const auto* song = SongOf(name);
+  if (!song) {
+    Get(name);
+    return true;
+  }
+  auto it = songsInProgress_.find(name);
+  if (it == songsInProgress_.end()) {
+    Song sg = (*song)();
+    it = songsInProgress_.emplace(std::string(name), SongInProgress{LoopRender(sg.bpm, sg.beats, std::move(sg.tracks)), sg.peak}).first;
+  }
+  if (!it->second.render.Step(notes)) return false;
+  Buffer b = it->second.render.Take();
+  b.Normalize(it->second.peak);
+  clips_.emplace(std::string(name), ClipOf(name, std::move(b)));
+  songsInProgress_.erase(it);
+  return true;
 }
 
 engine::AudioClipPtr SoundBank::GetPitched(std::string_view name, int semitones) {
@@ -440,6 +481,8 @@ engine::AudioClipPtr SoundBank::GetPitched(std::string_view name, int semitones)
 
 engine::AudioClipPtr SoundBank::Get(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  // A song made ahead in slices is finished, not started over.
+  if (songsInProgress_.count(name) && Prepare(name, static_cast<std::size_t>(-1))) return clips_.find(name)->second;
   auto clip = Make(name);
   if (!clip) {
     std::string known;

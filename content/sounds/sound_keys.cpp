@@ -74,7 +74,6 @@ engine::AudioSource* LoopSource(engine::GameObject& parent, const char* name, co
 }  // namespace
 
 game::SoundManager* BuildAudio(engine::GameObject& managers, MusicTheme theme) {
-  SoundBank::Instance().BuildAll();
   engine::GameObject* obj = engine::GameObject::Create("SoundManager", &managers);
   auto* m = obj->AddComponent<game::SoundManager>();
 

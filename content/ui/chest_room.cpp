@@ -82,6 +82,8 @@ void PaintGlow(engine::ui::SpritePainter& p) {
   p.Circle(c, 46.f, {1.f, 0.95f, 0.7f, 0.6f});
 }
 
+}  // namespace
+
 void AddChestSprites() {
   static bool done = false;
   if (done) return;
@@ -98,6 +100,8 @@ void AddChestSprites() {
     }
   });
 }
+
+namespace {
 
 void BuildChest(GameObject& root) {
   auto* rect = root.AddComponent<RectTransform>();

@@ -11,4 +11,7 @@ game::ChestPopup* BuildChestRoom(const UiFramework& ui);
 // The chest template: a ChestItem root with its closed and opened looks and both prizes.
 const engine::Prefab& ChestTemplate();
 
+// The chests' and the room's sprites in the interface atlas (once a process).
+void AddChestSprites();
+
 }  // namespace content

@@ -16,6 +16,7 @@
 #include "engine/scene/prefab.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/sprite_atlas.h"
+#include "game/level/level_manager.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/ui/popups/heroes_popup_preview.h"
 
@@ -67,18 +68,52 @@ std::vector<std::uint8_t> HeroPortraitStudio::CutDisc(const std::vector<std::uin
   return out;
 }
 
+void HeroPortraitStudio::OnEnable() {
+  levelSub_ = game::LevelManager::OnLevelLoaded.Subscribe([this] { levelReady_ = true; });
+}
+
+void HeroPortraitStudio::OnDisable() { levelSub_.Reset(); }
+
 void HeroPortraitStudio::Start() {
-  // Once a process: a second build of the Main scene finds the portraits already in the atlas.
-  if (rendered_ > 0 || !engine::Renderer::Active()) return;
-  const game::UpgradeManager* upgrades = game::UpgradeManager::Instance();
-  if (!upgrades) {
+  if (!engine::Renderer::Active()) return;
+  if (!game::UpgradeManager::Instance()) {
     engine::Log::Warning("HeroPortraitStudio: no UpgradeManager in the scene; the hero cards keep their discs");
     return;
   }
+  StartRoutine(Shoot());
+}
 
-  // Only the studio draws: the scene's cameras and interfaces step aside for the shots.
+engine::Routine HeroPortraitStudio::Shoot() {
+  co_await engine::Until([this] {
+    const engine::GameObject* window = shop.Get();
+    return levelReady_ || (window && window->ActiveInHierarchy());
+  });
+  bool shot = false;
+  // The pages are read afresh each frame: a pointer into them is not kept across frames.
+  for (std::size_t i = 0;; ++i) {
+    const game::UpgradeManager* upgrades = game::UpgradeManager::Instance();
+    if (!upgrades) co_return;
+    const game::CharConfig* next = nullptr;
+    std::size_t n = 0;
+    for (const auto& page : upgrades->PlayerCharPages())
+      for (const auto& cfg : page.playerChars)
+        if (n++ == i) next = &cfg;
+    if (!next) break;
+    if (!next->playerCharUI || next->charUISprite.empty() || rendered_.count(next->charUISprite)) continue;
+    if (shot) co_await engine::NextFrame();
+    ShootOne(*next);
+    shot = true;
+  }
+  if (shot) engine::Trace::Emit("hero_portraits", {{"rendered", Rendered()}, {"size", kPortraitSize}});
+}
+
+void HeroPortraitStudio::ShootOne(const game::CharConfig& cfg) {
+  // Only the studio draws: the scene's cameras and interfaces step aside for the shot, and those
+  // that were off stay off after it.
   std::vector<engine::Camera*> cameras = engine::Camera::All();
   std::vector<engine::ui::Canvas*> canvases = engine::ui::Canvas::All();
+  std::erase_if(cameras, [](const engine::Camera* c) { return !c->Enabled(); });
+  std::erase_if(canvases, [](const engine::ui::Canvas* c) { return !c->Enabled(); });
   for (engine::Camera* c : cameras) c->SetEnabled(false);
   for (engine::ui::Canvas* c : canvases) c->SetEnabled(false);
 
@@ -98,46 +133,40 @@ void HeroPortraitStudio::Start() {
   light->GetTransform().SetLocalEulerAngles({30.f, 25.f, 0.f});
   light->AddComponent<engine::Light>()->intensity = 0.8f;
 
-  auto& atlas = engine::ui::SpriteAtlas::Instance();
-  for (const auto& page : upgrades->PlayerCharPages())
-    for (const auto& cfg : page.playerChars) {
-      if (!cfg.playerCharUI || cfg.charUISprite.empty()) continue;
-      engine::GameObject* hero = engine::Instantiate(*cfg.playerCharUI, studio);
-      if (!hero) continue;
-      hero->GetTransform().SetLocalPosition({0.f, 0.f, 0.f});
-      hero->GetTransform().SetLocalEulerAngles({0.f, 180.f, 0.f});
-      if (auto* ui = hero->GetComponent<game::NewCharUI>()) {
-        ui->CurrentType = cfg.type;
-        ui->SelectedSize();
-        ui->CheckOutfit();
-      }
-      engine::Renderer::RenderFrame();
-      int w = 0, h = 0;
-      std::vector<std::uint8_t> frame = engine::Renderer::ReadPixels(w, h);
-      std::vector<std::uint8_t> disc = CutDisc(frame, w, h, kPortraitSize);
-      atlas.Add(cfg.charUISprite, kPortraitSize, kPortraitSize, glm::vec4(0.f),
-                [pixels = std::move(disc)](engine::ui::SpritePainter& p) {
-                  const int n = std::min(p.Width(), kPortraitSize);
-                  for (int row = 0; row < n; ++row)
-                    for (int x = 0; x < n; ++x) {
-                      const std::uint8_t* q = &pixels[static_cast<std::size_t>((row * kPortraitSize + x) * 4)];
-                      if (q[3] == 0) continue;
-                      // The painter counts rows from the bottom; the frame from the top.
-                      const float y = static_cast<float>(n - 1 - row);
-                      p.RoundedRect({static_cast<float>(x), y}, {static_cast<float>(x + 1), y + 1.f}, 0.f,
-                                    {q[0] / 255.f, q[1] / 255.f, q[2] / 255.f, q[3] / 255.f});
-                    }
-                });
-      hero->SetActive(false);
-      engine::Destroy(hero);
-      ++rendered_;
+  if (engine::GameObject* hero = engine::Instantiate(*cfg.playerCharUI, studio)) {
+    hero->GetTransform().SetLocalPosition({0.f, 0.f, 0.f});
+    hero->GetTransform().SetLocalEulerAngles({0.f, 180.f, 0.f});
+    if (auto* ui = hero->GetComponent<game::NewCharUI>()) {
+      ui->CurrentType = cfg.type;
+      ui->SelectedSize();
+      ui->CheckOutfit();
     }
+    engine::Renderer::RenderFrame();
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> frame = engine::Renderer::ReadPixels(w, h);
+    std::vector<std::uint8_t> disc = CutDisc(frame, w, h, kPortraitSize);
+    engine::ui::SpriteAtlas::Instance().Add(cfg.charUISprite, kPortraitSize, kPortraitSize, glm::vec4(0.f),
+                                            [pixels = std::move(disc)](engine::ui::SpritePainter& p) {
+                                              const int n = std::min(p.Width(), kPortraitSize);
+                                              for (int row = 0; row < n; ++row)
+                                                for (int x = 0; x < n; ++x) {
+                                                  const std::uint8_t* q = &pixels[static_cast<std::size_t>((row * kPortraitSize + x) * 4)];
+                                                  if (q[3] == 0) continue;
+                                                  // The painter counts rows from the bottom; the frame from the top.
+                                                  const float y = static_cast<float>(n - 1 - row);
+                                                  p.RoundedRect({static_cast<float>(x), y}, {static_cast<float>(x + 1), y + 1.f}, 0.f,
+                                                                {q[0] / 255.f, q[1] / 255.f, q[2] / 255.f, q[3] / 255.f});
+                                                }
+                                            });
+    hero->SetActive(false);
+    engine::Destroy(hero);
+  }
+  rendered_.insert(cfg.charUISprite);
 
   studio->SetActive(false);
   engine::Destroy(studio);
   for (engine::Camera* c : cameras) c->SetEnabled(true);
   for (engine::ui::Canvas* c : canvases) c->SetEnabled(true);
-  engine::Trace::Emit("hero_portraits", {{"rendered", rendered_}, {"size", kPortraitSize}});
 }
 
 }  // namespace content

@@ -120,10 +120,10 @@ void BuildStageFrame(GameObject* window) {
 
 }  // namespace
 
-HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, GameObject& sceneRoot) {
+void AddHeroesPopupSprites() {
   AddHeroAndHatSprites();
   // A rounded outline that slices: the stage window's rim at any size.
-  engine::ui::SpriteAtlas::Instance().Add("StageRim", 96, 96, {32.f, 32.f, 32.f, 32.f}, [](engine::ui::SpritePainter& p) {
+  engine::ui::SpriteAtlas::Instance().AddOnce("StageRim", 96, 96, {32.f, 32.f, 32.f, 32.f}, [](engine::ui::SpritePainter& p) {
     constexpr float kR = 26.f, kT = 8.f, kIn = 4.f;
     p.Line({30.f, 96.f - kIn}, {66.f, 96.f - kIn}, kT, kWhite);
     p.Line({30.f, kIn}, {66.f, kIn}, kT, kWhite);
@@ -138,6 +138,10 @@ HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, G
                kT, kWhite);
       }
   });
+}
+
+HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, GameObject& sceneRoot) {
+  AddHeroesPopupSprites();
   HeroesPopupParts parts;
   auto* popupRect = Stretched("HeroesPopup", ui.popupsRoot);
   GameObject* popupObj = popupRect->gameObject();
@@ -166,7 +170,7 @@ HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, GameObject& managers, G
   auto* wishRow = Element("WishButtons", window, Anchor::LowerCenter, {0.f, 800.f}, {1000.f, 150.f});
   game::WishManager* wish = engine::GameObject::Create("WishManager", &managers)->AddComponent<game::WishManager>();
   parts.wish = wish;
-  managers.AddComponent<HeroPortraitStudio>();
+  managers.AddComponent<HeroPortraitStudio>()->shop = popupObj;
   wish->heroesCards = popup;
   wish->CharList = HeroPreviewTemplates();
   PillButton("WishBtn", wishRow->gameObject(), Anchor::MiddleCenter, {-240.f, 0.f}, {440.f, 140.f}, kGreen, "许愿 600",

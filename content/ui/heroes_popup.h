@@ -20,4 +20,7 @@ HeroesPopupParts BuildHeroesPopup(const UiFramework& ui, engine::GameObject& man
 HeroesPopupParts BuildHeroesFeature(const UiFramework& ui, engine::GameObject& managers, engine::GameObject& sceneRoot,
                                     game::MainScreen* mainScreen);
 
+// The hero and hat icons and the stage's rim in the interface atlas (once a process).
+void AddHeroesPopupSprites();
+
 }  // namespace content

@@ -24,7 +24,9 @@ using kit::Node;
 using kit::kWhite;
 constexpr glm::vec4 kDark{0.25f, 0.25f, 0.3f, 1.f};
 
-void RegisterSprites() {
+}  // namespace
+
+void AddOfflineRewardSprites() {
   static bool done = false;
   if (done) return;
   done = true;
@@ -35,6 +37,8 @@ void RegisterSprites() {
   atlas.AddShape("OfflineOrange", SpriteShape::Pill, {1.f, 0.6f, 0.15f, 1.f});
   atlas.AddShape("OfflineCoin", SpriteShape::Coin, {1.f, 0.82f, 0.2f, 1.f}, {0.85f, 0.6f, 0.1f, 1.f});
 }
+
+namespace {
 
 GameObject* PillButton(const std::string& name, GameObject* parent, glm::vec2 pos, const char* sprite,
                        const char* label, std::function<void()> onClick) {
@@ -57,7 +61,7 @@ GameObject* BuildLoadingPanel(GameObject& canvasRoot) {
 }  // namespace
 
 game::OfflineReward* BuildOfflineRewardPanel(engine::GameObject& canvasRoot) {
-  RegisterSprites();
+  AddOfflineRewardSprites();
   AddInterfaceIcons();
   GameObject* panel = GameObject::Create("OfflineReward", &canvasRoot);
   panel->AddComponent<engine::ui::RectTransform>()->Stretch();

@@ -10,4 +10,7 @@ namespace content {
 // canvasRoot is the main scene's canvas (or a layer under it drawn above the screens).
 game::OfflineReward* BuildOfflineRewardPanel(engine::GameObject& canvasRoot);
 
+// The panel's sprites in the interface atlas (once a process).
+void AddOfflineRewardSprites();
+
 }  // namespace content

@@ -29,6 +29,8 @@ constexpr Rung kRungs[] = {
     {"大师", {0.75f, 0.45f, 1.f, 1.f}},  {"王者", {1.f, 0.35f, 0.35f, 1.f}},
 };
 
+}  // namespace
+
 void AddRankSprites() {
   auto& atlas = engine::ui::SpriteAtlas::Instance();
   if (atlas.Find("UiRank0")) return;
@@ -39,6 +41,8 @@ void AddRankSprites() {
     atlas.Add("UiRank" + std::to_string(i++), 128, 128, glm::vec4(0.f),
               [color = r.color](engine::ui::SpritePainter& p) { PaintRankShield(p, color); });
 }
+
+namespace {
 
 game::RankController* DressBadge(GameObject& badge) {
   auto* controller = badge.AddComponent<game::RankController>();

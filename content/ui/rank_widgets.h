@@ -22,4 +22,7 @@ std::vector<game::RankData> RankLadder();
 // rankBadge object.
 RankParts BuildRank(engine::GameObject& managers, const UiFramework& ui, game::MainScreen* screen);
 
+// A badge shield per rank in the interface atlas (once a process).
+void AddRankSprites();
+
 }  // namespace content

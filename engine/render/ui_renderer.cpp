@@ -51,6 +51,8 @@ Rect ToRect(const ui::Rect& r) { return {r.min.x, r.min.y, r.size.x, r.size.y}; 
 void DrawList(Batch2D& b) {
   State& s = S();
   s.list.Clear();
+  // Sprites registered since the last frame take their places before their uvs are read.
+  (void)ui::SpriteAtlas::Instance().Width();
   ui::Ui::BuildDrawList(s.list);
   if (s.list.items.empty()) return;
   const TexturePtr& atlas = AtlasTexture();

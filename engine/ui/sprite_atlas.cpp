@@ -151,6 +151,13 @@ void PaintShape(SpritePainter& p, SpriteShape shape, glm::vec4 a, glm::vec4 b) {
 SpritePainter::SpritePainter(int width, int height)
     : w_(std::max(width, 1)), h_(std::max(height, 1)), px_(static_cast<std::size_t>(w_ * h_), glm::vec4(0.f)) {}
 
+void SpritePainter::BlendPixel(glm::vec4& d, float k, glm::vec4 color) {
+  // Straight-alpha "over".
+  const float outA = k + d.a * (1.f - k);
+  const glm::vec3 rgb = outA > 0.f ? (glm::vec3(color) * k + glm::vec3(d) * d.a * (1.f - k)) / outA : glm::vec3(0.f);
+  d = glm::vec4(rgb, outA);
+}
+
 template <class Coverage>
 void SpritePainter::Blend(glm::vec2 lo, glm::vec2 hi, glm::vec4 color, Coverage coverage) {
   const int x0 = std::max(0, static_cast<int>(std::floor(lo.x)) - 1), y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 1);
@@ -159,11 +166,37 @@ void SpritePainter::Blend(glm::vec2 lo, glm::vec2 hi, glm::vec4 color, Coverage 
     for (int x = x0; x <= x1; ++x) {
       const float k = coverage(glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) * color.a;
       if (k <= 0.f) continue;
-      glm::vec4& d = px_[static_cast<std::size_t>(y * w_ + x)];
-      // Straight-alpha "over".
-      const float outA = k + d.a * (1.f - k);
-      const glm::vec3 rgb = outA > 0.f ? (glm::vec3(color) * k + glm::vec3(d) * d.a * (1.f - k)) / outA : glm::vec3(0.f);
-      d = glm::vec4(rgb, outA);
+      BlendPixel(px_[static_cast<std::size_t>(y * w_ + x)], k, color);
+    }
+}
+
+template <class Distance>
+void SpritePainter::BlendDistance(glm::vec2 lo, glm::vec2 hi, glm::vec4 color, Distance distance) {
+  // A true distance changes by at most one per pixel step, so one look tells how many pixels
+  // along the row lie wholly outside (coverage 0) or wholly inside (coverage 1) without looking
+  // again: the same pixels as a look at each, for a fraction of the looks. The margin keeps
+  // rounding on the safe side.
+  constexpr float kMargin = 1e-3f;
+  const int x0 = std::max(0, static_cast<int>(std::floor(lo.x)) - 1), y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 1);
+  const int x1 = std::min(w_ - 1, static_cast<int>(std::ceil(hi.x)) + 1), y1 = std::min(h_ - 1, static_cast<int>(std::ceil(hi.y)) + 1);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1;) {
+      const float d = distance(glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+      if (d >= 0.5f) {
+        // Pixels x .. x + n all keep a distance of at least 0.5.
+        const int n = std::max(0, static_cast<int>(std::floor(d - 0.5f - kMargin)));
+        x += n + 1;
+        continue;
+      }
+      if (d <= -0.5f) {
+        const int n = std::min(x1 - x, std::max(0, static_cast<int>(std::floor(-0.5f - d - kMargin))));
+        for (int i = 0; i <= n; ++i) BlendPixel(px_[static_cast<std::size_t>(y * w_ + x + i)], color.a, color);
+        x += n + 1;
+        continue;
+      }
+      const float k = Cover(d) * color.a;
+      if (k > 0.f) BlendPixel(px_[static_cast<std::size_t>(y * w_ + x)], k, color);
+      ++x;
     }
 }
 
@@ -172,22 +205,22 @@ void SpritePainter::Fill(glm::vec4 color) { std::fill(px_.begin(), px_.end(), co
 void SpritePainter::RoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color) {
   const glm::vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
   const float r = std::clamp(radius, 0.f, std::min(half.x, half.y));
-  Blend(min, max, color, [&](glm::vec2 p) { return Cover(SdRoundedBox(p, centre, half, r)); });
+  BlendDistance(min, max, color, [&](glm::vec2 p) { return SdRoundedBox(p, centre, half, r); });
 }
 
 void SpritePainter::Circle(glm::vec2 centre, float radius, glm::vec4 color) {
-  Blend(centre - radius, centre + radius, color, [&](glm::vec2 p) { return Cover(glm::length(p - centre) - radius); });
+  BlendDistance(centre - radius, centre + radius, color, [&](glm::vec2 p) { return glm::length(p - centre) - radius; });
 }
 
 void SpritePainter::Ring(glm::vec2 centre, float radius, float thickness, glm::vec4 color) {
   const float outer = radius + thickness * 0.5f;
-  Blend(centre - outer, centre + outer, color,
-        [&](glm::vec2 p) { return Cover(std::abs(glm::length(p - centre) - radius) - thickness * 0.5f); });
+  BlendDistance(centre - outer, centre + outer, color,
+                [&](glm::vec2 p) { return std::abs(glm::length(p - centre) - radius) - thickness * 0.5f; });
 }
 
 void SpritePainter::Line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color) {
   const float half = thickness * 0.5f;
-  Blend(glm::min(a, b) - half, glm::max(a, b) + half, color, [&](glm::vec2 p) { return Cover(SdSegment(p, a, b) - half); });
+  BlendDistance(glm::min(a, b) - half, glm::max(a, b) + half, color, [&](glm::vec2 p) { return SdSegment(p, a, b) - half; });
 }
 
 void SpritePainter::Polygon(const std::vector<glm::vec2>& pts, glm::vec4 color) {
@@ -197,7 +230,21 @@ void SpritePainter::Polygon(const std::vector<glm::vec2>& pts, glm::vec4 color) 
     lo = glm::min(lo, q);
     hi = glm::max(hi, q);
   }
+  // Only a pixel an edge passes near needs its 4x4 samples: elsewhere all sixteen fall on the same
+  // side of every edge, so one of them gives the same coverage at a sixteenth of the tests. The
+  // reach is the samples' farthest corner (0.375 * sqrt 2) with room for rounding.
+  constexpr float kReach2 = 0.6f * 0.6f;
+  const auto nearEdge = [&pts](glm::vec2 p) {
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+      const glm::vec2 pa = p - pts[j], ba = pts[i] - pts[j];
+      const float h = std::clamp(glm::dot(pa, ba) / std::max(glm::dot(ba, ba), 1e-6f), 0.f, 1.f);
+      const glm::vec2 d = pa - ba * h;
+      if (glm::dot(d, d) <= kReach2) return true;
+    }
+    return false;
+  };
   Blend(lo, hi, color, [&](glm::vec2 p) {
+    if (!nearEdge(p)) return InsidePolygon(pts, p + glm::vec2(-0.375f, -0.375f)) ? 1.f : 0.f;
     int in = 0;  // 4x4 samples per pixel
     for (int j = 0; j < 4; ++j)
       for (int i = 0; i < 4; ++i)
@@ -216,6 +263,24 @@ SpriteAtlas& SpriteAtlas::Instance() {
 }
 
 void SpriteAtlas::Add(std::string name, int width, int height, glm::vec4 border, Paint paint) {
+  Register(std::move(name), width, height, border, std::move(paint), std::nullopt);
+}
+
+void SpriteAtlas::AddOnce(std::string name, int width, int height, glm::vec4 border, Paint paint) {
+  if (Has(name)) return;
+  Register(std::move(name), width, height, border, std::move(paint), std::nullopt);
+}
+
+void SpriteAtlas::AddShape(std::string name, SpriteShape shape, glm::vec4 primary, glm::vec4 secondary) {
+  const ShapeFormat s = FormatOf(shape);
+  const ShapeKey key{shape, primary, secondary};
+  if (auto it = index_.find(name); it != index_.end() && entries_[it->second].shape == key) return;
+  Register(std::move(name), s.w, s.h, s.border,
+           [shape, primary, secondary](SpritePainter& p) { PaintShape(p, shape, primary, secondary); }, key);
+}
+
+void SpriteAtlas::Register(std::string name, int width, int height, glm::vec4 border, Paint paint,
+                           std::optional<ShapeKey> shape) {
   if (name.empty() || width <= 0 || height <= 0 || width > kAtlasWidth - 2 * kPadding || !paint) {
     Log::Error("SpriteAtlas: sprite '" + name + "' needs a name, a size from 1 to " + std::to_string(kAtlasWidth - 2 * kPadding) +
                " pixels and a painter; skipped");
@@ -228,19 +293,17 @@ void SpriteAtlas::Add(std::string name, int width, int height, glm::vec4 border,
     e.w = width;
     e.h = height;
     e.paint = std::move(paint);
+    e.shape = shape;
     e.image.clear();
     e.sprite->border = border;
+    paintedUpTo_ = std::min(paintedUpTo_, it->second);
   } else {
     sprites_.push_back(Sprite{name, {0, 0, width, height}, {0.f, 0.f, 0.f, 0.f}, border});
     index_.emplace(name, entries_.size());
-    entries_.push_back(Entry{&sprites_.back(), width, height, std::move(paint), {}});
+    entries_.push_back(Entry{&sprites_.back(), width, height, std::move(paint), shape, {}});
   }
-  dirty_ = true;
-}
-
-void SpriteAtlas::AddShape(std::string name, SpriteShape shape, glm::vec4 primary, glm::vec4 secondary) {
-  const ShapeFormat s = FormatOf(shape);
-  Add(std::move(name), s.w, s.h, s.border, [shape, primary, secondary](SpritePainter& p) { PaintShape(p, shape, primary, secondary); });
+  packDirty_ = pixelsDirty_ = true;
+  ++version_;
 }
 
 void SpriteAtlas::AddStandardSprites() {
@@ -271,8 +334,45 @@ void SpriteAtlas::AddStandardSprites() {
 const Sprite* SpriteAtlas::Find(std::string_view name) {
   auto it = index_.find(std::string(name));
   if (it == index_.end()) return nullptr;
-  EnsureBuilt();
+  EnsurePacked();
   return entries_[it->second].sprite;
+}
+
+void SpriteAtlas::PaintEntry(Entry& e) {
+  const int pw = e.w + 2 * kPadding, ph = e.h + 2 * kPadding;
+  SpritePainter painter(e.w, e.h);
+  e.paint(painter);
+  ++paintCount_;
+  e.image.resize(static_cast<std::size_t>(pw * ph * 4));
+  // Edge texels repeat into the padding so bilinear sampling at a sprite's rim does not pull in
+  // its neighbour or a transparent seam.
+  for (int py = 0; py < ph; ++py)
+    for (int px = 0; px < pw; ++px) {
+      const glm::vec4 c = painter.At(std::clamp(px - kPadding, 0, e.w - 1), std::clamp(py - kPadding, 0, e.h - 1));
+      const glm::vec4 k = glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f;
+      std::uint8_t* o = &e.image[static_cast<std::size_t>((py * pw + px) * 4)];
+      o[0] = static_cast<std::uint8_t>(k.r);
+      o[1] = static_cast<std::uint8_t>(k.g);
+      o[2] = static_cast<std::uint8_t>(k.b);
+      o[3] = static_cast<std::uint8_t>(k.a);
+    }
+}
+
+bool SpriteAtlas::PaintPending(std::size_t count) {
+  for (; paintedUpTo_ < entries_.size(); ++paintedUpTo_) {
+    Entry& e = entries_[paintedUpTo_];
+    if (!e.image.empty()) continue;
+    if (count == 0) return false;
+    PaintEntry(e);
+    --count;
+  }
+  return true;
+}
+
+std::size_t SpriteAtlas::PendingPaints() const {
+  std::size_t n = 0;
+  for (std::size_t i = paintedUpTo_; i < entries_.size(); ++i) n += entries_[i].image.empty() ? 1 : 0;
+  return n;
 }
 
 std::vector<std::uint8_t> SpriteAtlas::PixelsTopRowFirst() {
@@ -285,14 +385,14 @@ std::vector<std::uint8_t> SpriteAtlas::PixelsTopRowFirst() {
   return out;
 }
 
-void SpriteAtlas::Build() {
-  dirty_ = false;
+void SpriteAtlas::Pack() {
+  packDirty_ = false;
   // Shelf packing, tallest first: good enough for a few dozen icons.
   std::vector<std::size_t> order(entries_.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return entries_[a].h > entries_[b].h; });
   int x = 0, y = 0, shelf = 0;
-  std::vector<glm::ivec2> at(entries_.size());
+  at_.assign(entries_.size(), glm::ivec2(0));
   for (std::size_t i : order) {
     const int w = entries_[i].w + 2 * kPadding, h = entries_[i].h + 2 * kPadding;
     if (x + w > kAtlasWidth) {
@@ -300,49 +400,57 @@ void SpriteAtlas::Build() {
       y += shelf;
       shelf = 0;
     }
-    at[i] = {x + kPadding, y + kPadding};
+    at_[i] = {x + kPadding, y + kPadding};
     x += w;
     shelf = std::max(shelf, h);
   }
   width_ = kAtlasWidth;
   height_ = 1;
   while (height_ < y + shelf) height_ *= 2;
-  pixels_.assign(static_cast<std::size_t>(width_ * height_ * 4), 0);
-
+  const float W = static_cast<float>(width_), H = static_cast<float>(height_);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    Entry& e = entries_[i];
+    const Entry& e = entries_[i];
+    Sprite& s = *e.sprite;
+    s.pixels = {at_[i].x, at_[i].y, e.w, e.h};
+    s.uv = {static_cast<float>(at_[i].x) / W, static_cast<float>(at_[i].y) / H, static_cast<float>(at_[i].x + e.w) / W,
+            static_cast<float>(at_[i].y + e.h) / H};
+  }
+}
+
+void SpriteAtlas::PaintNow(std::string_view name) {
+  auto it = index_.find(std::string(name));
+  if (it == index_.end() || !entries_[it->second].image.empty()) return;
+  PaintEntry(entries_[it->second]);
+  pixelsDirty_ = true;
+  ++version_;
+}
+
+void SpriteAtlas::DeferPainting(bool defer) {
+  if (deferred_ == defer) return;
+  deferred_ = defer;
+  if (!defer) {
+    pixelsDirty_ = true;
+    ++version_;
+  }
+}
+
+void SpriteAtlas::Build() {
+  EnsurePacked();
+  if (!deferred_) PaintPending(entries_.size());
+
+  pixelsDirty_ = false;
+  pixels_.assign(static_cast<std::size_t>(width_ * height_ * 4), 0);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (e.image.empty()) continue;  // deferred
     const int pw = e.w + 2 * kPadding, ph = e.h + 2 * kPadding;
-    if (e.image.empty()) {
-      SpritePainter painter(e.w, e.h);
-      e.paint(painter);
-      ++paintCount_;
-      e.image.resize(static_cast<std::size_t>(pw * ph * 4));
-      // Edge texels repeat into the padding so bilinear sampling at a sprite's rim does not
-      // pull in its neighbour or a transparent seam.
-      for (int py = 0; py < ph; ++py)
-        for (int px = 0; px < pw; ++px) {
-          const glm::vec4 c = painter.At(std::clamp(px - kPadding, 0, e.w - 1), std::clamp(py - kPadding, 0, e.h - 1));
-          const glm::vec4 k = glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f;
-          std::uint8_t* o = &e.image[static_cast<std::size_t>((py * pw + px) * 4)];
-          o[0] = static_cast<std::uint8_t>(k.r);
-          o[1] = static_cast<std::uint8_t>(k.g);
-          o[2] = static_cast<std::uint8_t>(k.b);
-          o[3] = static_cast<std::uint8_t>(k.a);
-        }
-    }
     const std::size_t row = static_cast<std::size_t>(pw) * 4;
     for (int py = 0; py < ph; ++py)
       std::copy_n(e.image.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(py) * row), row,
                   pixels_.begin() + static_cast<std::ptrdiff_t>(
-                                        (static_cast<std::size_t>(at[i].y - kPadding + py) * static_cast<std::size_t>(width_) +
-                                         static_cast<std::size_t>(at[i].x - kPadding)) * 4));
-    Sprite& s = *e.sprite;
-    s.pixels = {at[i].x, at[i].y, e.w, e.h};
-    const float W = static_cast<float>(width_), H = static_cast<float>(height_);
-    s.uv = {static_cast<float>(at[i].x) / W, static_cast<float>(at[i].y) / H, static_cast<float>(at[i].x + e.w) / W,
-            static_cast<float>(at[i].y + e.h) / H};
+                                        (static_cast<std::size_t>(at_[i].y - kPadding + py) * static_cast<std::size_t>(width_) +
+                                         static_cast<std::size_t>(at_[i].x - kPadding)) * 4));
   }
-  ++version_;
 }
 
 }  // namespace engine::ui

@@ -1,5 +1,6 @@
 #include "game/boot/loading_screen.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/trace.h"
@@ -74,12 +75,21 @@ void LoadingScreen::SetFill(float value) {
   engine::Trace::Emit("boot_bar", {{"fill", value}});
 }
 
+bool LoadingScreen::Ready() const {
+  return Trevik::isInitialized() && (!waitForWarmUp || !warmUp || warmUp() >= 1.f);
+}
+
+float LoadingScreen::Progress() const {
+  const float sdk = Trevik::initializedProgress();
+  return waitForWarmUp && warmUp ? std::min(sdk, warmUp()) : sdk;
+}
+
 engine::Routine LoadingScreen::Loading() {
-  while (!Trevik::isInitialized()) {
+  while (!Ready()) {
     co_await engine::NextFrame();
-    SetFill(Trevik::initializedProgress());
+    SetFill(Progress());
   }
-  SetFill(Trevik::initializedProgress());
+  SetFill(Progress());
   co_await engine::NextFrame();
   engine::SceneManager::Instance().LoadScene(kNextScene);
 }

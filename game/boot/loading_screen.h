@@ -1,6 +1,8 @@
 #pragma once
-// The boot scene's controller: follows the publisher SDK's start-up on a bar, then loads "Main".
+// The boot scene's controller: follows the publisher SDK's start-up (and, in a window, the work
+// made ahead for the first scene) on a bar, then loads "Main".
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -16,6 +18,11 @@ class LoadingScreen : public BaseBehaviour {
   engine::GameObject* anlaytics = nullptr;
   // The filled image of the progress bar; the boot works without one.
   engine::ObjectRef<engine::ui::Image> loading;
+  // Share done, 0..1, of what the next scene's first frames need made ahead; none: nothing to wait for.
+  std::function<float()> warmUp;
+  // Whether the next scene waits for that work too. A headless run does not: its frames are the
+  // same whatever the machine's speed, and what is not made ahead is made when asked for.
+  bool waitForWarmUp = false;
   // What the bar was last set to, 0..1.
   float Fill() const { return fill_; }
 
@@ -34,6 +41,8 @@ class LoadingScreen : public BaseBehaviour {
  private:
   engine::Routine Loading();
   void SetFill(float value);
+  bool Ready() const;
+  float Progress() const;
   void StoreLoginTime();
 
   engine::RoutineHandle loadingRoutine_;

@@ -10,7 +10,9 @@
 
 #include "app/frame_stats.h"
 #include "engine/app/engine.h"
+#include "engine/core/time.h"
 #include "game/level/level_data.h"
+#include "game/level/level_manager.h"
 #include "tests/support/engine_fixture.h"
 
 namespace app {
@@ -76,8 +78,9 @@ class FrameStatsTest : public testing_support::EngineTest {
     game::LevelData::OnLevelStateChanged.Raise(game::LevelDataState::None);
     EngineTest::TearDown();
   }
-  void Frame(std::uint64_t allocations = 0) {
+  void Frame(std::uint64_t allocations = 0, bool levelReady = false) {
     FrameStats::BeginFrame();
+    if (levelReady) game::LevelManager::OnLevelLoaded.Raise();
     engine::Engine::Instance().Frame(1.f / 60.f);
     g_fakeAllocations += allocations;
     FrameStats::EndSimAndRender();
@@ -136,6 +139,28 @@ TEST_F(FrameStatsTest, OneLinePerFrameThenASummaryOfTheSteadyRun) {
   for (const char* key : {"p50", "p99", "p999", "max"}) EXPECT_TRUE(sum["simCpuMs"].contains(key)) << key;
   EXPECT_TRUE(sum["worst"].is_array());
   EXPECT_EQ(sum["drawCallsMax"], 0);
+}
+
+// Start-up is read off the summary: when the first frame began and which frame first had a level
+// ready; a later level changes neither.
+TEST_F(FrameStatsTest, TheSummaryNamesTheFirstInteractiveFrame) {
+  ASSERT_TRUE(FrameStats::Open(path_, nullptr));
+  game::LevelData::OnLevelStateChanged.Raise(game::LevelDataState::NotStarted);
+  Frame();
+  Frame();
+  Frame(0, true);
+  const std::int64_t readyFrame = engine::Time::FrameCount();
+  Frame();
+  Frame(0, true);
+  FrameStats::Close();
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[1]["what"], "level load");
+  EXPECT_EQ(lines[3]["what"], "menu");
+  const nlohmann::json& sum = lines.back();
+  EXPECT_EQ(sum["firstInteractiveFrame"], readyFrame);
+  EXPECT_GE(sum["firstFrameMs"].get<double>(), 0.0);
+  EXPECT_GE(sum["firstInteractiveMs"].get<double>(), sum["firstFrameMs"].get<double>());
 }
 
 TEST_F(FrameStatsTest, WithoutACounterTheReportSaysNothingWasCounted) {

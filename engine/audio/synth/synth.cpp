@@ -127,17 +127,40 @@ Buffer Render(const Tone& tone, std::uint32_t seed) {
   return b;
 }
 
-Buffer Loop(float bpm, int beats, const std::vector<Track>& tracks) {
-  const float beat = 60.f / std::max(bpm, 1.f);
-  Buffer out(beat * static_cast<float>(std::max(1, beats)));
-  for (const Track& tr : tracks) {
-    if (!tr.instrument) continue;
-    for (const Note& nt : tr.notes) {
-      const Buffer note = tr.instrument(MidiHz(nt.midi), nt.beats * beat, nt.velocity);
-      out.MixWrapped(note, nt.beat * beat, tr.gain);
+Buffer Loop(float bpm, int beats, const std::vector<Track>& tracks) { return LoopRender(bpm, beats, tracks).Take(); }
+
+LoopRender::LoopRender(float bpm, int beats, std::vector<Track> tracks)
+    : beat_(60.f / std::max(bpm, 1.f)), tracks_(std::move(tracks)), out_(beat_ * static_cast<float>(std::max(1, beats))) {}
+
+bool LoopRender::Step(std::size_t notes) {
+  while (track_ < tracks_.size()) {
+    const Track& tr = tracks_[track_];
+    if (!tr.instrument || note_ >= tr.notes.size()) {
+      ++track_;
+      note_ = 0;
+      made_.clear();
+      continue;
     }
+    const Note& nt = tr.notes[note_];
+    // A loop plays the same few notes over and over: each distinct note of a track is rendered once.
+    auto it = std::find_if(made_.begin(), made_.end(), [&nt](const Rendered& r) {
+      return r.midi == nt.midi && r.beats == nt.beats && r.velocity == nt.velocity;
+    });
+    if (it == made_.end()) {
+      if (notes == 0) return false;
+      --notes;
+      made_.push_back({nt.midi, nt.beats, nt.velocity, tr.instrument(MidiHz(nt.midi), nt.beats * beat_, nt.velocity)});
+      it = made_.end() - 1;
+    }
+    out_.MixWrapped(it->buffer, nt.beat * beat_, tr.gain);
+    ++note_;
   }
-  return out;
+  return true;
+}
+
+Buffer LoopRender::Take() {
+  Step(static_cast<std::size_t>(-1));
+  return std::move(out_);
 }
 
 namespace instruments {

@@ -61,6 +61,7 @@ struct Note {
   float midi = 60.f;
   float velocity = 1.f;
 };
+// A pure function of its arguments: a loop renders each distinct note once and reuses it.
 using Instrument = std::function<Buffer(float hz, float seconds, float velocity)>;
 struct Track {
   Instrument instrument;
@@ -70,6 +71,30 @@ struct Track {
 
 // Exactly `beats` beats long at bpm.
 Buffer Loop(float bpm, int beats, const std::vector<Track>& tracks);
+
+// The same loop rendered a few notes at a time, so a long one can be spread over frames; the
+// result is Loop's, sample for sample, however it was sliced.
+class LoopRender {
+ public:
+  LoopRender(float bpm, int beats, std::vector<Track> tracks);
+  // Renders up to `notes` more notes (a repeat of a note already made counts as free); true once
+  // every note is in.
+  bool Step(std::size_t notes);
+  bool Done() const { return track_ >= tracks_.size(); }
+  // The loop, once done (it finishes the rendering first otherwise).
+  Buffer Take();
+
+ private:
+  struct Rendered {
+    float midi, beats, velocity;
+    Buffer buffer;
+  };
+  float beat_;
+  std::vector<Track> tracks_;
+  Buffer out_;
+  std::size_t track_ = 0, note_ = 0;
+  std::vector<Rendered> made_;  // the current track's distinct notes
+};
 
 namespace instruments {
 Instrument Kick();

@@ -89,7 +89,9 @@ TEST_F(HeroLooksSpawnTest, ControllerSpawnsEachHeroByType) {
   ASSERT_EQ(pc->_heroes.size(), 16u);
   UntilReady();
   upgrades->_unlockCharData = game_testing::TestHeroCatalog();
-  std::set<GameObject*> seen;
+  // The hero before: a new object each time, not the last one kept (an address alone could be
+  // the freed one's, reused).
+  engine::ObjectRef<GameObject> previous;
   for (int i = 0; i < 16; ++i) {
     const HeroLook& look = HeroLooks()[static_cast<std::size_t>(i)];
     SCOPED_TRACE(look.playerChar);
@@ -101,7 +103,8 @@ TEST_F(HeroLooksSpawnTest, ControllerSpawnsEachHeroByType) {
     game::PlayersCharacter* hero = pc->CurrentCharacter();
     ASSERT_NE(hero, nullptr);
     GameObject& root = *hero->gameObject();
-    EXPECT_TRUE(seen.insert(&root).second);
+    EXPECT_NE(previous.Get(), &root);
+    previous = &root;
     EXPECT_EQ(PartColour(root, bones::kChest), look.shirt);
     EXPECT_EQ(PartColour(root, bones::kHead), look.skin);
     // The head's details: hair swapped for a band under a hat, the beard kept, the headband worn.

@@ -44,6 +44,26 @@ TEST_F(SoundBankTest, MusicLoopsAreWholeBarsAndSeamless) {
   }
 }
 
+// A loop made ahead in slices is the loop Get would make, and Get during the slicing finishes it
+// instead of starting over.
+TEST_F(SoundBankTest, MusicPreparedInSlicesIsTheMusicMadeAtOnce) {
+  SoundBank bank;
+  int calls = 1;
+  while (!bank.Prepare("music_wrestling", 2)) ++calls;
+  EXPECT_GT(calls, 1);
+  const auto made = SoundBank::Make("music_wrestling");
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(bank.Get("music_wrestling")->Samples() == made->Samples());
+
+  SoundBank other;
+  EXPECT_FALSE(other.Prepare("music_game", 1));
+  const auto finished = other.Get("music_game");
+  ASSERT_NE(finished, nullptr);
+  EXPECT_TRUE(finished->Samples() == SoundBank::Make("music_game")->Samples());
+  EXPECT_TRUE(other.Prepare("music_game", 1)) << "made already";
+  EXPECT_TRUE(other.Prepare("coin")) << "an effect is made whole";
+}
+
 TEST_F(SoundBankTest, UnknownNamesAreLoggedWithTheChoices) {
   EXPECT_EQ(SoundBank::Instance().Get("PM_Nope"), nullptr);
   EXPECT_TRUE(Logged(engine::LogType::Error, "no sound named 'PM_Nope'; known sounds: punch"));

@@ -56,5 +56,36 @@ TEST(Synth, MixGrowsAndNormalizeScales) {
   EXPECT_NEAR(MidiHz(81.f), 880.f, 1e-2f);
 }
 
+// A loop made ahead a few notes at a time must be the loop made in one go, sample for sample,
+// however it is sliced; repeats of a note are mixed in order, not rendered again.
+TEST(Synth, ALoopRenderedInSlicesIsTheSameLoop) {
+  int renders = 0;
+  const Instrument counted = [&renders](float hz, float s, float v) {
+    ++renders;
+    return instruments::Pluck()(hz, s, v);
+  };
+  Track lead{counted, {}, 0.7f}, kick{instruments::Kick(), {}, 0.9f};
+  for (int b = 0; b < 8; ++b) {
+    lead.notes.push_back({b + 0.5f, 0.5f, b % 2 ? 64.f : 67.f, 0.8f});
+    kick.notes.push_back({static_cast<float>(b), 0.5f, 36.f});
+  }
+  // The last note runs past the end and wraps onto the start.
+  lead.notes.push_back({7.75f, 1.f, 72.f, 1.f});
+  const std::vector<Track> tracks{lead, kick, Track{}};
+  const Buffer whole = Loop(120.f, 8, tracks);
+  EXPECT_EQ(renders, 3) << "three distinct notes in the lead";
+  ASSERT_EQ(whole.samples.size(), static_cast<std::size_t>(4.f * kRate));
+  for (std::size_t notes : {std::size_t{1}, std::size_t{2}, std::size_t{100}}) {
+    SCOPED_TRACE(notes);
+    LoopRender r(120.f, 8, tracks);
+    int steps = 1;
+    while (!r.Step(notes)) ++steps;
+    EXPECT_TRUE(r.Done());
+    EXPECT_EQ(steps, static_cast<int>((4 + notes - 1) / notes)) << "four distinct notes in all";
+    const Buffer sliced = r.Take();
+    EXPECT_TRUE(sliced.samples == whole.samples);
+  }
+}
+
 }  // namespace
 }  // namespace engine::synth

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/world.h"
 #include "game/core/curves_manager.h"
 #include "game/core/tweens_manager.h"
 #include "game/player_data/persisted_keys.h"
@@ -78,6 +79,32 @@ TEST_F(BootTest, AnSdkThatNeverStartsKeepsTheBootSceneShowing) {
   Advance(10.0);
   EXPECT_EQ(Scene(), "Boot");
   EXPECT_LT(Fills().back(), 0.01f);
+}
+
+// A window's boot also waits for the work made ahead for Main, and its bar shows the slower of
+// the two; a headless boot goes when the SDK is ready, whatever is left.
+TEST_F(BootTest, AWindowsBootWaitsForTheWorkMadeAhead) {
+  for (const bool wait : {true, false}) {
+    SCOPED_TRACE(wait);
+    engine::World::Instance().ClearScene(true);
+    Trevik::ResetForTests();
+    StartSdk(0.f);
+    engine::SceneManager::Instance().LoadNow("Boot");
+    auto* screen = engine::GameObject::FindPath("Boot/LoadingCanvas")->GetComponent<LoadingScreen>();
+    ASSERT_NE(screen, nullptr);
+    float done = 0.f;
+    screen->warmUp = [&done] { return done; };
+    screen->waitForWarmUp = wait;
+    Frames(3);
+    EXPECT_EQ(Scene(), wait ? "Boot" : "Main");
+    if (!wait) continue;
+    done = 0.4f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(screen->Fill(), 0.4f);
+    done = 1.f;
+    Frames(2);
+    EXPECT_EQ(Scene(), "Main");
+  }
 }
 
 TEST_F(BootTest, TheBarImageShowsTheFill) {

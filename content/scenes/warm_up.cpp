@@ -1,0 +1,136 @@
+#include "content/scenes/warm_up.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <cstdint>
+
+#include "content/sounds/sound_bank.h"
+#include "content/sounds/sound_keys.h"
+#include "content/sprites/interface_sprites.h"
+#include "engine/app/engine.h"
+#include "engine/core/time.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/sprite_atlas.h"
+
+namespace content {
+namespace {
+
+struct State {
+  std::vector<WarmUpJob> jobs;
+  std::size_t next = 0;  // jobs before it are done
+  bool started = false;
+  std::int64_t sceneLoadedFrame = -1;
+  engine::Subscription sceneSub;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void WarmUp::SetJobs(std::vector<WarmUpJob> jobs) {
+  S().jobs = std::move(jobs);
+  S().next = 0;
+}
+
+std::vector<WarmUpJob> WarmUp::GameJobs() {
+  std::vector<WarmUpJob> jobs;
+  // The effects in the order the run's sound list takes them, with their pitched copies.
+  for (const SoundKeyRecipe& r : SoundKeyRecipes()) {
+    const std::string sound = r.sound;
+    const bool pitched = r.pitchVariants;
+    jobs.push_back({sound, [sound, pitched] {
+                      SoundBank& bank = SoundBank::Instance();
+                      if (pitched) {
+                        for (int semitones : {-1, 0, 1}) bank.GetPitched(sound, semitones);
+                      } else {
+                        bank.Get(sound);
+                      }
+                      return true;
+                    }});
+  }
+  for (const char* music : {"music_game", "music_rush", "music_wrestling"})
+    jobs.push_back({music, [name = std::string(music)] { return SoundBank::Instance().Prepare(name); }, true, 4.f});
+  // The interfaces' sprites, painted one a step; headless nothing ever asks for their pixels.
+  jobs.push_back({"sprites", [] {
+                    AddMainSceneSprites();
+                    AddRoomSprites();
+                    return true;
+                  }});
+  auto toPaint = std::make_shared<std::size_t>(0);
+  jobs.push_back({"paint",
+                  [toPaint] {
+                    auto& atlas = engine::ui::SpriteAtlas::Instance();
+                    if (*toPaint == 0) *toPaint = atlas.PendingPaints();
+                    if (engine::Renderer::Active() && !atlas.PaintPending(1)) return false;
+                    atlas.DeferPainting(false);
+                    return true;
+                  },
+                  true, 60.f,
+                  [toPaint] {
+                    const std::size_t left = engine::ui::SpriteAtlas::Instance().PendingPaints();
+                    return *toPaint == 0 ? 0.f : 1.f - static_cast<float>(left) / static_cast<float>(*toPaint);
+                  }});
+  jobs.push_back({"music_room", [] { return SoundBank::Instance().Prepare("music_room"); }, false});
+  return jobs;
+}
+
+void WarmUp::Start() {
+  State& s = S();
+  if (s.started) return;
+  s.started = true;
+  SetJobs(GameJobs());
+  // The boot screen draws only plain fills; every other sprite is painted by the jobs.
+  auto& atlas = engine::ui::SpriteAtlas::Instance();
+  atlas.DeferPainting(true);
+  atlas.PaintNow("White");
+  // A frame that built a scene has spent its time already.
+  s.sceneSub = engine::SceneManager::OnSceneLoaded.Subscribe(
+      [](const std::string&) { S().sceneLoadedFrame = engine::Time::FrameCount(); });
+  engine::Engine::Instance().AddHook(engine::FramePhase::EndOfFrame, [] {
+    State& st = S();
+    if (st.next < st.jobs.size() && st.sceneLoadedFrame != engine::Time::FrameCount()) Slice(kSliceMs);
+  });
+}
+
+float WarmUp::Progress() {
+  const State& s = S();
+  float needed = 0.f, done = 0.f;
+  for (std::size_t i = 0; i < s.jobs.size(); ++i) {
+    const WarmUpJob& job = s.jobs[i];
+    if (!job.neededByMain) continue;
+    needed += job.weight;
+    if (i < s.next) {
+      done += job.weight;
+    } else if (i == s.next && job.done) {
+      done += job.weight * std::clamp(job.done(), 0.f, 1.f);
+    }
+  }
+  return needed <= 0.f ? 1.f : std::min(1.f, done / needed);
+}
+
+bool WarmUp::Slice(double budgetMs) {
+  State& s = S();
+  const double start = NowMs();
+  // The slowest step so far says whether one more still fits: a slice stops before it would run
+  // past its budget, not after.
+  double slowest = 0.0, at = start;
+  do {
+    if (s.next >= s.jobs.size()) break;
+    WarmUpJob& job = s.jobs[s.next];
+    if (!job.step || job.step()) ++s.next;
+    const double now = NowMs();
+    slowest = std::max(slowest, now - at);
+    at = now;
+  } while (at - start + slowest < budgetMs);
+  return s.next >= s.jobs.size();
+}
+
+}  // namespace content
