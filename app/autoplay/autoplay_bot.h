@@ -28,7 +28,7 @@ struct BotOptions {
   double screenDelay = 0.8;     // a person reads a screen before pressing its button
   double stallSeconds = 150.0;  // an attempt that takes longer than this ends the run
   int maxDragPerFrame = 40;     // reference pixels
-  bool spend = true;            // buys gym stations and the body upgrade as the coins allow
+  bool spend = true;            // buys gym stations, the body upgrade and wishes as the coins allow
   // A person's limits on top; none: the bot plays with perfect eyes and thumb.
   std::optional<HumanProfile> human;
   std::uint64_t seed = 1;  // of the human model's own draws
@@ -38,6 +38,10 @@ struct BotOptions {
 // power (useful while it is below the x-up level, which caps the reach) and x-up (the coin
 // multiplier, and the cap). The offline station pays only while the game is closed.
 int NextFitUp(int coins, const std::array<int, 3>& levels);
+
+// A wish is bought from the coins the gym does not need: only when the wallet holds its price on
+// top of the cheapest useful station's (or the gym has nothing useful left), and one a level.
+bool WantsWish(int coins, const std::array<int, 3>& levels, int wishCost);
 
 class AutoplayBot {
  public:
@@ -75,6 +79,8 @@ class AutoplayBot {
   // In the gym: the next station, or back to the run. True while it is busy buying.
   bool BuyInGym(engine::GameObject* room);
   bool PressChests(engine::GameObject* popup);
+  // In the heroes popup the bot opened: a locked hero as the target, one wish, then closed.
+  void BuyWish(engine::GameObject* popup);
   // Clicks the first of these buttons under root that can be pressed.
   bool PressFirst(engine::GameObject* root, const std::vector<const char*>& order);
 
@@ -90,6 +96,8 @@ class AutoplayBot {
   double lastClickTry_ = -1.0;
   double lastBuy_ = -10.0;
   int fruitlessGymCoins_ = -1;  // the wallet when a gym visit last bought nothing
+  int wishLevel_ = -1;          // the player level of the last wish bought, or of a visit that bought none
+  bool wishing_ = false;        // the heroes popup is up because the bot went to buy a wish
   std::string lastClicked_;
   double lastClickedAt_ = -10.0;
   double overlaySince_ = -1.0;
