@@ -78,10 +78,10 @@ int NextFitUp(int coins, const std::array<int, 3>& levels) {
   return best;
 }
 
-bool WantsWish(int coins, const std::array<int, 3>& levels, int wishCost) {
+bool AffordsBesideGym(int coins, int price, const std::array<int, 3>& levels) {
   const int station = NextFitUp(std::numeric_limits<int>::max(), levels);
   const int reserve = station < 0 ? 0 : game::FitUpPrice(station, levels[static_cast<std::size_t>(station)]);
-  return coins >= wishCost + reserve;
+  return price >= 0 && coins >= price + reserve;
 }
 
 namespace {
@@ -295,7 +295,7 @@ bool AutoplayBot::Spend() {
   game::UpgradeManager* upgrades = game::UpgradeManager::Instance();
   const bool heroLocked = upgrades && upgrades->IsNextCharUnlockAvailable();
   const bool wish = heroLocked && game::PlayerManager::PlayerLevel() != wishLevel_ &&
-                    WantsWish(coins, FitUpLevels(), game::HeroesPopup::kWishCost);
+                    AffordsBesideGym(coins, game::HeroesPopup::kWishCost, FitUpLevels());
   if (wish) {
     engine::GameObject* heroes = FindActive(screen->gameObject(), "Heroes");
     if (heroes) Lift();
@@ -304,14 +304,14 @@ bool AutoplayBot::Spend() {
       lastBuy_ = now_;
       return true;
     }
-    // The shop would not open: no wish this level; the coins go on to the gym or the body.
+    // The shop would not open: no wish this level; the coins go on to the body or the gym.
     if (heroes) wishLevel_ = game::PlayerManager::PlayerLevel();
   }
   const char* button = nullptr;
-  if (coins != fruitlessGymCoins_ && NextFitUp(coins, FitUpLevels()) >= 0) {
-    button = "Gym";
-  } else if (const int price = BodyPrice(*main); price >= 0 && price <= coins) {
+  if (AffordsBesideGym(coins, BodyPrice(*main), FitUpLevels())) {
     button = "Body";
+  } else if (coins != fruitlessGymCoins_ && NextFitUp(coins, FitUpLevels()) >= 0) {
+    button = "Gym";
   }
   if (!button) return false;
   engine::GameObject* root = FindActive(screen->gameObject(), button);

@@ -39,9 +39,10 @@ struct BotOptions {
 // multiplier, and the cap). The offline station pays only while the game is closed.
 int NextFitUp(int coins, const std::array<int, 3>& levels);
 
-// A wish is bought from the coins the gym does not need: only when the wallet holds its price on
-// top of the cheapest useful station's (or the gym has nothing useful left), and one a level.
-bool WantsWish(int coins, const std::array<int, 3>& levels, int wishCost);
+// The gym comes first: an extra (the body upgrade, a wish) of `price` is bought only when the
+// wallet holds it on top of the cheapest useful station's price, or the gym has nothing useful
+// left. A price below 0 is nothing to buy.
+bool AffordsBesideGym(int coins, int price, const std::array<int, 3>& levels);
 
 class AutoplayBot {
  public:
@@ -73,8 +74,8 @@ class AutoplayBot {
   void Tap();
   void PressScreenButtons();
   bool PressOverlays();
-  // Before a run: the body upgrade, or the way to the gym when a station is affordable. True
-  // while it is busy buying.
+  // Before a run: a wish or the body upgrade from what the gym does not need, else the way to the
+  // gym when a station is affordable. True while it is busy buying.
   bool Spend();
   // In the gym: the next station, or back to the run. True while it is busy buying.
   bool BuyInGym(engine::GameObject* room);
