@@ -308,7 +308,8 @@ bool AutoplayBot::Spend() {
     if (heroes) wishLevel_ = game::PlayerManager::PlayerLevel();
   }
   const char* button = nullptr;
-  if (AffordsBesideGym(coins, BodyPrice(*main), FitUpLevels())) {
+  const int level = game::PlayerManager::PlayerLevel();
+  if (level != bodyLevel_ && AffordsBesideGym(coins, BodyPrice(*main), FitUpLevels())) {
     button = "Body";
   } else if (coins != fruitlessGymCoins_ && NextFitUp(coins, FitUpLevels()) >= 0) {
     button = "Gym";
@@ -319,6 +320,7 @@ bool AutoplayBot::Spend() {
   Lift();
   // A button that does not take the tap leaves the coins for later rather than holding the run up.
   if (!Click(root)) return false;
+  if (button == std::string_view("Body")) bodyLevel_ = level;
   lastBuy_ = now_;
   return true;
 }

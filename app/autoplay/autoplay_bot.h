@@ -41,7 +41,7 @@ int NextFitUp(int coins, const std::array<int, 3>& levels);
 
 // The gym comes first: an extra (the body upgrade, a wish) of `price` is bought only when the
 // wallet holds it on top of the cheapest useful station's price, or the gym has nothing useful
-// left. A price below 0 is nothing to buy.
+// left; and one of each kind a level. A price below 0 is nothing to buy.
 bool AffordsBesideGym(int coins, int price, const std::array<int, 3>& levels);
 
 class AutoplayBot {
@@ -97,7 +97,10 @@ class AutoplayBot {
   double lastClickTry_ = -1.0;
   double lastBuy_ = -10.0;
   int fruitlessGymCoins_ = -1;  // the wallet when a gym visit last bought nothing
-  int wishLevel_ = -1;          // the player level of the last wish bought, or of a visit that bought none
+  // One extra of each kind a level: the player level of the last wish (or of a shop visit that
+  // bought none) and of the last body upgrade.
+  int wishLevel_ = -1;
+  int bodyLevel_ = -1;
   bool wishing_ = false;        // the heroes popup is up because the bot went to buy a wish
   std::string lastClicked_;
   double lastClickedAt_ = -10.0;

@@ -34,9 +34,19 @@ SlotPlan Gem(float x, float z) { return {K::Gem, x, z}; }
 SlotPlan Obstacle(int type, float z, float x = kMid) { return {K::Obstacle, x, z, type}; }
 SlotPlan Enemy(int type, float z, float x = kMid) { return {K::Enemy, x, z, type}; }
 
-// A gem a little past every piece of food, in its lane: the way that feeds the hero also pays,
-// so the coins of a run grow with the road a player keeps to, not with detours for gems.
+// Two gems a little past every piece of food, in its lane: the way that feeds the hero also pays,
+// so the coins of a run grow with the road a player keeps to, not with detours for gems. Pieces
+// that ask for a choice get none: a trail of gems towards the wrong bubble is a trap for the eye.
+bool AsksForAChoice(const SegmentPlan& s) {
+  return std::any_of(s.slots.begin(), s.slots.end(), [](const SlotPlan& o) {
+    return o.kind == K::Obstacle && (o.obstacleType == obstacle_kind::BrickWall || o.obstacleType == obstacle_kind::OneDoorWall ||
+                                     o.obstacleType == obstacle_kind::OneDoorWallSingle ||
+                                     o.obstacleType == obstacle_kind::GuessWall);
+  });
+}
+
 void FollowFoodWithGems(SegmentPlan& s) {
+  if (AsksForAChoice(s)) return;
   constexpr std::array<float, 2> kAfter{1.7f, 3.3f};
   std::vector<SlotPlan> gems;
   for (const SlotPlan& food : s.slots) {
