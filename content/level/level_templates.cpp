@@ -34,9 +34,10 @@ SlotPlan Gem(float x, float z) { return {K::Gem, x, z}; }
 SlotPlan Obstacle(int type, float z, float x = kMid) { return {K::Obstacle, x, z, type}; }
 SlotPlan Enemy(int type, float z, float x = kMid) { return {K::Enemy, x, z, type}; }
 
-// Two gems a little past every piece of food, in its lane: the way that feeds the hero also pays,
-// so the coins of a run grow with the road a player keeps to, not with detours for gems. Pieces
-// that ask for a choice get none: a trail of gems towards the wrong bubble is a trap for the eye.
+// Two gems lead up to every piece of food, in its lane: the way that feeds the hero also pays, so
+// the coins of a run grow with the road a player keeps to, not with detours for gems. The trail
+// ends at the food, so the hero is as free to leave the lane after its last piece as without
+// gems; and pieces that ask for a choice get none, as gems towards the wrong bubble trap the eye.
 bool AsksForAChoice(const SegmentPlan& s) {
   return std::any_of(s.slots.begin(), s.slots.end(), [](const SlotPlan& o) {
     return o.kind == K::Obstacle && (o.obstacleType == obstacle_kind::BrickWall || o.obstacleType == obstacle_kind::OneDoorWall ||
@@ -47,13 +48,13 @@ bool AsksForAChoice(const SegmentPlan& s) {
 
 void FollowFoodWithGems(SegmentPlan& s) {
   if (AsksForAChoice(s)) return;
-  constexpr std::array<float, 2> kAfter{1.7f, 3.3f};
+  constexpr std::array<float, 2> kBefore{1.7f, 3.3f};
   std::vector<SlotPlan> gems;
   for (const SlotPlan& food : s.slots) {
     if (food.kind != K::PowerFood) continue;
-    for (float after : kAfter) {
-      const float z = food.z + after;
-      if (z > s.piece.length - 1.f) continue;
+    for (float before : kBefore) {
+      const float z = food.z - before;
+      if (z < 1.f) continue;
       const bool taken = std::any_of(s.slots.begin(), s.slots.end(), [&](const SlotPlan& o) {
         return o.kind != K::PowerFood && std::abs(o.x - food.x) < 2.f && std::abs(o.z - z) < 1.f;
       });

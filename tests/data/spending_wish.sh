@@ -36,16 +36,16 @@ events() { grep -E '"event":"(level_result|wish_target|wish_progress|heroes_wish
 events "$work/spend.jsonl" >"$work/spend.events"
 
 # The first wish is bought only once the first payout came in, and for the target just chosen.
-first_result=$(grep -n '"event":"level_result"' "$work/spend.events" | head -1 | cut -d: -f1)
-first_wish=$(grep -n '"event":"heroes_wish"' "$work/spend.events" | head -1 | cut -d: -f1)
+first_result=$(grep -n '"event":"level_result"' "$work/spend.events" | head -1 | cut -d: -f1 || true)
+first_wish=$(grep -n '"event":"heroes_wish"' "$work/spend.events" | head -1 | cut -d: -f1 || true)
 [[ -n "$first_wish" ]] || fail "the spending bot bought no wish with coins to spare"
 (( first_wish > first_result )) || fail "a wish was bought before the wallet could pay for it"
 grep -q '"event":"heroes_wish".*"paid":600.*"progress":20' "$work/spend.events" || fail "the first wish did not cost 600 and give 20"
-hero=$(grep -m1 -o '"event":"wish_target","hero":"[A-Za-z0-9_]*"' "$work/spend.events" | sed -E 's/.*"hero":"([^"]*)"/\1/')
+hero=$(grep -m1 -o '"event":"wish_target","hero":"[A-Za-z0-9_]*"' "$work/spend.events" | sed -E 's/.*"hero":"([^"]*)"/\1/' || true)
 [[ -n "$hero" ]] || fail "no wish target was chosen"
 # The bought step, then the won level's on top of it: 20, then 40, on the same hero.
 progress=$(grep '"event":"wish_progress"' "$work/spend.events" | grep "\"hero\":\"$hero\"" | grep -o '"progress":[0-9.]*' |
-  head -2 | cut -d: -f2 | tr '\n' ' ')
+  head -2 | cut -d: -f2 | tr '\n' ' ' || true)
 [[ "$progress" == "20.0 40.0 " ]] || fail "expected the target's progress 20 then 40, got: $progress"
 
 if grep -q '"event":"heroes_wish"\|"event":"wish_target"' "$work/keep.jsonl"; then
