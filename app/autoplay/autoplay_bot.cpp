@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "app/autoplay/road_reader.h"
@@ -18,6 +19,7 @@
 #include "game/level/level_manager.h"
 #include "game/player_data/player_manager.h"
 #include "game/progression/upgrade_manager.h"
+#include "game/progression/wish_manager.h"
 #include "game/room/fit_up_station.h"
 #include "game/room/game_manager.h"
 #include "game/ui/screens/main_screen.h"
@@ -28,6 +30,7 @@
 #include "game/ui/framework/gui_popup_manager.h"
 #include "game/ui/framework/gui_screen.h"
 #include "game/ui/framework/gui_screen_manager.h"
+#include "game/ui/popups/heroes_popup.h"
 
 namespace app::autoplay {
 namespace {
@@ -73,6 +76,12 @@ int NextFitUp(int coins, const std::array<int, 3>& levels) {
     }
   }
   return best;
+}
+
+bool AffordsBesideGym(int coins, int price, const std::array<int, 3>& levels) {
+  const int station = NextFitUp(std::numeric_limits<int>::max(), levels);
+  const int reserve = station < 0 ? 0 : game::FitUpPrice(station, levels[static_cast<std::size_t>(station)]);
+  return price >= 0 && coins >= price + reserve;
 }
 
 namespace {
@@ -283,11 +292,27 @@ bool AutoplayBot::Spend() {
   auto* main = dynamic_cast<game::MainScreen*>(screen);
   if (!wallet || !main) return false;
   const int coins = wallet->Coins();
+  game::UpgradeManager* upgrades = game::UpgradeManager::Instance();
+  const bool heroLocked = upgrades && upgrades->IsNextCharUnlockAvailable();
+  const bool wish = heroLocked && game::PlayerManager::PlayerLevel() != wishLevel_ &&
+                    AffordsBesideGym(coins, game::HeroesPopup::kWishCost, FitUpLevels());
+  if (wish) {
+    engine::GameObject* heroes = FindActive(screen->gameObject(), "Heroes");
+    if (heroes) Lift();
+    if (heroes && Click(heroes)) {
+      wishing_ = true;
+      lastBuy_ = now_;
+      return true;
+    }
+    // The shop would not open: no wish this level; the coins go on to the body or the gym.
+    if (heroes) wishLevel_ = game::PlayerManager::PlayerLevel();
+  }
   const char* button = nullptr;
-  if (coins != fruitlessGymCoins_ && NextFitUp(coins, FitUpLevels()) >= 0) {
-    button = "Gym";
-  } else if (const int price = BodyPrice(*main); price >= 0 && price <= coins) {
+  const int level = game::PlayerManager::PlayerLevel();
+  if (level != bodyLevel_ && AffordsBesideGym(coins, BodyPrice(*main), FitUpLevels())) {
     button = "Body";
+  } else if (coins != fruitlessGymCoins_ && NextFitUp(coins, FitUpLevels()) >= 0) {
+    button = "Gym";
   }
   if (!button) return false;
   engine::GameObject* root = FindActive(screen->gameObject(), button);
@@ -295,8 +320,33 @@ bool AutoplayBot::Spend() {
   Lift();
   // A button that does not take the tap leaves the coins for later rather than holding the run up.
   if (!Click(root)) return false;
+  if (button == std::string_view("Body")) bodyLevel_ = level;
   lastBuy_ = now_;
   return true;
+}
+
+void AutoplayBot::BuyWish(engine::GameObject* popupObject) {
+  if (lastClickTry_ >= 0.0 && now_ - lastClickTry_ < 0.4) return;
+  const int level = game::PlayerManager::PlayerLevel();
+  auto* popup = popupObject->GetComponent<game::HeroesPopup>();
+  game::WishManager* wish = game::WishManager::Instance();
+  if (popup && wish && wishLevel_ != level) {
+    lastClickTry_ = now_;
+    if (!wish->HasTarget()) {
+      // The first locked hero the player can see becomes the target.
+      for (const auto& ref : popup->CharSelectItems) {
+        game::CharSelectItem* item = ref.Get();
+        if (!item || item->IsUnlocked() || !item->gameObject()->ActiveInHierarchy()) continue;
+        if (Click(item->gameObject())) return;
+      }
+    } else if (Click(FindActive(popupObject, "WishBtn"))) {
+      wishLevel_ = level;
+      return;
+    }
+    // Nothing to wish for here: not back before the next level.
+    wishLevel_ = level;
+  }
+  PressFirst(popupObject, {"Close"});
 }
 
 bool AutoplayBot::BuyInGym(engine::GameObject* room) {
@@ -381,6 +431,8 @@ void AutoplayBot::Tick(double frameTime, float dt) {
       game::GUIPopup* popup = popups->CurrentPopup();
       if (popup->id == game::PopupId::Chests) {
         PressChests(popup->gameObject());
+      } else if (popup->id == game::PopupId::HeroesPopup && wishing_) {
+        BuyWish(popup->gameObject());
       } else {
         PressFirst(popup->gameObject(), {"ClaimButton", "Claim", "Continue", "Ok", "Close", "NoThx"});
       }
@@ -388,6 +440,7 @@ void AutoplayBot::Tick(double frameTime, float dt) {
     return;
   }
   popupSince_ = -1.0;
+  wishing_ = false;
   if (PressOverlays()) {
     Lift();
     return;

@@ -28,7 +28,7 @@ struct BotOptions {
   double screenDelay = 0.8;     // a person reads a screen before pressing its button
   double stallSeconds = 150.0;  // an attempt that takes longer than this ends the run
   int maxDragPerFrame = 40;     // reference pixels
-  bool spend = true;            // buys gym stations and the body upgrade as the coins allow
+  bool spend = true;            // buys gym stations, the body upgrade and wishes as the coins allow
   // A person's limits on top; none: the bot plays with perfect eyes and thumb.
   std::optional<HumanProfile> human;
   std::uint64_t seed = 1;  // of the human model's own draws
@@ -38,6 +38,11 @@ struct BotOptions {
 // power (useful while it is below the x-up level, which caps the reach) and x-up (the coin
 // multiplier, and the cap). The offline station pays only while the game is closed.
 int NextFitUp(int coins, const std::array<int, 3>& levels);
+
+// The gym comes first: an extra (the body upgrade, a wish) of `price` is bought only when the
+// wallet holds it on top of the cheapest useful station's price, or the gym has nothing useful
+// left; and one of each kind a level. A price below 0 is nothing to buy.
+bool AffordsBesideGym(int coins, int price, const std::array<int, 3>& levels);
 
 class AutoplayBot {
  public:
@@ -69,12 +74,14 @@ class AutoplayBot {
   void Tap();
   void PressScreenButtons();
   bool PressOverlays();
-  // Before a run: the body upgrade, or the way to the gym when a station is affordable. True
-  // while it is busy buying.
+  // Before a run: a wish or the body upgrade from what the gym does not need, else the way to the
+  // gym when a station is affordable. True while it is busy buying.
   bool Spend();
   // In the gym: the next station, or back to the run. True while it is busy buying.
   bool BuyInGym(engine::GameObject* room);
   bool PressChests(engine::GameObject* popup);
+  // In the heroes popup the bot opened: a locked hero as the target, one wish, then closed.
+  void BuyWish(engine::GameObject* popup);
   // Clicks the first of these buttons under root that can be pressed.
   bool PressFirst(engine::GameObject* root, const std::vector<const char*>& order);
 
@@ -90,6 +97,11 @@ class AutoplayBot {
   double lastClickTry_ = -1.0;
   double lastBuy_ = -10.0;
   int fruitlessGymCoins_ = -1;  // the wallet when a gym visit last bought nothing
+  // One extra of each kind a level: the player level of the last wish (or of a shop visit that
+  // bought none) and of the last body upgrade.
+  int wishLevel_ = -1;
+  int bodyLevel_ = -1;
+  bool wishing_ = false;        // the heroes popup is up because the bot went to buy a wish
   std::string lastClicked_;
   double lastClickedAt_ = -10.0;
   double overlaySince_ = -1.0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 
 #include "content/finales/wrestling_arena.h"
@@ -32,6 +33,36 @@ SlotPlan Food(float x, float z, bool big = false) { return {K::PowerFood, x, z, 
 SlotPlan Gem(float x, float z) { return {K::Gem, x, z}; }
 SlotPlan Obstacle(int type, float z, float x = kMid) { return {K::Obstacle, x, z, type}; }
 SlotPlan Enemy(int type, float z, float x = kMid) { return {K::Enemy, x, z, type}; }
+
+// Two gems lead up to every piece of food, in its lane: the way that feeds the hero also pays, so
+// the coins of a run grow with the road a player keeps to, not with detours for gems. The trail
+// ends at the food, so the hero is as free to leave the lane after its last piece as without
+// gems; and pieces that ask for a choice get none, as gems towards the wrong bubble trap the eye.
+bool AsksForAChoice(const SegmentPlan& s) {
+  return std::any_of(s.slots.begin(), s.slots.end(), [](const SlotPlan& o) {
+    return o.kind == K::Obstacle && (o.obstacleType == obstacle_kind::BrickWall || o.obstacleType == obstacle_kind::OneDoorWall ||
+                                     o.obstacleType == obstacle_kind::OneDoorWallSingle ||
+                                     o.obstacleType == obstacle_kind::GuessWall);
+  });
+}
+
+void FollowFoodWithGems(SegmentPlan& s) {
+  if (AsksForAChoice(s)) return;
+  constexpr std::array<float, 2> kBefore{1.7f, 3.3f};
+  std::vector<SlotPlan> gems;
+  for (const SlotPlan& food : s.slots) {
+    if (food.kind != K::PowerFood) continue;
+    for (float before : kBefore) {
+      const float z = food.z - before;
+      if (z < 1.f) continue;
+      const bool taken = std::any_of(s.slots.begin(), s.slots.end(), [&](const SlotPlan& o) {
+        return o.kind != K::PowerFood && std::abs(o.x - food.x) < 2.f && std::abs(o.z - z) < 1.f;
+      });
+      if (!taken) gems.push_back(Gem(food.x, z));
+    }
+  }
+  s.slots.insert(s.slots.end(), gems.begin(), gems.end());
+}
 
 // The run's pieces. Each walls-and-enemies piece carries enough food on its way to pay for what
 // it asks, so a hero who eats keeps going and one who skips the food runs dry within two gates.
@@ -100,7 +131,10 @@ const std::map<std::string, SegmentPlan>& RunSegments() {
           Food(kRight, 46), Food(kRight, 50), Gem(kRight, 54), Obstacle(ob::RandomFracuredFullBonus, 58)}},
     };
     std::map<std::string, SegmentPlan> byName;
-    for (auto& s : list) byName.emplace(s.name, std::move(s));
+    for (auto& s : list) {
+      FollowFoodWithGems(s);
+      byName.emplace(s.name, std::move(s));
+    }
     return byName;
   }();
   return segments;

@@ -54,7 +54,7 @@ namespace game {
   X(int, bonusMinCoins, 20)                                                                   \
   X(int, maxFinishWallsCount, 15)                                                             \
   X(int, chestKeys, 3)                                                                        \
-  X(std::string, chestCoinsMp, "[0.1,0.13,0.15,0.2,0.05,0.07,0.17,0.06,0.25]")                \
+  X(std::string, chestCoinsMp, "[0.5,0.65,0.75,1,0.25,0.35,0.85,0.3,1.25]")                    \
   X(int, firstKeyAfterLevel, 2)                                                               \
   X(std::string, chestKeyChance, "[50, 5]")                                                   \
   X(float, playerScaleMin, 1.8f)                                                              \

@@ -17,7 +17,7 @@ struct ChestReward {
 };
 
 inline constexpr int kTotalChests = 9;
-inline constexpr std::string_view kDefaultChestCoinsMp = "[0.1,0.13,0.15,0.2,0.05,0.07,0.17,0.06,0.25]";
+inline constexpr std::string_view kDefaultChestCoinsMp = "[0.5,0.65,0.75,1,0.25,0.35,0.85,0.3,1.25]";
 
 // The coin multipliers of "chestCoinsMp": empty text gives the default nine, and so does text that
 // does not read as a list of numbers (with a warning).

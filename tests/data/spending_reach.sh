@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The bot spends its coins as a player would (gym stations, the body upgrade), and that pays: over
+# The bot spends its coins as a player would (gym stations, the body upgrade, wishes), and that pays: over
 # the third world it reaches more finish walls than the same bot keeping its coins, and its coins
 # buy what the balance table says they buy.
 # Usage: spending_reach.sh <bulkrun> [levels]   (24: the first three worlds)
@@ -35,7 +35,7 @@ if ! grep -q '"event":"fitup"' "$work/spend.jsonl"; then
   echo "the spending bot bought no gym station"
   exit 1
 fi
-if grep -q '"event":"fitup"\|"kind":"body"' "$work/keep.jsonl"; then
+if grep -q '"event":"fitup"\|"kind":"body"\|"event":"heroes_wish"' "$work/keep.jsonl"; then
   echo "--no-spend still bought something"
   exit 1
 fi

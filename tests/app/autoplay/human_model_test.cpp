@@ -256,6 +256,30 @@ TEST(Spending, TheCheapestUsefulStationFirst) {
   }
 }
 
+TEST(Spending, ExtrasOnlyFromWhatTheGymDoesNotNeed) {
+  struct Case {
+    int coins;
+    int price;
+    std::array<int, 3> levels;  // power, offline, x-up
+    bool buys;
+  };
+  const Case cases[] = {
+      {899, 600, {1, 1, 1}, false},   // a wish would leave less than x-up's 300
+      {900, 600, {1, 1, 1}, true},    // the wish and x-up both
+      {1000, 600, {1, 1, 2}, true},   // power at 400 is the next station, not x-up at 600
+      {999, 600, {1, 1, 2}, false},
+      {1199, 100, {5, 1, 4}, false},  // the body beside x-up at 1200 (power is capped)
+      {600, 600, {10, 1, 10}, true},  // the gym is done: all the coins are free
+      {599, 600, {10, 1, 10}, false},
+      {5000, -1, {1, 1, 1}, false},   // nothing to buy
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.coins << " coins for " << c.price << ", levels " << c.levels[0] << "/"
+                                      << c.levels[2]);
+    EXPECT_EQ(AffordsBesideGym(c.coins, c.price, c.levels), c.buys);
+  }
+}
+
 TEST(LevelAttemptsTable, FirstAttemptsRetriesAndTheUsualFailure) {
   auto r = [](bool won, const char* reason = "None", const char* at = "") {
     LevelResult x;

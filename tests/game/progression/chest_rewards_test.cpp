@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/sdk/trevik.h"
 #include "tests/support/engine_fixture.h"
 
 namespace game {
@@ -21,19 +22,37 @@ std::vector<int> SortedCoins(const std::vector<ChestReward>& rewards) {
   return out;
 }
 
+// The list a remote configuration may send in place of the shipped one (a tenth of a base each,
+// on average), and the shipped list, five times as generous.
+constexpr const char* kRemoteList = "[0.1,0.13,0.15,0.2,0.05,0.07,0.17,0.06,0.25]";
+
 TEST_F(ChestRewardsTest, NoGemsGiveTheBaseOfThirtyAndTheWorkedAmounts) {
   EXPECT_EQ(ChestCoinsBase(1.f, 0), 30);
-  const auto rewards = GenerateRewards({}, ChestCoinsBase(1.f, 0), ParseChestCoinsMp(""));
-  ASSERT_EQ(rewards.size(), 9u);
-  // 3, 3, 4, 6, 1, 2, 5, 1 and 7, in some order.
-  EXPECT_EQ(SortedCoins(rewards), (std::vector<int>{1, 1, 2, 3, 3, 4, 5, 6, 7}));
+  struct Case {
+    const char* list;
+    std::vector<int> coins;  // sorted
+  };
+  const Case kCases[] = {
+      // 3, 3, 4, 6, 1, 2, 5, 1 and 7, in some order.
+      {kRemoteList, {1, 1, 2, 3, 3, 4, 5, 6, 7}},
+      // The shipped list, also what empty text gives: 15, 19, 22, 30, 7, 10, 25, 9 and 37.
+      {"", {7, 9, 10, 15, 19, 22, 25, 30, 37}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.list);
+    const auto rewards = GenerateRewards({}, ChestCoinsBase(1.f, 0), ParseChestCoinsMp(c.list));
+    ASSERT_EQ(rewards.size(), 9u);
+    EXPECT_EQ(SortedCoins(rewards), c.coins);
+  }
+  EXPECT_EQ(ParseChestCoinsMp(""), ParseChestCoinsMp(Trevik::gameConfig().chestCoinsMp))
+      << "the record's default and the fallback of empty text are one list";
 }
 
 TEST_F(ChestRewardsTest, AHatTakesTheFirstChestAndTheLastAmountGoes) {
   std::vector<HatConfig> hats = {{PlayerHatType::Hat_1_3}, {PlayerHatType::Hat_2_2}};
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
-    const auto rewards = GenerateRewards(hats, 30, ParseChestCoinsMp(""));
+    const auto rewards = GenerateRewards(hats, 30, ParseChestCoinsMp(kRemoteList));
     ASSERT_EQ(rewards.size(), 9u);
     ASSERT_EQ(rewards[0].type, ChestRewardType::Hat);
     EXPECT_TRUE(rewards[0].hatCfg.type == PlayerHatType::Hat_1_3 || rewards[0].hatCfg.type == PlayerHatType::Hat_2_2);
