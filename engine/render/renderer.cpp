@@ -190,35 +190,38 @@ void Bind(int unit, Texture* t) {
   glBindTexture(GL_TEXTURE_2D, tex->glName);
 }
 
+// A vertex array over a fresh vertex and index buffer in the mesh layout; attributes 4..8 are
+// the per-instance ones, pointed at the instance buffer when drawing.
+void MakeMeshVao(GLuint& vao, GLuint& vbo, GLuint& ibo) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ibo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  for (GLuint i = 4; i <= 8; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribDivisor(i, 1);
+  }
+  glBindVertexArray(0);
+}
+
 void UploadMesh(const Mesh& m) {
   MeshGpu& g = m.Gpu();
   State& s = S();
   if (g.vao && g.context != s.context) g = {};  // names of an earlier context
   if (g.vao && g.uploadedVersion == m.Version()) return;
   g.context = s.context;
-  if (!g.vao) {
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
-    for (GLuint i = 4; i <= 8; ++i) {
-      glEnableVertexAttribArray(i);
-      glVertexAttribDivisor(i, 1);
-    }
-    glBindVertexArray(0);
-  }
+  if (!g.vao) MakeMeshVao(g.vao, g.vbo, g.ibo);
   glBindVertexArray(g.vao);
   const std::size_t vb = m.vertices.size() * sizeof(Vertex), ib = m.indices.size() * sizeof(std::uint32_t);
   // Fresh storage on every change: writing into a buffer the GPU may still read would stall.
@@ -425,28 +428,7 @@ void BuildDraws(const std::vector<DrawItem>& items, bool anyOrder, std::vector<D
 void UploadMerged() {
   State& s = S();
   if (s.mergedIndices.empty()) return;
-  if (!s.mergedVao) {
-    glGenVertexArrays(1, &s.mergedVao);
-    glGenBuffers(1, &s.mergedVbo);
-    glGenBuffers(1, &s.mergedIbo);
-    glBindVertexArray(s.mergedVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.mergedVbo);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.mergedIbo);
-    for (GLuint i = 4; i <= 8; ++i) {
-      glEnableVertexAttribArray(i);
-      glVertexAttribDivisor(i, 1);
-    }
-    glBindVertexArray(0);
-  }
+  if (!s.mergedVao) MakeMeshVao(s.mergedVao, s.mergedVbo, s.mergedIbo);
   glBindVertexArray(s.mergedVao);
   glBindBuffer(GL_ARRAY_BUFFER, s.mergedVbo);
   FillBuffer(GL_ARRAY_BUFFER, s.mergedVertices.size() * sizeof(Vertex), s.mergedVertices.data(), s.mergedVboCap);
