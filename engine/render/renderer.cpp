@@ -190,6 +190,9 @@ void Bind(int unit, Texture* t) {
   glBindTexture(GL_TEXTURE_2D, tex->glName);
 }
 
+// Lit, Unlit, Particle and Text share the mesh vertex shader; the rest are full-screen passes.
+bool IsMeshShader(ShaderKind k) { return k <= ShaderKind::Text; }
+
 // A vertex array over a fresh vertex and index buffer in the mesh layout; attributes 4..8 are
 // the per-instance ones, pointed at the instance buffer when drawing.
 void MakeMeshVao(GLuint& vao, GLuint& vbo, GLuint& ibo) {
@@ -294,7 +297,7 @@ struct FrameUniforms {
 
 Program& UseMeshProgram(const Material& m, const FrameUniforms& fu) {
   State& s = S();
-  Program& p = s.mesh[static_cast<int>(m.Shader()) < 4 ? static_cast<int>(m.Shader()) : 0];
+  Program& p = s.mesh[IsMeshShader(m.Shader()) ? static_cast<int>(m.Shader()) : 0];
   glUseProgram(p.id);
   glUniformMatrix4fv(p.Loc("u_viewProj"), 1, GL_FALSE, glm::value_ptr(fu.viewProj));
   glUniform3fv(p.Loc("u_camPos"), 1, glm::value_ptr(fu.camPos));
@@ -365,7 +368,7 @@ bool Mergeable(const std::vector<DrawItem>& items, const Run& run) {
   const Material& m = *d.material;
   // The gradient reads the mesh's own height, which world space would lose.
   if (m.Shader() == ShaderKind::Lit && m.HasColor("_TopColor") && m.HasColor("_BottomColor")) return false;
-  if (static_cast<int>(m.Shader()) >= 4) return false;  // not a mesh shader
+  if (!IsMeshShader(m.Shader())) return false;
   return d.mesh->vertices.size() * run.count <= kMergeRunVertices;
 }
 
