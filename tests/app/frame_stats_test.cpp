@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -92,7 +93,12 @@ class FrameStatsTest : public testing_support::EngineTest {
     for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
     return out;
   }
-  std::string path_ = (std::filesystem::temp_directory_path() / "bulkrun_frame_stats_test.jsonl").string();
+  // Shards of this binary run side by side; a shared name let one shard's TearDown delete
+  // another's report mid-test.
+  std::string path_ = (std::filesystem::temp_directory_path() /
+                       ("bulkrun_frame_stats_" + std::to_string(::getpid()) + "_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl"))
+                          .string();
 };
 
 // The report follows the level: frames become steady 30 frames into the run, stay steady through

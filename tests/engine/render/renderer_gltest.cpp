@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -374,7 +375,8 @@ TEST_F(RenderTest, DebugLinesDrawForOneFrame) {
 
 TEST_F(RenderTest, ScreenshotWritesAPng) {
   MakeCamera();
-  const std::string path = (std::filesystem::temp_directory_path() / "bulkrun_gltest_shot.png").string();
+  const std::string path = 
+      (std::filesystem::temp_directory_path() / ("bulkrun_gltest_shot_" + std::to_string(::getpid()) + ".png")).string();
   std::filesystem::remove(path);
   Renderer::RequestScreenshot(path);
   Render();
