@@ -63,6 +63,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
       ->check(CLI::Range(std::int64_t{0}, engine::WallClock::kMaxPinSeconds));
   cli.add_option("--record", o.recordFile, "Write the run's input (the bot's, or yours in the window) as a script");
   cli.add_option("--frame-stats", o.frameStatsFile, "Write one JSON line of times and allocations per frame, then a summary");
+  cli.add_option("--alloc-sites", o.allocSitesFile,
+                 "With --frame-stats: tally the call stacks of steady frames' allocations (name them with scripts/alloc_sites.py)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -119,7 +121,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     return 2;
   }
   for (const auto& [flag, file] : {std::pair{"--report", &o.reportFile}, std::pair{"--record", &o.recordFile},
-                             std::pair{"--frame-stats", &o.frameStatsFile}}) {
+                             std::pair{"--frame-stats", &o.frameStatsFile},
+                             std::pair{"--alloc-sites", &o.allocSitesFile}}) {
     if (file->empty()) continue;
     // Found out now rather than after a long run.
     const bool existed = std::filesystem::exists(*file);

@@ -33,6 +33,7 @@ struct AppOptions {
   int attempts = 0;        // with human: seeded attempts of each level from one save state; 0: play on as one person
   std::string recordFile;  // the run's input as a script for --script
   std::string frameStatsFile;  // the frame report (see app/frame_stats.h)
+  std::string allocSitesFile;  // where steady frames allocate (see app/alloc_sites.h)
   std::optional<std::int64_t> clock;  // headless: the time of day pinned at the start, UTC seconds
 };
 

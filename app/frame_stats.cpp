@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/alloc_sites.h"
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -272,6 +273,7 @@ void FrameStats::BeginFrame() {
   if (s.firstFrameMs < 0) s.firstFrameMs = s.begin.wall;
   s.renderBegin = s.renderEnd = Mark{};
   s.inFrame = true;
+  alloc_sites::BeginFrame();
 }
 
 void FrameStats::EndSimAndRender() {
@@ -284,6 +286,7 @@ void FrameStats::EndFrame() {
   State& s = S();
   if (!s.file || !s.inFrame) return;
   const Mark end = Now();
+  alloc_sites::Pause();
   s.inFrame = false;
   FrameRecord r;
   r.frame = engine::Time::FrameCount();
@@ -301,6 +304,7 @@ void FrameStats::EndFrame() {
   r.what = Activity(s);
   r.steady = !s.loading && !s.sceneLoadedThisFrame &&
              ((s.levelState == game::LevelDataState::Started && r.frame - s.runStartFrame >= kSettleFrames) || IsFinale(s.levelState));
+  alloc_sites::EndFrame(r.steady);
   if (s.levelReadyThisFrame) {
     s.loading = false;
     if (s.firstInteractiveMs < 0) {

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <new>
 
+#include "app/alloc_sites.h"
 #include "app/app_options.h"
 #include "app/autoplay/autoplay_session.h"
 #include "app/frame_stats.h"
@@ -30,6 +31,7 @@ thread_local std::uint64_t t_allocations = 0;
 thread_local std::uint64_t t_bytes = 0;
 app::HeapCount MainThreadHeap() { return {t_allocations, t_bytes}; }
 void* Allocate(std::size_t n) noexcept {
+  app::alloc_sites::Note();
   ++t_allocations;
   t_bytes += n;
   return std::malloc(n ? n : 1);
@@ -50,8 +52,10 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 constexpr app::HeapCounter kHeapCounter = &MainThreadHeap;
+constexpr bool kCountsAllocations = true;
 #else
 constexpr app::HeapCounter kHeapCounter = nullptr;
+constexpr bool kCountsAllocations = false;
 #endif
 
 namespace {
@@ -94,13 +98,25 @@ int main(int argc, char** argv) {
     std::cerr << "--frame-stats: cannot write " << options.frameStatsFile << "\n";
     return 2;
   }
+  if (!options.allocSitesFile.empty()) {
+    if (options.frameStatsFile.empty() || !kCountsAllocations || !app::alloc_sites::Available()) {
+      std::cerr << "--alloc-sites: needs --frame-stats, in a build that counts allocations (not a sanitizer build)\n";
+      return 2;
+    }
+    if (!app::alloc_sites::Open(options.allocSitesFile)) {
+      std::cerr << "--alloc-sites: cannot write " << options.allocSitesFile << "\n";
+      return 2;
+    }
+  }
   try {
     const int code = Run(options);
     app::FrameStats::Close();
+    app::alloc_sites::Close();
     return code;
   } catch (const std::exception& e) {
     engine::Log::Exception(std::string("Unhandled: ") + e.what());
     app::FrameStats::Close();
+    app::alloc_sites::Close();
     return 1;
   }
 }
