@@ -17,8 +17,6 @@ namespace {
 
 // A frame longer than this many loops of a clip fires the events of this many passes only.
 constexpr int kMaxPassesPerFrame = 4;
-// Rapid restarts of one clip each leave a fading copy; past this many copies the faintest is reused.
-constexpr std::size_t kMaxCopiesPerClip = 6;
 
 std::vector<AnimationPlayer*>& IKPlayers() {
   static std::vector<AnimationPlayer*> players;
@@ -154,7 +152,7 @@ AnimationState* AnimationPlayer::StateFor(LayerData& layer, int layerIndex, cons
   AnimationState* sameClip = nullptr;  // the one to continue: current, else the most visible
   AnimationState* idleCopy = nullptr;
   AnimationState* faintest = nullptr;
-  std::size_t copies = 0;
+  int copies = 0;
   for (auto& s : layer.states) {
     if (s->clip_ != clip) continue;
     ++copies;
@@ -167,13 +165,41 @@ AnimationState* AnimationPlayer::StateFor(LayerData& layer, int layerIndex, cons
   if (idleCopy) return idleCopy;
   // Restarting a visible clip: the old pass fades out on its own copy while the new one starts.
   if (copies >= kMaxCopiesPerClip && faintest) return faintest;
+  // A prepared state joins the played ones only now, so the order in which states blend is the
+  // order they were first played, as on a player that was never prepared.
+  for (auto it = layer.prepared.begin(); it != layer.prepared.end(); ++it) {
+    if ((*it)->clip_ != clip) continue;
+    layer.states.push_back(std::move(*it));
+    layer.prepared.erase(it);
+    return layer.states.back().get();
+  }
+  ++statesBuiltInPlay_;
+  layer.states.push_back(MakeState(layerIndex, clip));
+  return layer.states.back().get();
+}
+
+std::unique_ptr<AnimationState> AnimationPlayer::MakeState(int layerIndex, const ClipPtr& clip) {
   auto s = std::make_unique<AnimationState>();
   s->player_ = this;
   s->clip_ = clip;
   s->binding_ = Bind(clip);
   s->layer_ = layerIndex;
-  layer.states.push_back(std::move(s));
-  return layer.states.back().get();
+  return s;
+}
+
+void AnimationPlayer::Prepare(const ClipPtr& clip, int layerIndex, FadeMode mode) {
+  ENGINE_CHECK_SKIP_WARN(clip, fmt::format("AnimationPlayer on {}: no clip to prepare for layer {}; skipped",
+                                           OwnerName(*this), layerIndex));
+  if (!CheckLayer(layerIndex, "preparing", clip->name)) return;
+  LayerData& layer = layers_[static_cast<std::size_t>(layerIndex)];
+  // FixedSpeed reuses the clip's one state; FromStart can hold up to the copy limit at once.
+  const int wanted = mode == FadeMode::FixedSpeed ? 1 : kMaxCopiesPerClip;
+  int have = 0;
+  for (const auto& s : layer.states) have += s->clip_ == clip ? 1 : 0;
+  for (const auto& s : layer.prepared) have += s->clip_ == clip ? 1 : 0;
+  for (; have < wanted; ++have) layer.prepared.push_back(MakeState(layerIndex, clip));
+  // Room for every prepared state among the played ones, so moving one over never grows the list.
+  layer.states.reserve(layer.states.size() + layer.prepared.size());
 }
 
 AnimationState* AnimationPlayer::Play(const ClipPtr& clip, int layer, FadeMode mode, AnimationEndCallback onEnd) {

@@ -116,6 +116,9 @@ class AnimationState {
 class AnimationPlayer : public Component {
  public:
   static constexpr int kMaxLayers = 4;
+  // Rapid restarts of one clip from its start each leave a fading copy; past this many copies of a
+  // clip on a layer the faintest is reused.
+  static constexpr int kMaxCopiesPerClip = 6;
 
   AnimationPlayer();
   ~AnimationPlayer() override;
@@ -134,6 +137,16 @@ class AnimationPlayer : public Component {
                                      AnimationEndCallback onEnd = {});
   // Fades every clip of the layer out; its end callback is dropped.
   void Stop(int layer, float fadeDuration = 0.f);
+
+  // Binds `clip` (its bones are found and their rest values read now) and builds every state the
+  // layer can ever need for it when it is started in `mode`: one for FixedSpeed, a copy per
+  // restart for FromStart. Playing it later then takes storage made here and allocates nothing.
+  // Call it where the rig is set up, before anything else moves the bones; calling it again for
+  // the same clip and layer adds nothing. The states wait apart until first played, so a prepared
+  // player blends, finds and traces exactly as one that was not.
+  void Prepare(const ClipPtr& clip, int layer = 0, FadeMode mode = FadeMode::FixedSpeed);
+  // States a clip start had to build because none was prepared (0 on a rig prepared for its clips).
+  int StatesBuiltInPlay() const { return statesBuiltInPlay_; }
 
   AnimationState* CurrentState(int layer) const;
   // The first state playing `clip` (the current one of a layer first); nullptr when none.
@@ -196,7 +209,8 @@ class AnimationPlayer : public Component {
     bool hasPosition, hasRotation, hasScale;
   };
   struct LayerData {
-    std::vector<std::unique_ptr<AnimationState>> states;
+    std::vector<std::unique_ptr<AnimationState>> states;  // in the order they were first played
+    std::vector<std::unique_ptr<AnimationState>> prepared;  // bound, never played yet
     AnimationState* current = nullptr;
     bool hasMask = false;
     BoneMask mask;
@@ -213,6 +227,7 @@ class AnimationPlayer : public Component {
   int Bind(const ClipPtr& clip);
   int FindOrAddBone(const std::string& path);
   AnimationState* StateFor(LayerData& layer, int layerIndex, const ClipPtr& clip, FadeMode mode);
+  std::unique_ptr<AnimationState> MakeState(int layerIndex, const ClipPtr& clip);
   void Advance(float dt);
   void Sample();
   void AccumulateLayer(const LayerData& layer);
@@ -232,6 +247,7 @@ class AnimationPlayer : public Component {
   float speed_ = 1.f;
   bool unscaledTime_ = false;
   bool ikRegistered_ = false;
+  int statesBuiltInPlay_ = 0;
 };
 
 }  // namespace engine

@@ -142,4 +142,19 @@ engine::AnimationState* PlayStateAndClip(engine::AnimationPlayer& player, const 
   return started;
 }
 
+void PrepareStates(engine::AnimationPlayer& player, const std::vector<StateAndClip>& table,
+                   const StatePlayRules& rules) {
+  for (const StateAndClip& row : table) {
+    const bool wholeBody = row.twoLayersClip;
+    const int layer = wholeBody ? 0 : row.layerIndex;
+    if (const engine::ClipPtr clip = ChooseClip(rules, row))
+      player.Prepare(clip, layer, wholeBody ? engine::FadeMode::FixedSpeed : row.fadeMode);
+    // The follow-up plays on this row's layer, whatever layer its own row names.
+    if (row._playAfter == AnimatorState::None) continue;
+    const StateAndClip* next = FindStateRow(table, row._playAfter);
+    if (const engine::ClipPtr nextClip = next ? ChooseClip(rules, *next) : nullptr)
+      player.Prepare(nextClip, layer, engine::FadeMode::FixedSpeed);
+  }
+}
+
 }  // namespace game

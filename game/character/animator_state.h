@@ -128,4 +128,10 @@ engine::AnimationState* PlayStateAndClip(engine::AnimationPlayer& player, const 
                                          AnimatorState state, const StatePlayRules& rules,
                                          std::function<void()> endAction = {});
 
+// Prepares on `player` every clip PlayStateAndClip can start from `table` under `rules`, on the
+// layer and in the fade mode it would use (a row's follow-up included), so playing any state of
+// the table later allocates nothing. Rows without a clip are left to report when played.
+void PrepareStates(engine::AnimationPlayer& player, const std::vector<StateAndClip>& table,
+                   const StatePlayRules& rules);
+
 }  // namespace game

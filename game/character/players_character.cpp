@@ -153,6 +153,7 @@ void PlayersCharacter::Awake() {
 void PlayersCharacter::OnEnable() {
   powerSub_ = LevelData::OnPowerProgressChanged.Subscribe([this](float amount) { OnPowerProgressChanged(amount); });
   if (animator) animator->SetLayerMask(1, _actionMask);
+  PrepareAnimations();
   PlayAnimationState(AnimatorState::BeforeStart);
 }
 
@@ -417,6 +418,15 @@ StatePlayRules PlayersCharacter::HeroRules() const {
   const float p = progress;
   rules.speed = [p](const StateAndClip& row) { return row.speedMin + p * (row.speedMax - row.speedMin); };
   return rules;
+}
+
+void PlayersCharacter::PrepareAnimations() {
+  PlayerController* pc = PlayerController::Instance();
+  if (!pc) return;
+  if (animator) PrepareStates(*animator, pc->PlayerStates(), HeroRules());
+  if (constraintsAnimator)
+    for (const ArmwrestlingConstraintsClip& c : pc->_armwrestlingConstraints)
+      if (c.clip) constraintsAnimator->Prepare(c.clip, 0, engine::FadeMode::FromStart);
 }
 
 void PlayersCharacter::PlayAnimationState(AnimatorState next, std::function<void()> endAction) {

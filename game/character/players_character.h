@@ -170,6 +170,8 @@ class PlayersCharacter : public BaseBehaviour {
   void EnterFinalFlex();
   void TransitCameraFacingIt(CameraPosTypes view);
   StatePlayRules HeroRules() const;
+  // Every clip the hero's tables can start, bound before the run so that playing them allocates nothing.
+  void PrepareAnimations();
 
   PlayerState currentPlayerState = PlayerState::None;
   bool isRageActive = false;

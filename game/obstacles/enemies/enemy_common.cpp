@@ -64,6 +64,11 @@ void EnemyWorld::PlayAnimationState(engine::AnimationPlayer* player, AnimatorSta
   PlayStateAndClip(*player, EnemiesStates(), state, {}, std::move(endAction));
 }
 
+void EnemyWorld::PrepareAnimationStates(engine::AnimationPlayer* player) {
+  if (!player) return;
+  PrepareStates(*player, EnemiesStates(), {});
+}
+
 void EnemyWorld::ThrowRagdolls(const std::vector<RagdollHelper*>& bones, const glm::vec3& impulse) {
   for (RagdollHelper* bone : bones) {
     if (!bone) continue;

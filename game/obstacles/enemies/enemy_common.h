@@ -46,6 +46,9 @@ class EnemyWorld {
   // Plays a row of the enemies' table on `player` (see PlayStateAndClip); no player, nothing.
   static void PlayAnimationState(engine::AnimationPlayer* player, AnimatorState state,
                                  std::function<void()> endAction = {});
+  // Binds every row of the enemies' table on `player` (see PrepareStates) while the enemy is set
+  // up, so its states change in play without allocating; no player, nothing.
+  static void PrepareAnimationStates(engine::AnimationPlayer* player);
 
   // Limp bones, at rest, each pushed by `impulse` (world axes).
   static void ThrowRagdolls(const std::vector<RagdollHelper*>& bones, const glm::vec3& impulse);

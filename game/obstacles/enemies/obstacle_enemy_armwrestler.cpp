@@ -37,6 +37,10 @@ void ObstacleEnemyArmwrestler::OnDisable() {
 }
 
 void ObstacleEnemyArmwrestler::OnCreateObstacle() {
+  EnemyWorld::PrepareAnimationStates(animator);
+  if (RunContext* run = RunContext::Current(); run && run->player && ikAnimator)
+    for (const ArmwrestlingConstraintsClip& c : run->player->_armwrestlingConstraints)
+      if (c.clip) ikAnimator->Prepare(c.clip, 0, engine::FadeMode::FromStart);
   PlayAnimationState(AnimatorState::Idle);
   if (animator) animator->SetLayerMask(1, _actionMask);
   SetSelectedSize(EnemyWorld::PowerProgress());

@@ -47,6 +47,7 @@ void ObstacleEnemyBase::OnDisable() {
 }
 
 void ObstacleEnemyBase::OnCreateObstacle() {
+  EnemyWorld::PrepareAnimationStates(animator);
   EnemyWorld::FaceOncomingHero(*transform());
   SetCurrentState(EnemyState::Idle);
   followSpeed = engine::Random::Range(runSpeedMin, runSpeedMax);

@@ -27,6 +27,11 @@ void ObstacleEnemyBoss::OnDisable() {
 }
 
 void ObstacleEnemyBoss::OnCreateObstacle() {
+  EnemyWorld::PrepareAnimationStates(animator);
+  // The recoils restart from their first frame on every punch.
+  if (RunContext* run = RunContext::Current(); run && run->player && animator)
+    for (const engine::ClipPtr& clip : run->player->EnemyHitClips())
+      if (clip) animator->Prepare(clip, 0, engine::FadeMode::FromStart);
   EnemyWorld::FaceOncomingHero(*transform());
   PlayAnimationState(AnimatorState::BattleStance);
   if (animator) animator->SetLayerMask(1, _actionMask);

@@ -8,6 +8,7 @@
 namespace game {
 
 void ObstacleEnemyCivilian::OnCreateObstacle() {
+  EnemyWorld::PrepareAnimationStates(animator);
   EnemyWorld::FaceOncomingHero(*transform());
   PlayCheer();
   if (animator) animator->SetLayerMask(1, _actionMask);

@@ -47,6 +47,7 @@ void ObstacleEnemyCrab::LegDone() {
 }
 
 void ObstacleEnemyCrab::OnCreateObstacle() {
+  EnemyWorld::PrepareAnimationStates(animator);
   EnemyWorld::FaceOncomingHero(*transform());
   // The crab keeps its place on the road while its placer goes to the middle: the shuffle is
   // measured from there. Placed first, so the first leg starts where the crab stands.
