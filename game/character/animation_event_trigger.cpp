@@ -25,6 +25,25 @@ bool AnimationEventTrigger::OnAnimationEvent(const engine::AnimationEvent& e) {
   return true;
 }
 
+void AnimationEventTrigger::Start() { WarmDust(); }
+
+void AnimationEventTrigger::WarmDust() {
+  idleDust_.reserve(kWarmDust);
+  activeDust_.reserve(kWarmDust);
+  if (!_dustFx || !leftSocket) return;
+  for (int i = 0; i < kWarmDust; ++i) {
+    engine::GameObject* fx = engine::Instantiate(*_dustFx, leftSocket);
+    if (!fx) break;
+    fx->SetActive(false);
+    idleDust_.emplace_back(fx);
+  }
+  // All under one foot, then all under the other: neither foot's child list grows when the puffs
+  // move between them in play.
+  if (!rightSocket) return;
+  for (const auto& ref : idleDust_)
+    if (engine::GameObject* fx = ref.Get()) fx->GetTransform().SetParent(&rightSocket->GetTransform(), false);
+}
+
 void AnimationEventTrigger::Event_Foot(int foot) {
   if (!isStepsOn_) return;
   Step(foot != 0 ? rightSocket : leftSocket, true);

@@ -29,7 +29,11 @@ class AnimationEventTrigger : public BaseBehaviour, public engine::AnimationEven
   void FootR();
   void Land() {}
 
+  // Puffs made ahead, enough for a running hero's steps while earlier ones are still in the air.
+  static constexpr int kWarmDust = 4;
+
   bool OnAnimationEvent(const engine::AnimationEvent& e) override;
+  void Start() override;   // the rig is built: the warm puffs are made under the feet, hidden
   void Update() override;  // puffs that have settled go back to the idle stack
   // Dust effects shown since creation; lets tests see a step without a renderer.
   int DustShown() const { return dustShown_; }
@@ -38,6 +42,7 @@ class AnimationEventTrigger : public BaseBehaviour, public engine::AnimationEven
  private:
   void Step(engine::GameObject* foot, bool sound);
   void ShowDust(engine::GameObject* foot);
+  void WarmDust();
 
   struct ActiveDust {
     engine::ObjectRef<engine::GameObject> fx;
