@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,122 @@ TEST_F(AnimationPlayerTest, ClipOnTheObjectItselfAndBonesOnlyOneClipMoves) {
   Frames(2);
   EXPECT_EQ(LegX(), 0.f);
   EXPECT_EQ(leg->GetTransform().LocalPosition().y, -2.f);
+}
+
+// A clip turning and moving every bone it names, each bone a little differently, so blends of
+// three or more clips come out differently when they are summed in another order.
+ClipPtr MakeSwingClip(std::string name, float length, bool loop, float angle, std::vector<std::string> paths) {
+  AnimationClip c;
+  c.name = std::move(name);
+  c.length = length;
+  c.loop = loop;
+  float k = 1.f;
+  for (const auto& path : paths) {
+    BoneTrack& t = c.Track(path);
+    for (int i = 0; i <= 4; ++i) {
+      const float at = length * static_cast<float>(i) / 4.f;
+      const float a = glm::radians(angle * k * std::sin(static_cast<float>(i) * 1.3f));
+      t.rotation.AddKey(at, glm::angleAxis(a, glm::normalize(glm::vec3(0.3f * k, 1.f, 0.7f))));
+      t.position.AddKey(at, glm::vec3(0.1f * k * static_cast<float>(i), 0.37f * angle / 90.f, -0.2f * k));
+    }
+    k += 0.61f;
+  }
+  return std::make_shared<const AnimationClip>(std::move(c));
+}
+
+TEST_F(AnimationPlayerTest, APreparedPlayerPosesBitForBitAsOneThatBindsOnFirstPlay) {
+  // Two rigs alike; the first plays with nothing prepared, the second was prepared in another
+  // order than the clips are first played.
+  struct Rig {
+    GameObject* root;
+    AnimationPlayer* player;
+    std::vector<GameObject*> bones;
+  };
+  const std::vector<std::string> paths = {"Hips", "Hips/Spine", "Hips/Spine/Arm", "Hips/Leg"};
+  auto build = [&](const char* name) {
+    Rig r{GameObject::Create(name), nullptr, {}};
+    for (const auto& path : paths) {
+      const auto slash = path.rfind('/');
+      GameObject* parent = slash == std::string::npos ? r.root : r.root->Find(path.substr(0, slash));
+      r.bones.push_back(GameObject::Create(path.substr(slash == std::string::npos ? 0 : slash + 1), parent));
+      r.bones.back()->GetTransform().SetLocalPosition({0.f, 0.5f, 0.1f * static_cast<float>(r.bones.size())});
+    }
+    r.player = r.root->AddComponent<AnimationPlayer>();
+    r.player->SetLayerMask(1, BoneMask::Subtree(*r.root, "Hips/Spine"));
+    return r;
+  };
+  Rig lazy = build("Lazy");
+  Rig ready = build("Ready");
+  auto walk = MakeSwingClip("Walk", 1.1f, true, 40.f, paths);
+  auto run = MakeSwingClip("Run", 0.7f, true, 170.f, paths);
+  auto jump = MakeSwingClip("Jump", 0.6f, false, -120.f, {"Hips", "Hips/Leg", "Hips/Spine"});
+  auto punch = MakeSwingClip("Punch", 0.4f, false, 95.f, {"Hips/Spine", "Hips/Spine/Arm"});
+  ready.player->Prepare(punch, 1, FadeMode::FromStart);
+  ready.player->Prepare(jump, 0);
+  ready.player->Prepare(run, 0);
+  ready.player->Prepare(walk, 0);
+  ready.player->Prepare(walk, 0);  // again: nothing more
+
+  struct Step {
+    int frame;
+    const ClipPtr* clip;
+    float fade;
+    int layer;
+    FadeMode mode;
+  };
+  const Step kScript[] = {
+      {0, &walk, 0.f, 0, FadeMode::FixedSpeed},     {20, &run, 0.5f, 0, FadeMode::FixedSpeed},
+      {30, &jump, 0.5f, 0, FadeMode::FixedSpeed},   // three clips visible at once
+      {34, &punch, 0.1f, 1, FadeMode::FromStart},   {37, &punch, 0.1f, 1, FadeMode::FromStart},
+      {39, &punch, 0.1f, 1, FadeMode::FromStart},   // restarts while the last pass still shows
+      {45, &walk, 0.3f, 0, FadeMode::FixedSpeed},   {48, &run, 0.3f, 0, FadeMode::FixedSpeed},
+      {80, &punch, 0.1f, 1, FadeMode::FromStart},
+  };
+  for (int frame = 0; frame < 120; ++frame) {
+    SCOPED_TRACE(frame);
+    for (const Step& s : kScript) {
+      if (s.frame != frame) continue;
+      AnimationState* a = lazy.player->CrossFade(*s.clip, s.fade, s.layer, s.mode);
+      AnimationState* b = ready.player->CrossFade(*s.clip, s.fade, s.layer, s.mode);
+      ASSERT_TRUE(a && b);
+      EXPECT_EQ(a->Name(), b->Name());
+    }
+    Frames(1);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      SCOPED_TRACE(paths[i]);
+      const Transform& x = lazy.bones[i]->GetTransform();
+      const Transform& y = ready.bones[i]->GetTransform();
+      ASSERT_EQ(x.LocalPosition(), y.LocalPosition());
+      ASSERT_EQ(x.LocalRotation(), y.LocalRotation());
+      ASSERT_EQ(x.LocalScale(), y.LocalScale());
+    }
+    for (int l = 0; l < 2; ++l) ASSERT_EQ(lazy.player->LayerWeight(l), ready.player->LayerWeight(l));
+  }
+  EXPECT_GT(lazy.player->StatesBuiltInPlay(), 0);
+  EXPECT_EQ(ready.player->StatesBuiltInPlay(), 0);
+  EXPECT_EQ(lazy.player->BoneCount(), ready.player->BoneCount());
+}
+
+TEST_F(AnimationPlayerTest, PreparedStatesCoverEveryRestartTheirFadeModeAllows) {
+  auto hit = MakeClip("Hit", 1.f, false, {{"Hips/Spine/Arm", 0.f, 1.f}});
+  auto walk = MakeClip("Walk", 1.f, true, {{"Hips/Leg", 0.f, 1.f}});
+  player->Prepare(hit, 1, FadeMode::FromStart);
+  player->Prepare(walk, 0, FadeMode::FixedSpeed);
+  EXPECT_EQ(player->FindState("Hit"), nullptr);  // prepared, not yet played
+  player->Play(walk);
+  // More restarts than copies kept: the faintest copy is taken over, nothing new is built.
+  for (int i = 0; i < 2 * AnimationPlayer::kMaxCopiesPerClip; ++i) {
+    ASSERT_NE(player->CrossFade(hit, 0.5f, 1, FadeMode::FromStart), nullptr);
+    Frames(2);
+  }
+  EXPECT_EQ(player->StatesBuiltInPlay(), 0);
+  // The same clip on another layer, or restarted in a mode it was not prepared for, is built then.
+  player->CrossFade(walk, 0.5f, 0, FadeMode::FromStart);
+  EXPECT_EQ(player->StatesBuiltInPlay(), 1);
+  player->Play(hit, 2);
+  EXPECT_EQ(player->StatesBuiltInPlay(), 2);
+  player->Prepare(nullptr, 0);
+  EXPECT_TRUE(Logged(LogType::Warning, "no clip to prepare for layer 0"));
 }
 
 }  // namespace

@@ -732,19 +732,37 @@ TEST_F(HeroTest, FootDustIsReusedOnceItSettlesAndOnlyTheHeroIsHeard) {
   PlayersCharacter* hero = Spawn();
   auto* feet = hero->gameObject()->GetComponentInChildren<AnimationEventTrigger>();
   ASSERT_NE(feet, nullptr);
+  const int warm = AnimationEventTrigger::kWarmDust;
+  EXPECT_EQ(feet->IdleDustCount(), warm);  // made when the hero started, hidden
   engine::Trace::ClearCaptured();
   feet->Event_Foot(0);
-  feet->Event_Foot(1);  // the first puff is still in the air: a second one is made
-  EXPECT_EQ(feet->IdleDustCount(), 0);
+  feet->Event_Foot(1);  // the first puff is still in the air: a second one is taken
+  EXPECT_EQ(feet->IdleDustCount(), warm - 2);
   Advance(feet->dustLifetime + 0.05);
-  EXPECT_EQ(feet->IdleDustCount(), 2);
+  EXPECT_EQ(feet->IdleDustCount(), warm);
   feet->Event_Foot(1);
-  EXPECT_EQ(feet->IdleDustCount(), 1);
-  EXPECT_EQ(Count("sound:PM_Step"), 3);
+  EXPECT_EQ(feet->IdleDustCount(), warm - 1);
+  // More steps at once than puffs made ahead: the stack grows by new ones, none is lost.
+  for (int i = 0; i < warm; ++i) feet->Event_Foot(i % 2);
+  Advance(feet->dustLifetime + 0.05);
+  EXPECT_EQ(feet->IdleDustCount(), warm + 1);
+  EXPECT_EQ(Count("sound:PM_Step"), 3 + warm);
   feet->isPlayer = false;
   feet->Event_Foot(0);
-  EXPECT_EQ(Count("sound:PM_Step"), 3);
-  EXPECT_EQ(feet->DustShown(), 4);
+  EXPECT_EQ(Count("sound:PM_Step"), 3 + warm);
+  EXPECT_EQ(feet->DustShown(), 4 + warm);
+}
+
+TEST_F(HeroTest, EveryStateOfTheHeroTableStartsOnStatesPreparedWithTheRig) {
+  PlayersCharacter* hero = Spawn();
+  ASSERT_FALSE(pc->PlayerStates().empty());
+  for (const StateAndClip& row : pc->PlayerStates()) {
+    SCOPED_TRACE(Name(row._state));
+    hero->PlayAnimationState(row._state);
+    hero->PlayAnimationState(row._state);  // straight again: a restart
+    Frames(1);
+  }
+  EXPECT_EQ(hero->animator->StatesBuiltInPlay(), 0);
 }
 
 }  // namespace

@@ -84,6 +84,28 @@ TEST_F(RoadEnemyTest, PowerDecidesWhoWinsTheMeeting) {
   }
 }
 
+// Whatever an enemy is made to play later, its body was bound for it when it was placed.
+TEST_F(RoadEnemyTest, EveryRowOfTheEnemiesTableStartsOnStatesPreparedWhenTheEnemyIsPlaced) {
+  const ObstacleType kKinds[] = {ObstacleType::EnemyThug, ObstacleType::EnemyThugCrab, ObstacleType::EnemyCivilian};
+  float z = 10.f;
+  for (ObstacleType kind : kKinds) {
+    SCOPED_TRACE(Name(kind));
+    auto* enemy = Place<ObstacleBase>(kind, {0.f, 0.f, z += 20.f});
+    ASSERT_NE(enemy, nullptr);
+    engine::AnimationPlayer* animator = enemy->gameObject()->GetComponentInChildren<engine::AnimationPlayer>();
+    ASSERT_NE(animator, nullptr);
+    ASSERT_FALSE(EnemyWorld::EnemiesStates().empty());
+    for (const StateAndClip& row : EnemyWorld::EnemiesStates()) {
+      SCOPED_TRACE(Name(row._state));
+      EnemyWorld::PlayAnimationState(animator, row._state);
+      EnemyWorld::PlayAnimationState(animator, row._state);  // straight again: a restart
+      Frames(1);
+      EXPECT_TRUE(Plays(animator, row._state));
+    }
+    EXPECT_EQ(animator->StatesBuiltInPlay(), 0);
+  }
+}
+
 TEST_F(RoadEnemyTest, PushGrowsFromPushMpMinAtNoPowerToPushMpMaxAtFullPower) {
   auto pushOf = [&](float power) {
     SetPower(power);
