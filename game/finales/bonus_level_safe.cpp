@@ -22,6 +22,8 @@ constexpr int kLastDent = 6;
 void BonusLevelSafe::OnEnable() {
   stateSub_ = BonusGame::OnBonusStateChanged.Subscribe(this, &BonusLevelSafe::OnBonusStateChanged);
   progressSub_ = BonusGame::OnBonusProgressChanged.Subscribe(this, &BonusLevelSafe::OnBonusProgressChanged);
+  // Bound now, so the shake on every hit starts without allocating.
+  if (auto* player = animation.Get(); player && _hitClip) player->Prepare(_hitClip, 0, engine::FadeMode::FromStart);
 }
 
 void BonusLevelSafe::OnDisable() {
