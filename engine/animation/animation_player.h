@@ -170,7 +170,7 @@ class AnimationPlayer : public Component {
   bool UnscaledTime() const { return unscaledTime_; }
   void SetUnscaledTime(bool on) { unscaledTime_ = on; }
 
-  // Bones found so far (a bone is found when a played clip or a mask first names it).
+  // Bones found so far (a bone is found when a prepared or played clip or a mask first names it).
   int BoneCount() const { return static_cast<int>(bones_.size()); }
 
   void LateUpdate() override;  // advances by the frame's game time, samples, fires events
