@@ -100,6 +100,8 @@ PhysicsWorld::PhysicsWorld() {
   merged_.reserve(1024);
   events_.reserve(128);
   fresh_.reserve(256);
+  colliders_.reserve(1024);
+  bodies_.reserve(1024);
   CreateBulletWorld();
   Engine::Instance().AddHook(FramePhase::Physics, [] { PhysicsWorld::Instance().Step(Time::FixedDeltaTime()); });
 }
