@@ -12,12 +12,21 @@
 
 namespace engine {
 namespace {
+// Room for a busy level, so switching effects on in play never grows the lists.
 std::vector<ParticleSystem*>& Systems() {
-  static std::vector<ParticleSystem*> all;
+  static std::vector<ParticleSystem*> all = [] {
+    std::vector<ParticleSystem*> v;
+    v.reserve(256);
+    return v;
+  }();
   return all;
 }
 std::vector<TrailRenderer*>& Trails() {
-  static std::vector<TrailRenderer*> all;
+  static std::vector<TrailRenderer*> all = [] {
+    std::vector<TrailRenderer*> v;
+    v.reserve(16);
+    return v;
+  }();
   return all;
 }
 constexpr float kGravity = 9.81f;

@@ -102,6 +102,7 @@ PhysicsWorld::PhysicsWorld() {
   fresh_.reserve(256);
   colliders_.reserve(1024);
   bodies_.reserve(1024);
+  exitScratch_.reserve(16);
   CreateBulletWorld();
   Engine::Instance().AddHook(FramePhase::Physics, [] { PhysicsWorld::Instance().Step(Time::FixedDeltaTime()); });
 }
