@@ -24,6 +24,10 @@ bool CheckFinite(const glm::vec3& v, const char* what, const Rigidbody* rb) {
 
 }  // namespace
 
+// Room for the usual one or two solid colliders, taken with the body: walls switched on in play
+// then join the world without growing anything.
+Rigidbody::Rigidbody() { colliders_.reserve(2); }
+
 Rigidbody::~Rigidbody() {
   if (body_) PhysicsWorld::Instance().Unregister(this, false);
 }

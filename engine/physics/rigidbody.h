@@ -37,6 +37,7 @@ enum RigidbodyConstraints : unsigned {
 
 class Rigidbody : public Component {
  public:
+  Rigidbody();
   ~Rigidbody() override;
 
   float Mass() const { return mass_; }

@@ -7,16 +7,26 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
 namespace {
+// Room for a busy level, so switching effects on in play never grows the lists.
 std::vector<ParticleSystem*>& Systems() {
-  static std::vector<ParticleSystem*> all;
+  static std::vector<ParticleSystem*> all = [] {
+    std::vector<ParticleSystem*> v;
+    v.reserve(256);
+    return v;
+  }();
   return all;
 }
 std::vector<TrailRenderer*>& Trails() {
-  static std::vector<TrailRenderer*> all;
+  static std::vector<TrailRenderer*> all = [] {
+    std::vector<TrailRenderer*> v;
+    v.reserve(16);
+    return v;
+  }();
   return all;
 }
 constexpr float kGravity = 9.81f;
@@ -66,7 +76,29 @@ int ParticleSystem::TotalParticleCount() {
   return n;
 }
 
+int ParticleSystem::PeakParticleCount() const {
+  const float life = std::max({0.01f, startLifetime.min, startLifetime.max});
+  const float d = std::max(duration, 1e-3f);
+  int perCycle = 0;
+  for (const Burst& b : bursts) perCycle += std::max(b.count, 0);
+  // A looping system's bursts come back every cycle while older ones are still in flight.
+  const float cycles = looping ? std::ceil(life / d) + 1.f : 1.f;
+  const float emitting = looping ? life : std::min(life, d);
+  const double peak = static_cast<double>(perCycle) * cycles + std::ceil(std::max(rateOverTime, 0.f) * emitting) + 1.0;
+  return static_cast<int>(std::clamp(peak, 0.0, static_cast<double>(std::max(maxParticles, 0))));
+}
+
+void ParticleSystem::Reserve(std::size_t count) {
+  if (count > particles_.capacity()) particles_.reserve(count);
+  // Meshes are only built where something draws them.
+  if (Renderer::Active() && count * 4 > mesh_.vertices.capacity()) {
+    mesh_.vertices.reserve(count * 4);
+    mesh_.indices.reserve(count * 6);
+  }
+}
+
 void ParticleSystem::Awake() {
+  Reserve(static_cast<std::size_t>(PeakParticleCount()));
   if (playOnAwake) Play();
 }
 void ParticleSystem::OnEnable() { Systems().push_back(this); }
@@ -90,9 +122,10 @@ void ParticleSystem::Emit(int count) {
   const int room = maxParticles - static_cast<int>(particles_.size());
   const int n = std::min(count, room);
   if (n <= 0) return;
-  // Grown once to what this emission needs, not by doubling particle by particle.
+  // Settings changed since waking: grown once to what this emission needs, not particle by particle.
   if (particles_.size() + static_cast<std::size_t>(n) > particles_.capacity())
-    particles_.reserve(std::max(particles_.size() + static_cast<std::size_t>(n), 2 * particles_.capacity()));
+    Reserve(std::max({particles_.size() + static_cast<std::size_t>(n), 2 * particles_.capacity(),
+                      static_cast<std::size_t>(PeakParticleCount())}));
   for (int i = 0; i < n; ++i) Spawn();
 }
 
@@ -187,6 +220,11 @@ glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
 const Mesh& ParticleSystem::BuildMesh(const Camera& camera) {
   mesh_.vertices.clear();
   mesh_.indices.clear();
+  // Room for every particle, taken at once (and kept) when more fly than there was room for.
+  if (particles_.size() * 4 > mesh_.vertices.capacity()) {
+    mesh_.vertices.reserve(particles_.capacity() * 4);
+    mesh_.indices.reserve(particles_.capacity() * 6);
+  }
   const glm::vec3 right = camera.transform()->Right(), up = camera.transform()->Up();
   const glm::vec3 scale = simulationSpace == SimulationSpace::Local ? transform()->LossyScale() : glm::vec3(1.f);
   const float s = (std::abs(scale.x) + std::abs(scale.y) + std::abs(scale.z)) / 3.f;
@@ -213,7 +251,8 @@ void TrailRenderer::LateUpdate() {
 const Mesh& TrailRenderer::BuildMesh(const Camera& camera) {
   mesh_.vertices.clear();
   mesh_.indices.clear();
-  std::vector<Point> pts(points_.begin(), points_.end());
+  std::vector<Point>& pts = drawn_;
+  pts.assign(points_.begin(), points_.end());
   if (emitting) pts.push_back({transform()->Position(), Time::GameTime()});
   if (pts.size() >= 2) {
     const glm::vec3 eye = camera.transform()->Position();

@@ -78,6 +78,9 @@ class ParticleSystem : public Component {
   int ParticleCount() const { return static_cast<int>(particles_.size()); }
   const std::vector<Particle>& Particles() const { return particles_; }
   float PlaybackTime() const { return time_; }
+  // The most particles these settings keep in flight at once (bursts, rate and lifetime), capped
+  // by maxParticles: the room taken when the system wakes, so playing it allocates nothing.
+  int PeakParticleCount() const;
   void Simulate(float dt);
 
   Color ColorOf(const Particle& p) const;
@@ -96,6 +99,7 @@ class ParticleSystem : public Component {
 
  private:
   void Spawn();
+  void Reserve(std::size_t count);
   std::vector<Particle> particles_;
   bool playing_ = false;
   float time_ = 0.f;
@@ -128,6 +132,7 @@ class TrailRenderer : public Component {
     double born;
   };
   std::deque<Point> points_;
+  std::vector<Point> drawn_;  // scratch of BuildMesh: the points plus the live head
   Mesh mesh_{"Trail"};
 };
 

@@ -18,6 +18,10 @@ namespace game {
 
 namespace {
 
+// Sparkles kept ready: a row of gems taken at a run's pace has up to seven in flight at once.
+constexpr int kGemSparkles = 8;
+constexpr int kKeySparkles = 1;
+
 engine::GameObject* CopyOnto(const engine::Prefab& link, engine::GameObject* placer) {
   engine::GameObject* copy = engine::Instantiate(link, placer);
   if (copy) copy->GetTransform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
@@ -77,11 +81,13 @@ void LootGemPlacer::Start() {
       record->KeyGenerated = true;
       if (engine::GameObject* copy = CopyOnto(manager->GetLooktKeyLink(), gameObject()))
         _currentKey = copy->GetComponent<LootKey>();
+      if (LootKey* key = _currentKey.Get()) ParticlesPoolObject::Warm(key->_fxLink, kKeySparkles);
       return;
     }
   }
   if (engine::GameObject* copy = CopyOnto(manager->GetLootGemLink(), gameObject()))
     _currentObject = copy->GetComponent<LootGem>();
+  if (LootGem* gem = _currentObject.Get()) ParticlesPoolObject::Warm(gem->_fxLink, kGemSparkles);
 }
 
 }  // namespace game

@@ -17,6 +17,11 @@
 
 namespace game {
 
+namespace {
+// Sparkles kept ready: a line of food taken at a run's pace has up to four in flight at once.
+constexpr int kFoodSparkles = 5;
+}  // namespace
+
 void LootPower::OnLootPower() {
   if (isLooted) return;
   isLooted = true;
@@ -65,6 +70,7 @@ void LootPowerPlacer::GeneratePower() {
     return;
   }
   food->OnLootPowerCreated(type);
+  ParticlesPoolObject::Warm(food->_fxLink, kFoodSparkles);
   copy->GetTransform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
   _currentObject = food;
 }

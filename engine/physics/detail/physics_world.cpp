@@ -100,6 +100,9 @@ PhysicsWorld::PhysicsWorld() {
   merged_.reserve(1024);
   events_.reserve(128);
   fresh_.reserve(256);
+  colliders_.reserve(1024);
+  bodies_.reserve(1024);
+  exitScratch_.reserve(16);
   CreateBulletWorld();
   Engine::Instance().AddHook(FramePhase::Physics, [] { PhysicsWorld::Instance().Step(Time::FixedDeltaTime()); });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/prefab.h"
 #include "tests/support/engine_fixture.h"
 
 namespace engine {
@@ -88,6 +89,51 @@ TEST_F(ParticleTest, LocalSpaceParticlesFollowTheEmitter) {
   ps->Emit(1);
   ps->transform()->SetPosition({0, 0, 0});
   EXPECT_NEAR(ps->WorldPosition(ps->Particles()[0]).x, 3.f, 1e-5f) << "world particles stay where they were born";
+}
+
+// Settings known when the system wakes, as a template gives them.
+TEST_F(ParticleTest, RoomTakenAtWakeHoldsEveryParticleInFlight) {
+  struct Case {
+    const char* name;
+    bool looping;
+    float duration, rate, lifeMin, lifeMax;
+    std::vector<ParticleSystem::Burst> bursts;
+    int maxParticles;
+  };
+  const Case kCases[] = {
+      {"one burst", false, 0.2f, 0.f, 0.6f, 1.1f, {{0.f, 36}}, 1000},
+      {"steady rate", true, 1.f, 40.f, 0.5f, 1.5f, {}, 1000},
+      {"bursts outliving their cycle", true, 0.25f, 0.f, 1.f, 1.f, {{0.f, 5}, {0.1f, 3}}, 1000},
+      {"rate and bursts, one shot", false, 0.5f, 30.f, 2.f, 2.f, {{0.f, 10}, {0.4f, 10}}, 1000},
+      {"capped", true, 1.f, 500.f, 3.f, 3.f, {}, 64},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Prefab fx("Fx", [&c](GameObject& root) {
+      auto* ps = root.AddComponent<ParticleSystem>();
+      ps->looping = c.looping;
+      ps->duration = c.duration;
+      ps->rateOverTime = c.rate;
+      ps->startLifetime = {c.lifeMin, c.lifeMax};
+      ps->bursts = c.bursts;
+      ps->maxParticles = c.maxParticles;
+    });
+    GameObject* g = Instantiate(fx, nullptr);
+    auto* ps = g->GetComponent<ParticleSystem>();
+    const std::size_t room = ps->Particles().capacity();
+    EXPECT_GE(room, static_cast<std::size_t>(ps->PeakParticleCount()));
+    EXPECT_LE(ps->PeakParticleCount(), c.maxParticles);
+    int most = 0;
+    for (int i = 0; i < 300; ++i) {
+      Frames(1);
+      most = std::max(most, ps->ParticleCount());
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, ps->PeakParticleCount());
+    EXPECT_EQ(ps->Particles().capacity(), room) << "playing never grew the buffer";
+    Destroy(g);
+    Frames(1);
+  }
 }
 
 TEST_F(ParticleTest, TrailKeepsRecentPointsOnly) {

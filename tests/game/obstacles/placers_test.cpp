@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/particle_system.h"
+#include "engine/scene/scene_manager.h"
 #include "game/obstacles/loot_gem.h"
 #include "game/obstacles/loot_power.h"
 #include "game/obstacles/obstacle_base.h"
@@ -241,6 +242,83 @@ TEST_F(EffectTest, AnActiveEffectPlaysForItsLifeTimeThenSwitchesOff) {
   Advance(0.2);
   EXPECT_EQ(completed, 1);
   EXPECT_FALSE(fxObj->ActiveSelf());
+}
+
+// A sparkle as the pickups carry it: one burst, a short life.
+engine::Prefab Sparkle(const std::string& name) {
+  return engine::Prefab(name, [](engine::GameObject& root) {
+    root.GetTransform().SetLocalPosition({0.f, 0.8f, 0.f});
+    auto* fx = root.AddComponent<ParticlesPoolObject>();
+    fx->lifeTime = 0.5f;
+    fx->playOnStart = true;
+    auto* ps = root.AddComponent<engine::ParticleSystem>();
+    ps->looping = false;
+    ps->playOnAwake = false;
+    ps->duration = 0.1f;
+    ps->rateOverTime = 0.f;
+    ps->bursts = {{0.f, 12}};
+    ps->startLifetime = {0.3f, 0.3f};
+  });
+}
+
+TEST_F(EffectTest, WarmedCopiesPlayLikeFreshOnesWithoutBuildingMore) {
+  const engine::Prefab fx = Sparkle("WarmSparkle");
+  engine::GameObject* placer = engine::GameObject::Create("Placer");
+  placer->GetTransform().SetPosition({3.f, 0.f, 40.f});
+  ParticlesPoolObject::Warm(fx, 2);
+  ASSERT_EQ(ParticlesPoolObject::PooledCopies(fx), 2);
+  ParticlesPoolObject::Warm(fx, 2);
+  EXPECT_EQ(ParticlesPoolObject::PooledCopies(fx), 2) << "warming again builds nothing";
+
+  engine::GameObject* a = ParticlesPoolObject::Spawn(fx, placer);
+  engine::GameObject* b = ParticlesPoolObject::Spawn(fx, placer);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a, b) << "a playing copy is not handed out twice";
+  EXPECT_EQ(ParticlesPoolObject::PooledCopies(fx), 2);
+  EXPECT_EQ(glm::vec3(3.f, 0.8f, 40.f), a->GetTransform().Position()) << "stands where a new copy under the placer would";
+  Frames(1);
+  EXPECT_EQ(a->GetComponent<engine::ParticleSystem>()->ParticleCount(), 12) << "the burst fires once, on the first frame";
+  Advance(0.4);
+  EXPECT_TRUE(a->ActiveSelf());
+  Advance(0.2);
+  EXPECT_FALSE(a->ActiveSelf()) << "its life ends on time, once";
+  EXPECT_FALSE(b->ActiveSelf());
+
+  EXPECT_EQ(ParticlesPoolObject::Spawn(fx, placer), a) << "a finished copy is the first to go out again";
+  engine::GameObject* third = ParticlesPoolObject::Spawn(fx, placer);
+  EXPECT_EQ(third, b);
+  ParticlesPoolObject::Spawn(fx, placer);
+  EXPECT_EQ(ParticlesPoolObject::PooledCopies(fx), 3) << "with every copy playing, one more is made and kept";
+}
+
+TEST_F(EffectTest, CopiesOutliveASceneLoadAndStopPlayingAtIt) {
+  engine::SceneManager::Instance().Register("EffectsNext", [] { engine::GameObject::Create("NextRoot"); });
+  const engine::Prefab fx = Sparkle("LoadSparkle");
+  engine::GameObject* placer = engine::GameObject::Create("Placer");
+  engine::GameObject* first = ParticlesPoolObject::Spawn(fx, placer);
+  ASSERT_NE(first, nullptr);
+  Frames(1);
+  ASSERT_TRUE(first->ActiveSelf());
+  engine::SceneManager::Instance().LoadScene("EffectsNext");
+  Frames(2);
+  EXPECT_EQ(ParticlesPoolObject::PooledCopies(fx), 1) << "the copy survived the load";
+  EXPECT_FALSE(first->ActiveSelf()) << "a sparkle of the old scene does not finish over the new one";
+  engine::GameObject* again = ParticlesPoolObject::Spawn(fx, engine::GameObject::Create("NewPlacer"));
+  EXPECT_EQ(again, first);
+  Frames(1);
+  EXPECT_EQ(first->GetComponent<engine::ParticleSystem>()->ParticleCount(), 12);
+}
+
+TEST_F(PlacerTest, PlacersWarmTheSparklesOfWhatTheyPlace) {
+  manager->_gemLink = engine::Prefab("Gem", [](engine::GameObject& r) { r.AddComponent<LootGem>()->_fxLink = Sparkle("GemFx"); });
+  engine::GameObject* g = engine::GameObject::Create("GemPlacer", segment);
+  g->AddComponent<LootGemPlacer>();
+  Frames(1);
+  const int warmed = ParticlesPoolObject::PooledCopies(Sparkle("GemFx"));
+  EXPECT_GE(warmed, 2) << "a row of gems needs several sparkles at once";
+  engine::GameObject::Create("GemPlacer2", segment)->AddComponent<LootGemPlacer>();
+  Frames(1);
+  EXPECT_EQ(ParticlesPoolObject::PooledCopies(Sparkle("GemFx")), warmed) << "the next gem reuses them";
 }
 
 }  // namespace
