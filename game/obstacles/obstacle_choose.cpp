@@ -163,8 +163,8 @@ void ObstacleBrickWall::InteractWithObstacle() {
     });
   }
   const glm::vec3 p = (hero ? hero->InteractPosition() : glm::vec3(0.f)) + 4.f * transform()->Forward();
-  static std::vector<engine::Collider*> hits;  // reused: bursts never nest
-  static std::vector<Brick*> punched;
+  std::vector<engine::Collider*>& hits = BurstHits();
+  std::vector<Brick*>& punched = BurstBricksHit();
   punched.clear();
   engine::Physics::OverlapSphere(p, 2.f, hits, engine::Layers::Mask({"DropToFloor"}));
   for (engine::Collider* c : hits) {
