@@ -5,6 +5,8 @@
 // A routine runs synchronously until its first wait; it is stopped with its component (disable,
 // deactivation, destroy). Awaiting another Routine runs it as a child and resumes when it ends.
 // Every routine is named after its own function ("Blink"); `dump routines` lists the running ones.
+// A routine's frame is aligned for any plain type, but GCC 12 ignores alignas on a routine's own
+// locals: keep over-aligned data (SIMD blocks) out of routines.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

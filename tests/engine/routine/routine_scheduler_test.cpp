@@ -26,12 +26,14 @@ class Owner : public Component {
       co_await NextFrame();
     }
   }
-  // Holds N bytes across a wait, so the frame is at least that large; checks they survived it.
+  // Holds N bytes of the most aligned plain type across a wait, so the frame is at least that
+  // large and must be aligned for it; checks the bytes survived the wait.
   template <std::size_t N>
   Routine Holds(std::uintptr_t* at, bool* intact) {
-    alignas(std::max_align_t) std::array<unsigned char, N> bytes;
+    std::array<std::max_align_t, (N + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)> store;
+    auto* bytes = reinterpret_cast<unsigned char*>(store.data());
     for (std::size_t i = 0; i < N; ++i) bytes[i] = static_cast<unsigned char>(i * 7u + N);
-    *at = reinterpret_cast<std::uintptr_t>(bytes.data());
+    *at = reinterpret_cast<std::uintptr_t>(store.data());
     co_await NextFrame();
     bool same = true;
     for (std::size_t i = 0; i < N; ++i) same = same && bytes[i] == static_cast<unsigned char>(i * 7u + N);
