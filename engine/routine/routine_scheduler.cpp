@@ -207,6 +207,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, bool su
     index = static_cast<std::uint32_t>(states_.size());
     states_.emplace_back();
   }
+  slotsUsed_ = std::max(slotsUsed_, index + 1);
   State& s = states_[index];
   s.root = h;
   s.leaf = h;
@@ -338,7 +339,7 @@ bool RoutineScheduler::Ready(const State& s, bool endOfFrame) const {
 
 void RoutineScheduler::RunPhase(bool endOfFrame) {
   inEndOfFrame_ = endOfFrame;
-  const std::size_t n = states_.size();
+  const std::uint32_t n = slotsUsed_;
   for (std::uint32_t i = 0; i < n; ++i) {
     if (Ready(states_[i], endOfFrame)) Resume(i);
   }

@@ -80,6 +80,7 @@ class RoutineScheduler {
 
   std::vector<State> states_;
   std::vector<std::uint32_t> free_;
+  std::uint32_t slotsUsed_ = 0;  // one past the highest slot ever started: the phases look no further
   std::int32_t current_ = -1;
   std::size_t running_ = 0;
   bool inEndOfFrame_ = false;
