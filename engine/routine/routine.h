@@ -5,6 +5,8 @@
 // A routine runs synchronously until its first wait; it is stopped with its component (disable,
 // deactivation, destroy). Awaiting another Routine runs it as a child and resumes when it ends.
 // Every routine is named after its own function ("Blink"); `dump routines` lists the running ones.
+// A routine's frame is aligned for any plain type, but GCC 12 ignores alignas on a routine's own
+// locals: keep over-aligned data (SIMD blocks) out of routines.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -66,8 +68,8 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
-    // Frames come from a free list kept by size: starting a routine in play allocates nothing
-    // once a routine of that size has run before.
+    // Frames come from free lists kept by size (see WarmRoutineFrames): starting a routine in
+    // play allocates nothing while its size's list has a frame.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
   };
@@ -118,6 +120,18 @@ class Routine {
   Handle h_;
 };
 
+// The frame pool behind every routine. Frames are never given back to the heap: a finished
+// routine's frame waits for the next routine of its size.
+struct RoutineFrames {
+  std::size_t made = 0;        // pooled frames carved so far, running or free
+  std::size_t free = 0;        // pooled frames waiting for a routine
+  std::size_t heapBlocks = 0;  // heap allocations the pool made: slabs, and frames too large to pool
+};
+RoutineFrames RoutineFrameCounts();
+// Tops every frame size up to `upToBytes` to `count` free frames, so that many routines of each
+// size can start at once without allocating. A frame of a small routine is 100 to 300 bytes.
+void WarmRoutineFrames(std::size_t count, std::size_t upToBytes);
+
 // Identifies a started routine; stays safe to use after the routine ended.
 struct RoutineHandle {
   std::uint32_t index = 0;
@@ -127,6 +141,7 @@ struct RoutineHandle {
 };
 
 namespace detail {
+inline constexpr std::uint32_t kNoRoutineSlot = 0xffffffffu;
 enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, GameTime, RealTime, Until };
 // Registers the current routine's wait; returns false when called outside a running routine.
 // leafName names the routine that waits (the started one, or a child it awaits).

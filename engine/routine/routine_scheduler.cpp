@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <new>
 
 #include "engine/core/check.h"
 #include "engine/core/log.h"
@@ -24,62 +26,114 @@ namespace {
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define ENGINE_ROUTINE_FRAMES_UNPOOLED 1
+#define ENGINE_ROUTINE_FRAMES_POISONED 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__)
-#define ENGINE_ROUTINE_FRAMES_UNPOOLED 1
+#define ENGINE_ROUTINE_FRAMES_POISONED 1
+#endif
+
+#ifdef ENGINE_ROUTINE_FRAMES_POISONED
+extern "C" void __asan_poison_memory_region(void const volatile* addr, std::size_t size);
+extern "C" void __asan_unpoison_memory_region(void const volatile* addr, std::size_t size);
+// A free frame is poisoned, so the sanitizer build still reports a frame used after its routine ended.
+void Poison(void* p, std::size_t n) { __asan_poison_memory_region(p, n); }
+void Unpoison(void* p, std::size_t n) { __asan_unpoison_memory_region(p, n); }
+#else
+void Poison(void*, std::size_t) {}
+void Unpoison(void*, std::size_t) {}
 #endif
 
 // Routine frames by size, in steps of kFrameStep bytes up to kPooledFrameBytes; larger ones go
-// straight to the heap. Freed frames wait on their size's list for the next routine of that size.
-// A sanitizer build keeps plain heap frames so it still sees a frame used after its routine ended.
-#ifndef ENGINE_ROUTINE_FRAMES_UNPOOLED
-constexpr std::size_t kFrameStep = 64;
+// straight to the heap. Frames are carved from slabs of one size each and, once freed, wait on
+// their size's list for the next routine of that size; slabs are never given back.
+constexpr std::size_t kFrameStep = 64;  // also every frame's alignment
 constexpr std::size_t kPooledFrameBytes = 4096;
+constexpr std::size_t kClasses = kPooledFrameBytes / kFrameStep + 1;  // class c: frames of c * kFrameStep bytes
+constexpr std::size_t kSlabTargetBytes = 8192;
+constexpr std::size_t kMaxFramesPerSlab = 64;
 
 struct FreeFrame {
   FreeFrame* next;
 };
 
-FreeFrame** FrameLists() {
+// The slab list keeps every slab reachable, so a leak checker sees none of them as lost.
+struct Slab {
+  Slab* next;
+};
+static_assert(sizeof(Slab) <= kFrameStep);
+
+struct FramePool {
+  std::array<FreeFrame*, kClasses> heads{};
+  std::array<std::size_t, kClasses> freeCount{};
+  Slab* slabs = nullptr;
+  RoutineFrames counts;
+};
+
+FramePool& Pool() {
   // Never destroyed: routines held by statics may end during exit.
-  static FreeFrame** lists = new FreeFrame*[kPooledFrameBytes / kFrameStep + 1]();
-  return lists;
+  static FramePool* pool = new FramePool();
+  return *pool;
 }
-#endif
+
+std::size_t ClassOf(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+
+void PushFree(FramePool& pool, std::size_t cls, void* frame) {
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = pool.heads[cls];
+  pool.heads[cls] = f;
+  ++pool.freeCount[cls];
+  ++pool.counts.free;
+  Poison(frame, cls * kFrameStep);
+}
+
+// Adds at least `frames` free frames of the class in one slab.
+void Grow(FramePool& pool, std::size_t cls, std::size_t frames) {
+  const std::size_t bytes = cls * kFrameStep;
+  const std::size_t n = std::max(frames, std::clamp<std::size_t>(kSlabTargetBytes / bytes, 1, kMaxFramesPerSlab));
+  auto* base = static_cast<std::byte*>(::operator new(kFrameStep + n * bytes, std::align_val_t{kFrameStep}));
+  auto* slab = reinterpret_cast<Slab*>(base);
+  slab->next = pool.slabs;
+  pool.slabs = slab;
+  ++pool.counts.heapBlocks;
+  pool.counts.made += n;
+  for (std::size_t i = n; i-- > 0;) PushFree(pool, cls, base + kFrameStep + i * bytes);
+}
 
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
-#ifndef ENGINE_ROUTINE_FRAMES_UNPOOLED
-  if (size <= kPooledFrameBytes) {
-    const std::size_t cls = (size + kFrameStep - 1) / kFrameStep;
-    FreeFrame*& head = FrameLists()[cls];
-    if (FreeFrame* f = head) {
-      head = f->next;
-      return f;
-    }
-    return ::operator new(cls * kFrameStep);
+  FramePool& pool = Pool();
+  if (size > kPooledFrameBytes || size == 0) {
+    ++pool.counts.heapBlocks;
+    return ::operator new(size);
   }
-#endif
-  return ::operator new(size);
+  const std::size_t cls = ClassOf(size);
+  if (!pool.heads[cls]) Grow(pool, cls, 1);
+  FreeFrame* f = pool.heads[cls];
+  Unpoison(f, cls * kFrameStep);
+  pool.heads[cls] = f->next;
+  --pool.freeCount[cls];
+  --pool.counts.free;
+  return f;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-  (void)size;  // unused when unpooled
   if (!frame) return;
-#ifndef ENGINE_ROUTINE_FRAMES_UNPOOLED
-  if (size <= kPooledFrameBytes) {
-    const std::size_t cls = (size + kFrameStep - 1) / kFrameStep;
-    FreeFrame*& head = FrameLists()[cls];
-    auto* f = static_cast<FreeFrame*>(frame);
-    f->next = head;
-    head = f;
+  if (size > kPooledFrameBytes || size == 0) {
+    ::operator delete(frame);
     return;
   }
-#endif
-  ::operator delete(frame);
+  PushFree(Pool(), ClassOf(size), frame);
+}
+
+RoutineFrames RoutineFrameCounts() { return Pool().counts; }
+
+void WarmRoutineFrames(std::size_t count, std::size_t upToBytes) {
+  FramePool& pool = Pool();
+  const std::size_t last = ClassOf(std::min(upToBytes, kPooledFrameBytes));
+  for (std::size_t cls = 1; cls <= last; ++cls)
+    if (pool.freeCount[cls] < count) Grow(pool, cls, count - pool.freeCount[cls]);
 }
 
 namespace detail {
@@ -95,6 +149,53 @@ RoutineScheduler& RoutineScheduler::Instance() {
   return *s;
 }
 
+// A wall burst starts a routine on each of its few dozen bricks in one frame; room for a few
+// such bursts in flight, made once at start-up, keeps the first of them from allocating.
+constexpr std::size_t kWarmRoutines = 256;
+constexpr std::size_t kWarmFramesPerSize = 64;
+constexpr std::size_t kWarmFrameBytes = 320;
+
+RoutineScheduler::RoutineScheduler() {
+  Reserve(kWarmRoutines);
+  WarmRoutineFrames(kWarmFramesPerSize, kWarmFrameBytes);
+}
+
+void RoutineScheduler::Reserve(std::size_t routines) {
+  if (states_.size() >= routines) return;
+  states_.reserve(routines);
+  free_.reserve(routines);
+  // Highest slot last, so the lowest comes first off the back as before.
+  for (std::size_t i = routines; i-- > states_.size();) free_.push_back(static_cast<std::uint32_t>(i));
+  states_.resize(routines);
+}
+
+void RoutineScheduler::Link(Component* owner, std::uint32_t index) {
+  State& s = states_[index];
+  s.prevOwned = owner->lastRoutine_;
+  s.nextOwned = kNoRoutine;
+  if (owner->lastRoutine_ != kNoRoutine)
+    states_[owner->lastRoutine_].nextOwned = index;
+  else
+    owner->firstRoutine_ = index;
+  owner->lastRoutine_ = index;
+}
+
+void RoutineScheduler::Unlink(std::uint32_t index) {
+  State& s = states_[index];
+  Component* owner = s.owner;
+  if (!owner) return;
+  if (s.prevOwned != kNoRoutine)
+    states_[s.prevOwned].nextOwned = s.nextOwned;
+  else
+    owner->firstRoutine_ = s.nextOwned;
+  if (s.nextOwned != kNoRoutine)
+    states_[s.nextOwned].prevOwned = s.prevOwned;
+  else
+    owner->lastRoutine_ = s.prevOwned;
+  s.prevOwned = s.nextOwned = kNoRoutine;
+  s.owner = nullptr;
+}
+
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, bool survivesDisable, const char* startedBy) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
@@ -106,6 +207,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, bool su
     index = static_cast<std::uint32_t>(states_.size());
     states_.emplace_back();
   }
+  slotsUsed_ = std::max(slotsUsed_, index + 1);
   State& s = states_[index];
   s.root = h;
   s.leaf = h;
@@ -119,7 +221,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, bool su
   s.generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
   const RoutineHandle handle{index, s.generation};
   ++running_;
-  if (owner) owner->routines_.push_back(handle);
+  if (owner) Link(owner, index);
   Resume(index);
   return handle;
 }
@@ -140,26 +242,29 @@ void RoutineScheduler::Stop(RoutineHandle h) {
 }
 
 void RoutineScheduler::StopOwned(Component* owner, bool disableOnly) {
-  // Copy: Release edits the owner's list. A component runs a handful of routines, so the copy sits
-  // on the stack; only an owner with more takes a heap copy.
-  constexpr std::size_t kOnStack = 16;
-  const std::vector<RoutineHandle>& list = owner->routines_;
-  const std::size_t n = list.size();
-  if (n == 0) return;
-  std::array<RoutineHandle, kOnStack> onStack;
-  std::vector<RoutineHandle> onHeap;
-  const RoutineHandle* handles = onStack.data();
-  if (n <= kOnStack) {
-    std::copy(list.begin(), list.end(), onStack.begin());
-  } else {
-    onHeap = list;
-    handles = onHeap.data();
+  // A stopped routine's frame may run destructors that stop others of the same owner: each step
+  // goes on from a slot that is still this owner's, or from the start of its list.
+  std::uint32_t i = owner->firstRoutine_;
+  while (i != kNoRoutine) {
+    State& s = states_[i];
+    const std::uint32_t next = s.nextOwned;
+    const std::uint32_t nextGeneration = next != kNoRoutine ? states_[next].generation : 0;
+    if (s.stopRequested || (disableOnly && s.survivesDisable)) {
+      i = next;
+      continue;
+    }
+    Stop({i, s.generation});
+    const bool nextStillOurs =
+        next == kNoRoutine || (states_[next].inUse && states_[next].owner == owner && states_[next].generation == nextGeneration);
+    i = nextStillOurs ? next : owner->firstRoutine_;
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    const RoutineHandle h = handles[i];
-    if (!IsRunning(h)) continue;
-    if (disableOnly && states_[h.index].survivesDisable) continue;
-    Stop(h);
+}
+
+void RoutineScheduler::Disown(Component* owner) {
+  while (owner->firstRoutine_ != kNoRoutine) {
+    const std::uint32_t i = owner->firstRoutine_;
+    Unlink(i);
+    Stop({i, states_[i].generation});
   }
 }
 
@@ -172,17 +277,14 @@ void RoutineScheduler::Release(std::uint32_t index) {
   State& s = states_[index];
   if (!s.inUse) return;
   Routine::Handle root = s.root;
-  Component* owner = s.owner;
-  const RoutineHandle handle{index, s.generation};
+  Unlink(index);
   s.inUse = false;
   s.root = {};
   s.leaf = {};
   s.pred = nullptr;
-  s.owner = nullptr;
   s.kind = detail::WaitKind::None;
   --running_;
   free_.push_back(index);
-  if (owner) owner->ForgetRoutine(handle);
   // Destroying the root frame destroys the child routines it is awaiting.
   if (root) root.destroy();
 }
@@ -237,7 +339,7 @@ bool RoutineScheduler::Ready(const State& s, bool endOfFrame) const {
 
 void RoutineScheduler::RunPhase(bool endOfFrame) {
   inEndOfFrame_ = endOfFrame;
-  const std::size_t n = states_.size();
+  const std::uint32_t n = slotsUsed_;
   for (std::uint32_t i = 0; i < n; ++i) {
     if (Ready(states_[i], endOfFrame)) Resume(i);
   }

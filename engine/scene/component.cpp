@@ -12,9 +12,7 @@ namespace engine {
 
 Component::~Component() {
   if (liveIndex_ >= 0) World::Instance().UnmarkLive(this);
-  auto& sched = RoutineScheduler::Instance();
-  auto owned = std::move(routines_);
-  for (auto h : owned) sched.Stop(h);
+  RoutineScheduler::Instance().Disown(this);
 }
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
@@ -69,14 +67,6 @@ Routine Component::InvokeRoutine(float delay, std::function<void()> fn) {
 RoutineHandle Component::Invoke(float delay, std::function<void()> fn, const char* startedBy) {
   if (destroyed_ || !gameObject_) return {};
   return RoutineScheduler::Instance().Start(this, InvokeRoutine(delay, std::move(fn)).Named("Invoke"), true, startedBy);
-}
-
-void Component::ForgetRoutine(RoutineHandle h) {
-  auto it = std::find(routines_.begin(), routines_.end(), h);
-  if (it != routines_.end()) {
-    *it = routines_.back();
-    routines_.pop_back();
-  }
 }
 
 }  // namespace engine

@@ -51,12 +51,13 @@ class Component : public Object {
   friend class World;
   friend class RoutineScheduler;
   Routine InvokeRoutine(float delay, std::function<void()> fn);
-  void ForgetRoutine(RoutineHandle h);
   void RunEnable();
   void RunDisable();
 
   GameObject* gameObject_ = nullptr;
-  std::vector<RoutineHandle> routines_;
+  // The first and last of this component's running routines; the scheduler links the rest.
+  std::uint32_t firstRoutine_ = detail::kNoRoutineSlot;
+  std::uint32_t lastRoutine_ = detail::kNoRoutineSlot;
   int liveIndex_ = -1;
   bool enabled_ = true;
   bool awakened_ = false;

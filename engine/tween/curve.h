@@ -43,6 +43,8 @@ class Curve {
   float Evaluate(float t) const;
   float operator()(float t) const { return Evaluate(t); }
 
+  // Room for `keys` keys, so copying a curve of that many into this one allocates nothing.
+  void Reserve(std::size_t keys) { keys_.reserve(keys); }
   void AddKey(const Keyframe& key);  // keeps the keys ordered; a key at an existing time replaces it
   const std::vector<Keyframe>& Keys() const { return keys_; }
   std::size_t KeyCount() const { return keys_.size(); }

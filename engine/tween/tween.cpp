@@ -1,5 +1,6 @@
 #include "engine/tween/tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -176,19 +177,30 @@ class TweenSystem {
   }
 
   void Reserve(int count) {
-    while (records_.size() < static_cast<std::size_t>(count)) {
-      free_.push_back(static_cast<std::uint32_t>(records_.size()));
-      records_.emplace_back();
+    const std::size_t want = static_cast<std::size_t>(std::max(count, 0));
+    if (records_.size() >= want) return;
+    active_.reserve(want);
+    free_.reserve(want);
+    // The lowest new record first off the back, the order in which New would have made them.
+    const std::size_t first = records_.size();
+    records_.resize(want);
+    for (std::size_t i = want; i-- > first;) {
+      records_[i].curve.Reserve(kReservedCurveKeys);
+      free_.push_back(static_cast<std::uint32_t>(i));
     }
-    active_.reserve(records_.size());
-    free_.reserve(records_.size());
   }
 
   static bool TargetAlive(const Record& r) { return !r.hasTarget || r.target.Get() != nullptr; }
 
  private:
+  // Enough records for the busiest screens and runs, made at once, so tweens started in play
+  // reuse them; curve eases up to this many keys are copied into storage the record keeps.
+  static constexpr int kWarmRecords = 256;
+  static constexpr std::size_t kReservedCurveKeys = 8;
+
   TweenSystem() {
     Engine::Instance().AddHook(FramePhase::Tweens, [this] { Advance(); });
+    Reserve(kWarmRecords);
   }
 
   bool StillRunning(const Record& r, std::uint32_t generation) const {

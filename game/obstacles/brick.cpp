@@ -10,6 +10,24 @@
 
 namespace game {
 
+namespace {
+// More than a wall has bricks.
+constexpr std::size_t kBurstScratchBricks = 128;
+
+template <class T>
+std::vector<T> Reserved() {
+  std::vector<T> v;
+  v.reserve(kBurstScratchBricks);
+  return v;
+}
+// Made with the program, not on the first burst of a run.
+std::vector<engine::Collider*> burstHits = Reserved<engine::Collider*>();
+std::vector<Brick*> burstBricksHit = Reserved<Brick*>();
+}  // namespace
+
+std::vector<engine::Collider*>& BurstHits() { return burstHits; }
+std::vector<Brick*>& BurstBricksHit() { return burstBricksHit; }
+
 engine::Rigidbody* Brick::BrickBody() {
   if (!looked_) {
     brickBody_ = gameObject()->GetComponent<engine::Rigidbody>();
@@ -50,7 +68,7 @@ void Brick::Update() {
 
 void BurstBricks(const BrickBurst& burst, std::vector<Brick*>* blown) {
   static const unsigned kLevelStuff = engine::Layers::Mask({"LevelStuff"});
-  static std::vector<engine::Collider*> hits;  // reused: bursts never nest
+  std::vector<engine::Collider*>& hits = BurstHits();
   engine::Physics::OverlapSphere(burst.centre, burst.radius, hits, kLevelStuff);
   for (engine::Collider* c : hits) {
     Brick* brick = c->gameObject()->GetComponent<Brick>();

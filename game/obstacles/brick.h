@@ -54,4 +54,9 @@ struct BrickBurst {
 // Appends every brick it threw to `blown` when given.
 void BurstBricks(const BrickBurst& burst, std::vector<Brick*>* blown = nullptr);
 
+// Scratch lists for one burst at a time (bursts never nest), with room for a whole wall: a burst
+// fills them without allocating. BurstBricks uses the first itself; the second is for its caller.
+std::vector<engine::Collider*>& BurstHits();
+std::vector<Brick*>& BurstBricksHit();
+
 }  // namespace game

@@ -24,6 +24,8 @@ void DebrisPool::Awake() {
     engine::GameObject* g = engine::GameObject::Create("Debris", gameObject());
     s.renderer = g->AddComponent<engine::MeshRenderer>();
     s.renderer->visible = false;
+    // The tint's entry is made now, hidden: a launch only overwrites it.
+    s.renderer->PropertyBlock().SetColor("_Color", engine::Color(1.f));
     s.transform = &g->GetTransform();
   }
 }

@@ -157,14 +157,16 @@ void ObstacleBrickWall::InteractWithObstacle() {
   if (run && run->camera) run->camera->Shake(0.25f, Name(type));
   PlayerController* hero = run ? run->player : nullptr;
   if (hero) {
-    engine::ObjectRef<PlayerController> heroRef(hero);
-    hero->PlayAnimationState(AnimatorState::TwoHandHit, [heroRef] {
-      if (PlayerController* h = heroRef.Get()) h->CleanTool();
+    // A bare pointer fits the callback without a heap block; it is only followed while it is
+    // still the running hero, and compared, never read, otherwise.
+    hero->PlayAnimationState(AnimatorState::TwoHandHit, [hero] {
+      RunContext* now = RunContext::Current();
+      if (now && now->player == hero) hero->CleanTool();
     });
   }
   const glm::vec3 p = (hero ? hero->InteractPosition() : glm::vec3(0.f)) + 4.f * transform()->Forward();
-  static std::vector<engine::Collider*> hits;  // reused: bursts never nest
-  static std::vector<Brick*> punched;
+  std::vector<engine::Collider*>& hits = BurstHits();
+  std::vector<Brick*>& punched = BurstBricksHit();
   punched.clear();
   engine::Physics::OverlapSphere(p, 2.f, hits, engine::Layers::Mask({"DropToFloor"}));
   for (engine::Collider* c : hits) {

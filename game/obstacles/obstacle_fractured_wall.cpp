@@ -78,7 +78,7 @@ void ObstacleFracturedWall::PlaceFx(glm::vec3 p) {
 void ObstacleFracturedWall::Smash(const BrickBurst& burst) {
   // The bodies fly exactly as they always did (a thrown enemy may meet them on its way); what the
   // player sees of them is drawn by the debris pool instead.
-  static std::vector<Brick*> blown;  // reused: smashes never nest
+  std::vector<Brick*>& blown = BurstBricksHit();
   blown.clear();
   BurstBricks(burst, &blown);
   DebrisPool* pool = CurrentDebris();
