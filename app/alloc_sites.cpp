@@ -44,7 +44,8 @@ struct State {
   bool sampling = false;
   bool busy = false;
   std::uint64_t frameNo = 0;
-  std::uint64_t dropped = 0;
+  std::uint64_t overflow = 0;  // this frame's allocations beyond the sample room
+  std::uint64_t dropped = 0;   // steady frames' allocations left out, reported at the end
 };
 State g;
 
@@ -96,7 +97,7 @@ bool IsOpen() { return g.file != nullptr; }
 void Note() noexcept {
   if (!g.sampling || g.busy) return;
   if (g.inFrame >= kPerFrame) {
-    ++g.dropped;
+    ++g.overflow;
     return;
   }
   g.busy = true;
@@ -108,6 +109,7 @@ void Note() noexcept {
 void BeginFrame() {
   if (!g.file) return;
   g.inFrame = 0;
+  g.overflow = 0;
   g.sampling = true;
 }
 
@@ -118,6 +120,7 @@ void EndFrame(bool steady) {
   if (!g.file) return;
   ++g.frameNo;
   if (!steady) return;
+  g.dropped += g.overflow;
   for (int i = 0; i < g.inFrame; ++i) Tally(g.frame[i], g.frameNo);
 }
 
@@ -141,7 +144,7 @@ void Close() {
     }
     std::fprintf(g.file, "\n");
   }
-  if (g.dropped) std::fprintf(g.file, "# %llu allocations not sampled (tables full)\n", static_cast<unsigned long long>(g.dropped));
+  if (g.dropped) std::fprintf(g.file, "# %llu allocations of steady frames not sampled (tables full)\n", static_cast<unsigned long long>(g.dropped));
   std::fclose(g.file);
   g.file = nullptr;
   std::free(g.frame);
