@@ -21,6 +21,7 @@
 #include "game/core/run_context.h"
 #include "game/level/game_camera_controller.h"
 #include "game/obstacles/brick.h"
+#include "game/obstacles/particles_pool_object.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/services/sound_manager.h"
 #include "game/services/vibro_controller.h"
@@ -306,7 +307,9 @@ void ObstacleBrickWallFinish::InteractWithObstacle() {
                .forward = hero ? hero->PlayerForward() : transform()->Forward(),
                .keepVelocity = true});
   DropOtherBricks();
-  if (_fxLink.Valid()) engine::Instantiate(_fxLink, p, glm::quat(1.f, 0.f, 0.f, 0.f), gameObject()->Parent());
+  // A finished burst of an earlier wall plays again here: a row of walls builds one or two.
+  if (_fxLink.Valid())
+    if (engine::GameObject* fx = ParticlesPoolObject::Spawn(_fxLink, gameObject()->Parent())) fx->GetTransform().SetPosition(p);
 
   if (engine::TextMesh* text = planeText.Get()) {
     engine::GameObject* textObject = text->gameObject();

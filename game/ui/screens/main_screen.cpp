@@ -1,6 +1,7 @@
 #include "game/ui/screens/main_screen.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -593,7 +594,9 @@ void MainScreen::OnShowPerfectText(PerfectTextType type) {
         break;
       }
     }
-    caption = ExtensionMethods::Translate(all[p], fmt::format("combo_{}_{}", Name(type), p));
+    comboKey_.clear();
+    fmt::format_to(std::back_inserter(comboKey_), "combo_{}_{}", Name(type), p);
+    caption = ExtensionMethods::Translate(all[p], comboKey_);
     // The entry, not its translation: the candidates are compared as entries.
     previousPerfect = all[p];
   }

@@ -202,6 +202,7 @@ class MainScreen : public GUIScreen {
   bool fadeComplete = false;
   bool generatorReady = false;
   std::string previousPerfect;
+  std::string comboKey_;  // the caption's translation key, written into the same buffer every time
   std::string currentSizeText;
   engine::RoutineHandle progressRoutine;
   engine::RoutineHandle adsRoutine;
