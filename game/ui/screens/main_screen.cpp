@@ -136,6 +136,8 @@ int SizeTextIndex(const std::vector<UICharacterSizeText>& sizeText, float amount
 // --- GUIScreen
 
 void MainScreen::OnEnable() {
+  // Room for any caption key ("combo_<type>_<n>") before the run starts, not at the first combo.
+  comboKey_.reserve(48);
   swipeSub_ = PlayersCharacter::OnFirstSwipe.Subscribe(this, &MainScreen::OnFirstSwipe);
   powerSub_ = LevelData::OnPowerProgressChanged.Subscribe([this](float amount) { OnPowerProgressChanged(amount, false); });
   rageSub_ = LevelData::OnRageProgressChanged.Subscribe(this, &MainScreen::OnRageProgressChanged);
