@@ -8,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace_fields.h"
-#include "engine/core/trace_fields.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
