@@ -183,13 +183,27 @@ void MainScreen::Show(bool immediately, Action action) {
 void MainScreen::Hide(bool immediately, Action action) {
   StopProgress();
   CloseMiniVideoAd();
-  GUIScreen::Hide(immediately, [this, action = std::move(action)] {
-    if (action) action();
-    if (auto* fade = fakeFade.Get()) {
-      fade->SetAlpha(1.f);
-      fade->gameObject()->SetActive(true);
-    }
-  });
+  if (!hidePending_) {
+    // One hide at a time holds its follow-up here, so the callback carries only `this`.
+    hidePending_ = true;
+    hideAction_ = std::move(action);
+    GUIScreen::Hide(immediately, [this] {
+      hidePending_ = false;
+      Action then = std::move(hideAction_);
+      hideAction_ = nullptr;
+      AfterHide(then);
+    });
+    return;
+  }
+  GUIScreen::Hide(immediately, [this, action = std::move(action)] { AfterHide(action); });
+}
+
+void MainScreen::AfterHide(const Action& action) {
+  if (action) action();
+  if (auto* fade = fakeFade.Get()) {
+    fade->SetAlpha(1.f);
+    fade->gameObject()->SetActive(true);
+  }
 }
 
 // --- pre-game steps
