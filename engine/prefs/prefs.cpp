@@ -133,7 +133,7 @@ void Write(std::string_view key, PrefValue value) {
   } else {
     it = s.values.emplace(std::string(key), value).first;
   }
-  s.unsaved.changes.insert_or_assign(it->first, std::move(value));
+  s.unsaved.Set(it->first, std::move(value));
 }
 
 }  // namespace
@@ -201,7 +201,7 @@ void Prefs::DeleteKey(std::string_view key) {
   State& s = Ready();
   auto it = s.values.find(key);
   if (it == s.values.end()) return;
-  s.unsaved.changes.insert_or_assign(it->first, std::nullopt);
+  s.unsaved.Set(it->first, std::nullopt);
   s.values.erase(it);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -23,14 +24,37 @@ using PrefMap = std::map<std::string, PrefValue, std::less<>>;
 
 // Changes since the last commit. Applied in order: the wipe (DeleteAll) first, then each change.
 struct PrefsBatch {
+  using Changes = std::map<std::string, std::optional<PrefValue>, std::less<>>;
   bool clearAll = false;
-  std::map<std::string, std::optional<PrefValue>, std::less<>> changes;  // nullopt: delete the key
+  Changes changes;  // nullopt: delete the key
 
   bool Empty() const { return !clearAll && changes.empty(); }
+  // Records the key's latest change. Entries of batches already committed are reused, so the
+  // same keys written again and again during play allocate nothing once they have been seen.
+  void Set(std::string_view key, std::optional<PrefValue> value) {
+    if (auto it = changes.find(key); it != changes.end()) {
+      it->second = std::move(value);
+      return;
+    }
+    if (spare_.empty()) {
+      changes.emplace(std::string(key), std::move(value));
+      return;
+    }
+    Changes::node_type node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key().assign(key.data(), key.size());
+    node.mapped() = std::move(value);
+    changes.insert(std::move(node));
+  }
+  // Empties the batch and keeps its entries for the next one.
   void Clear() {
     clearAll = false;
-    changes.clear();
+    spare_.reserve(spare_.size() + changes.size());
+    while (!changes.empty()) spare_.push_back(changes.extract(changes.begin()));
   }
+
+ private:
+  std::vector<Changes::node_type> spare_;
 };
 
 // How Prefs::Open ended up.

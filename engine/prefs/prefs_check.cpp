@@ -80,26 +80,35 @@ std::optional<PrefsSeal> ReadStamp(const std::filesystem::path& store) {
   return seal;
 }
 
+StampFiles StampFilesOf(const std::filesystem::path& store) {
+  StampFiles files;
+  files.target = StampPath(store).string();
+  files.temp = files.target + ".tmp";
+  files.folder = store.has_parent_path() ? store.parent_path().string() : std::string(".");
+  return files;
+}
+
 bool WriteStamp(const std::filesystem::path& store, const PrefsSeal& seal, bool durable) {
-  const std::string target = StampPath(store).string();
-  const std::string temp = target + ".tmp";
+  return WriteStamp(StampFilesOf(store), seal, durable);
+}
+
+bool WriteStamp(const StampFiles& files, const PrefsSeal& seal, bool durable) {
   char text[256];
   const std::uint64_t check =
       (static_cast<std::uint64_t>(seal.generation) * 31 + static_cast<std::uint64_t>(seal.rows)) * 131 + seal.digest;
   const int len = std::snprintf(text, sizeof text, "%s\n%" PRId64 " %" PRId64 " %" PRIu64 " %" PRIu64 "\n",
                                 kStampHeader, seal.generation, seal.rows, seal.digest, check);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = ::open(files.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = ::write(fd, text, static_cast<std::size_t>(len)) == len;
   if (ok && durable) ok = ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  if (!ok || std::rename(files.temp.c_str(), files.target.c_str()) != 0) {
+    ::unlink(files.temp.c_str());
     return false;
   }
   if (durable) {
-    const std::string dir = store.has_parent_path() ? store.parent_path().string() : std::string(".");
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = ::open(files.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
       ::fsync(dfd);
       ::close(dfd);

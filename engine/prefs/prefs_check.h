@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/prefs/prefs_backend.h"
@@ -30,5 +31,14 @@ std::optional<PrefsSeal> ReadStamp(const std::filesystem::path& store);
 // Written to a temporary file and renamed over the stamp, so a crash leaves the old or the new
 // one. durable syncs the file and its folder first. False when it could not be written.
 bool WriteStamp(const std::filesystem::path& store, const PrefsSeal& seal, bool durable);
+
+// The names WriteStamp uses for a store, made once by whoever writes its stamp at every commit.
+struct StampFiles {
+  std::string target;  // the stamp
+  std::string temp;    // written first, then renamed over the stamp
+  std::string folder;  // synced after the rename of a durable stamp
+};
+StampFiles StampFilesOf(const std::filesystem::path& store);
+bool WriteStamp(const StampFiles& files, const PrefsSeal& seal, bool durable);
 
 }  // namespace engine

@@ -201,32 +201,49 @@ class SqlitePrefsBackend final : public PrefsBackend {
       return true;
     }
     if (full && syncFull_.Run() != SQLITE_OK) return Report(sqlite3_errcode(db_), "commit");
-    // The sums change only once the transaction is in.
-    std::map<std::string, std::uint64_t, std::less<>> sums = batch.clearAll ? decltype(sums){} : sums_;
+    // The seal of the rows after this batch, counted from the kept sums without copying them:
+    // they change only once the transaction is in.
     PrefsSeal seal = seal_;
+    seal.rows = 0;
+    seal.digest = 0;
+    if (!batch.clearAll) {
+      seal.rows = static_cast<std::int64_t>(sums_.size());
+      for (const auto& [key, sum] : sums_) seal.digest += sum;
+    }
     int rc = begin_.Run();
     if (rc == SQLITE_OK && batch.clearAll) rc = deleteAll_.Run();
     for (auto it = batch.changes.begin(); rc == SQLITE_OK && it != batch.changes.end(); ++it) {
+      if (!batch.clearAll)
+        if (auto old = sums_.find(it->first); old != sums_.end()) {
+          seal.digest -= old->second;
+          seal.rows -= 1;
+        }
       if (it->second) {
         const std::uint64_t sum = PrefRowSum(it->first, *it->second);
-        sums.insert_or_assign(it->first, sum);
+        seal.digest += sum;
+        seal.rows += 1;
         rc = Upsert(it->first, *it->second, sum);
       } else {
-        sums.erase(it->first);
         rc = Delete(it->first);
       }
     }
     seal.generation += 1;
-    seal.rows = static_cast<std::int64_t>(sums.size());
-    seal.digest = 0;
-    for (const auto& [key, sum] : sums) seal.digest += sum;
     if (rc == SQLITE_OK) rc = WriteSeal(seal);
     if (rc == SQLITE_OK) rc = commit_.Run();
     std::string error = rc == SQLITE_OK ? std::string() : ErrorText(rc);
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) rollback_.Run();
     if (full) syncNormal_.Run();
     if (rc == SQLITE_OK) {
-      sums_ = std::move(sums);
+      if (batch.clearAll) sums_.clear();
+      for (const auto& [key, value] : batch.changes) {
+        if (!value) {
+          if (auto old = sums_.find(key); old != sums_.end()) sums_.erase(old);
+        } else if (auto old = sums_.find(key); old != sums_.end()) {
+          old->second = PrefRowSum(key, *value);
+        } else {
+          sums_.emplace(key, PrefRowSum(key, *value));
+        }
+      }
       seal_ = seal;
       StoreStamp(full);
     }
@@ -235,7 +252,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
 
   // Writes the stamp for what the store holds now (after a repair, or for a store that had none).
   void StoreStamp(bool durable) {
-    if (WriteStamp(path_, seal_, durable)) {
+    if (WriteStamp(stampFiles_, seal_, durable)) {
       stampFailing_ = false;
     } else if (!stampFailing_) {
       stampFailing_ = true;
@@ -245,7 +262,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
   }
 
  private:
-  explicit SqlitePrefsBackend(fs::path path) : path_(std::move(path)) {}
+  explicit SqlitePrefsBackend(fs::path path) : path_(std::move(path)), stampFiles_(StampFilesOf(path_)) {}
 
   int OpenAndCheck(PrefMap& values, OpenFailure& failure) {
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -518,6 +535,7 @@ class SqlitePrefsBackend final : public PrefsBackend {
   }
 
   fs::path path_;
+  StampFiles stampFiles_;  // named once: every commit rewrites the stamp
   sqlite3* db_ = nullptr;
   Statement select_, upsert_, delete_, deleteAll_, selectSeal_, upsertSeal_, begin_, commit_, rollback_, syncFull_,
       syncNormal_, checkpoint_;

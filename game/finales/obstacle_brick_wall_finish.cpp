@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/core/trace.h"
+#include "engine/core/trace_fields.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
@@ -20,6 +20,7 @@
 #include "game/core/run_context.h"
 #include "game/level/game_camera_controller.h"
 #include "game/obstacles/brick.h"
+#include "game/obstacles/particles_pool_object.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/services/sound_manager.h"
 #include "game/services/vibro_controller.h"
@@ -79,9 +80,11 @@ std::string ObstacleBrickWallFinish::BoardText(float multiplier) {
 }
 
 void ObstacleBrickWallFinish::OnEnable() {
-  stateSub_ = LevelData::OnLevelStateChanged.Subscribe(this, &ObstacleBrickWallFinish::OnLevelStateChanged);
-  indexSub_ = LevelData::OnFinishWallsUpdateIndex.Subscribe(this, &ObstacleBrickWallFinish::OnFinishWallsUpdateIndex);
-  passedSub_ = OnFinishWallPassed.Subscribe(this, &ObstacleBrickWallFinish::OnWallPassed);
+  // Handlers that hold only `this` fit inside the handler itself: a row of walls joining costs
+  // one slot each, not a slot and a heap copy of a member pointer.
+  stateSub_ = LevelData::OnLevelStateChanged.Subscribe([this](LevelDataState s) { OnLevelStateChanged(s); });
+  indexSub_ = LevelData::OnFinishWallsUpdateIndex.Subscribe([this](int add) { OnFinishWallsUpdateIndex(add); });
+  passedSub_ = OnFinishWallPassed.Subscribe([this](int index) { OnWallPassed(index); });
 }
 
 void ObstacleBrickWallFinish::Start() {
@@ -101,6 +104,8 @@ bool ObstacleBrickWallFinish::LayBricks(int count) {
   engine::GameObject* root = bricksRoot.Get();
   if (!brickSlots || !root) return true;
   const std::vector<FinishWallBrickSlot>& slots = *brickSlots;
+  // Every slot gets its brick: one allocation for the list instead of one per doubling.
+  _allBricks.reserve(slots.size());
   engine::World& world = engine::World::Instance();
   // Under the inactive root nothing wakes: each body is made when the wall turns loose, in slot
   // order, exactly as if the bricks had been there from the start.
@@ -136,7 +141,7 @@ void ObstacleBrickWallFinish::OnDisable() {
 engine::Routine ObstacleBrickWallFinish::LastPunchBeat() {
   inLastPunchBeat_ = true;
   engine::Time::SetTimeScale(kLastPunchTimeScale);
-  engine::Trace::Emit("time_scale", {{"scale", kLastPunchTimeScale}, {"cause", "LastFinishWall"}});
+  engine::EmitTraced("time_scale", [] { return nlohmann::json{{"scale", kLastPunchTimeScale}, {"cause", "LastFinishWall"}}; });
   co_await engine::RealSeconds(kLastPunchSeconds);
   EndLastPunchBeat();
 }
@@ -146,7 +151,7 @@ void ObstacleBrickWallFinish::EndLastPunchBeat() {
   inLastPunchBeat_ = false;
   if (engine::Time::TimeScale() != kLastPunchTimeScale) return;
   engine::Time::SetTimeScale(1.f);
-  engine::Trace::Emit("time_scale", {{"scale", 1.f}, {"cause", "LastFinishWall"}});
+  engine::EmitTraced("time_scale", [] { return nlohmann::json{{"scale", 1.f}, {"cause", "LastFinishWall"}}; });
 }
 
 void ObstacleBrickWallFinish::NameAsCameraTarget() {
@@ -223,12 +228,15 @@ void ObstacleBrickWallFinish::OnFinishWallsUpdateIndex(int addToIndex) {
 void ObstacleBrickWallFinish::TweenBoardAlpha(float to) {
   engine::TextMesh* text = planeText.Get();
   if (!text) return;
-  engine::ObjectRef<engine::TextMesh> textRef(text);
-  engine::ObjectRef<engine::GameObject> boardRef = wallPlane;
-  engine::Tween::Alpha([textRef] { return textRef ? textRef->GetColor() : engine::Color(0.f); },
-                       [textRef, boardRef](engine::Color c) {
-                         if (textRef) textRef->SetColor(c);
-                         if (auto* board = boardRef.Get())
+  // The tween dies with the text, which sits under this wall, so `this` outlives it; the handlers
+  // then hold one pointer each and need no heap copy.
+  engine::Tween::Alpha([this] {
+                         engine::TextMesh* t = planeText.Get();
+                         return t ? t->GetColor() : engine::Color(0.f);
+                       },
+                       [this](engine::Color c) {
+                         if (engine::TextMesh* t = planeText.Get()) t->SetColor(c);
+                         if (auto* board = wallPlane.Get())
                            if (auto* r = board->GetComponent<engine::MeshRenderer>()) r->PropertyBlock().SetFloat("_Alpha", c.a);
                        },
                        to, kBoardFadeSeconds)
@@ -241,8 +249,9 @@ void ObstacleBrickWallFinish::OnLevelStateChanged(LevelDataState state) {
     NameAsCameraTarget();
     // The reach was counted just before this state; the first wall reports it once per level.
     if (LevelData* level = CurrentLevel())
-      engine::Trace::Emit("finish_walls",
-                          {{"reach", level->addToStartIndex + level->maxWallHit}, {"shift", level->addToStartIndex}});
+      engine::EmitTraced("finish_walls", [level] {
+        return nlohmann::json{{"reach", level->addToStartIndex + level->maxWallHit}, {"shift", level->addToStartIndex}};
+      });
   }
   if (engine::TextMesh* text = planeText.Get()) {
     engine::Tween::KillTweens(text->gameObject());
@@ -272,7 +281,9 @@ void ObstacleBrickWallFinish::InteractWithObstacle() {
   if (RunContext* run = RunContext::Current(); run && run->sound) run->sound->PlaySound("PM_WallFinal", true, true);
 
   level->maxWallLeft -= 1;
-  engine::Trace::Emit("finish_wall_hit", {{"index", thisWallIndex}, {"xUp", xUp}, {"left", level->maxWallLeft}});
+  engine::EmitTraced("finish_wall_hit", [this, level] {
+    return nlohmann::json{{"index", thisWallIndex}, {"xUp", xUp}, {"left", level->maxWallLeft}};
+  });
   PlayerController* hero = Hero();
   if (level->maxWallLeft >= 1 && thisWallIndex < level->maxWallHit) {
     if (hero) hero->PlayFinishPush(this);
@@ -295,7 +306,9 @@ void ObstacleBrickWallFinish::InteractWithObstacle() {
                .forward = hero ? hero->PlayerForward() : transform()->Forward(),
                .keepVelocity = true});
   DropOtherBricks();
-  if (_fxLink.Valid()) engine::Instantiate(_fxLink, p, glm::quat(1.f, 0.f, 0.f, 0.f), gameObject()->Parent());
+  // A finished burst of an earlier wall plays again here: a row of walls builds one or two.
+  if (_fxLink.Valid())
+    if (engine::GameObject* fx = ParticlesPoolObject::Spawn(_fxLink, gameObject()->Parent())) fx->GetTransform().SetPosition(p);
 
   if (engine::TextMesh* text = planeText.Get()) {
     engine::GameObject* textObject = text->gameObject();

@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/core/trace_fields.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/transform.h"
@@ -32,7 +33,7 @@ void LevelManager::Awake() {
 void LevelManager::OnEnable() {
   if (Instance() != this) return;  // a refused duplicate would report every state twice
   stateSub_ = LevelData::OnLevelStateChanged.Subscribe([](LevelDataState state) {
-    engine::Trace::Emit("level_state", {{"state", Name(state)}});
+    engine::EmitTraced("level_state", [state] { return nlohmann::json{{"state", Name(state)}}; });
   });
 }
 

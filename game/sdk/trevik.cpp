@@ -147,7 +147,7 @@ bool Trevik::showCustomRateAppPopup() { return true; }
 
 void Trevik::revokeGdprConsent() {
   consentRevoked_ = true;
-  Analytics::Record("revokeGdprConsent", nlohmann::json::array());
+  Analytics::Record("revokeGdprConsent", {});
 }
 
 void Trevik::SetLanguage(const std::string& language) {

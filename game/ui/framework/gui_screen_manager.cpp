@@ -12,7 +12,27 @@ namespace game {
 
 void GUIScreenManager::Awake() {
   SceneSingleton::Awake();
+  serial_ = ++nextSerial_;
   CurrentScreenId = ScreenId::None;
+}
+
+GUIScreenManager* GUIScreenManager::Alive(std::uint64_t serial) {
+  GUIScreenManager* manager = Instance();
+  return manager && manager->serial_ == serial ? manager : nullptr;
+}
+
+void GUIScreenManager::OnSwitchHidden() {
+  currentScreen_.Reset();
+  Invoke(switch_.delay, [serial = serial_] {
+    if (GUIScreenManager* manager = Alive(serial)) manager->OnSwitchDelayed();
+  });
+  if (GUIScreen* hidden = switch_.hidden.Get()) hidden->gameObject()->SetActive(false);
+}
+
+void GUIScreenManager::OnSwitchDelayed() {
+  const engine::ObjectRef<GUIScreen> next = switch_.next;
+  switch_ = {};
+  ShowStep(next);
 }
 
 void GUIScreenManager::Start() { ShowScreenWithId(mainScreen, GetScreenDelay(mainScreen)); }
@@ -59,6 +79,15 @@ void GUIScreenManager::ShowScreenWithId(ScreenId id, float delay) {
   if (auto* current = currentScreen_.Get()) {
     SetIsInTransition(true);
     engine::ObjectRef<GUIScreen> hidden(current);
+    if (!switch_.pending && Instance() == this && serial_ != 0) {
+      switch_ = {true, hidden, next, delay};
+      current->Hide(false, [serial = serial_] {
+        if (GUIScreenManager* manager = Alive(serial)) manager->OnSwitchHidden();
+      });
+      return;
+    }
+    // A second switch begun while one is still under way (input was let on meanwhile) keeps its
+    // own screens.
     engine::ObjectRef<GUIScreenManager> self(this);
     current->Hide(false, [self, hidden, next, delay] {
       auto* manager = self.Get();

@@ -1,6 +1,7 @@
 #pragma once
 // Switches the one current screen: hides it, waits the next screen's delay, shows the next one,
 // with interface input off while this runs. Requests that come in meanwhile queue once each.
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -59,11 +60,27 @@ class GUIScreenManager : public SceneSingleton<GUIScreenManager> {
   static void UpdateInputSwitch();
 
  private:
+  // The switch under way, held here so that its callbacks carry only a number: callbacks that
+  // small are kept inside the callback object and a switch during play allocates none.
+  struct PendingSwitch {
+    bool pending = false;
+    engine::ObjectRef<GUIScreen> hidden;
+    engine::ObjectRef<GUIScreen> next;
+    float delay = 0.f;
+  };
+
   GUIScreen* FindScreen(ScreenId id) const;
   void ShowStep(engine::ObjectRef<GUIScreen> screen);
+  // The registered manager that made a callback with this serial, or none once it is gone.
+  static GUIScreenManager* Alive(std::uint64_t serial);
+  void OnSwitchHidden();
+  void OnSwitchDelayed();
 
   engine::ObjectRef<GUIScreen> currentScreen_;
   bool isInTransition_ = false;
+  PendingSwitch switch_;
+  std::uint64_t serial_ = 0;
+  static inline std::uint64_t nextSerial_ = 0;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/ui/screens/main_screen.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -135,6 +136,8 @@ int SizeTextIndex(const std::vector<UICharacterSizeText>& sizeText, float amount
 // --- GUIScreen
 
 void MainScreen::OnEnable() {
+  // Room for any caption key ("combo_<type>_<n>") before the run starts, not at the first combo.
+  comboKey_.reserve(48);
   swipeSub_ = PlayersCharacter::OnFirstSwipe.Subscribe(this, &MainScreen::OnFirstSwipe);
   powerSub_ = LevelData::OnPowerProgressChanged.Subscribe([this](float amount) { OnPowerProgressChanged(amount, false); });
   rageSub_ = LevelData::OnRageProgressChanged.Subscribe(this, &MainScreen::OnRageProgressChanged);
@@ -180,13 +183,27 @@ void MainScreen::Show(bool immediately, Action action) {
 void MainScreen::Hide(bool immediately, Action action) {
   StopProgress();
   CloseMiniVideoAd();
-  GUIScreen::Hide(immediately, [this, action = std::move(action)] {
-    if (action) action();
-    if (auto* fade = fakeFade.Get()) {
-      fade->SetAlpha(1.f);
-      fade->gameObject()->SetActive(true);
-    }
-  });
+  if (!hidePending_) {
+    // One hide at a time holds its follow-up here, so the callback carries only `this`.
+    hidePending_ = true;
+    hideAction_ = std::move(action);
+    GUIScreen::Hide(immediately, [this] {
+      hidePending_ = false;
+      Action then = std::move(hideAction_);
+      hideAction_ = nullptr;
+      AfterHide(then);
+    });
+    return;
+  }
+  GUIScreen::Hide(immediately, [this, action = std::move(action)] { AfterHide(action); });
+}
+
+void MainScreen::AfterHide(const Action& action) {
+  if (action) action();
+  if (auto* fade = fakeFade.Get()) {
+    fade->SetAlpha(1.f);
+    fade->gameObject()->SetActive(true);
+  }
 }
 
 // --- pre-game steps
@@ -593,7 +610,9 @@ void MainScreen::OnShowPerfectText(PerfectTextType type) {
         break;
       }
     }
-    caption = ExtensionMethods::Translate(all[p], fmt::format("combo_{}_{}", Name(type), p));
+    comboKey_.clear();
+    fmt::format_to(std::back_inserter(comboKey_), "combo_{}_{}", Name(type), p);
+    caption = ExtensionMethods::Translate(all[p], comboKey_);
     // The entry, not its translation: the candidates are compared as entries.
     previousPerfect = all[p];
   }

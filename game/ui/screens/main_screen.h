@@ -202,6 +202,11 @@ class MainScreen : public GUIScreen {
   bool fadeComplete = false;
   bool generatorReady = false;
   std::string previousPerfect;
+  std::string comboKey_;
+  // The follow-up of the hide under way (see Hide).
+  Action hideAction_;
+  bool hidePending_ = false;
+  void AfterHide(const Action& action);  // the caption's translation key, written into the same buffer every time
   std::string currentSizeText;
   engine::RoutineHandle progressRoutine;
   engine::RoutineHandle adsRoutine;

@@ -207,6 +207,66 @@ TEST_F(PrefsTest, ValuesSurviveCloseAndReopenBitForBit) {
   EXPECT_EQ(Prefs::GetInt("OpenWishPlayer_1_3", -1), -1);
 }
 
+// Many small commits, as play makes them: the store keeps its checks in step with every one, so
+// it reopens clean (no repair) with exactly the values of the session.
+TEST_F(PrefsTest, ASessionOfSmallCommitsReopensCleanWithEveryValue) {
+  OpenStore();
+  PrefMap model;
+  const auto key = [](int i) { return i % 2 ? "short" + std::to_string(i) : "a_rather_long_key_name_" + std::to_string(i); };
+  for (int round = 0; round < 60; ++round) {
+    const int k = (round * 7) % 11;
+    Prefs::SetInt(key(k), round);
+    model[key(k)] = std::int32_t{round};
+    if (round % 3 == 0) {
+      Prefs::SetString(key(k + 20), std::string(static_cast<std::size_t>(round), 'x'));
+      model[key(k + 20)] = std::string(static_cast<std::size_t>(round), 'x');
+    }
+    if (round % 5 == 0) {  // a stored key goes
+      Prefs::DeleteKey(key((k + 3) % 11));
+      model.erase(key((k + 3) % 11));
+    }
+    if (round % 4 == 0) {  // a key written and deleted within one commit never reaches the store
+      Prefs::SetFloat("passing", 1.f);
+      Prefs::DeleteKey("passing");
+    }
+    if (round == 40) {
+      Prefs::DeleteAll();
+      model.clear();
+      Prefs::SetInt("after_wipe", 1);
+      model["after_wipe"] = std::int32_t{1};
+    }
+    ASSERT_TRUE(round % 10 == 9 ? Prefs::Save() : Prefs::CommitNow()) << round;
+  }
+  Prefs::Shutdown();
+  ASSERT_EQ(Prefs::Open(dir_.path()), PrefsStatus::Opened) << "the checks must match the rows";
+  EXPECT_EQ(Prefs::Values(), model);
+}
+
+// A batch reuses the entries of committed ones: a reused entry takes its new key and value whole.
+TEST(PrefsBatchTest, EntriesReusedAfterClearHoldOnlyTheNewChanges) {
+  PrefsBatch batch;
+  batch.Set("a_key_longer_than_the_short_string_buffer", PrefValue(std::string("old")));
+  batch.Set("b", PrefValue(std::int32_t{1}));
+  batch.Set("b", std::nullopt);  // the latest change of a key wins
+  EXPECT_EQ(batch.changes.size(), 2u);
+  EXPECT_FALSE(batch.changes.at("b").has_value());
+  batch.clearAll = true;
+  batch.Clear();
+  EXPECT_TRUE(batch.Empty());
+
+  batch.Set("c", PrefValue(2.5f));
+  batch.Set("a much longer key than any before it, so its entry grows", PrefValue(std::int32_t{7}));
+  batch.Set("d", PrefValue(std::string("new")));
+  ASSERT_EQ(batch.changes.size(), 3u);
+  EXPECT_FALSE(batch.clearAll);
+  EXPECT_EQ(batch.changes.at("c"), std::optional<PrefValue>(2.5f));
+  EXPECT_EQ(batch.changes.at("a much longer key than any before it, so its entry grows"),
+            std::optional<PrefValue>(std::int32_t{7}));
+  EXPECT_EQ(batch.changes.at("d"), std::optional<PrefValue>(std::string("new")));
+  EXPECT_FALSE(batch.changes.contains("b"));
+  EXPECT_FALSE(batch.changes.contains("a_key_longer_than_the_short_string_buffer"));
+}
+
 TEST_F(PrefsTest, TypesAreStoredWithTheValues) {
   OpenStore();
   Prefs::SetInt("k", 3);

@@ -328,17 +328,27 @@ TEST_F(FinishWallTest, TheBurstEffectAppearsAtTheHoleAndGoes) {
     for (const auto& child : row->Children()) n += child->Name() == "FinishWallBurstFx" && child->ActiveSelf() ? 1 : 0;
     return n;
   };
-  walls[0]->InteractWithObstacle();
-  Frames(1);
-  EXPECT_EQ(effects(), 1);
-  // Without a hero the burst point is the board's height at the wall itself.
-  for (const auto& child : row->Children())
-    if (child->Name() == "FinishWallBurstFx") {
-      const glm::vec3 at = child->transform()->Position() - walls[0]->transform()->Position();
-      EXPECT_NEAR(glm::length(at - glm::vec3(0.f, 2.5f, 0.f)), 0.f, 1e-4f);
-    }
-  Advance(3.0);
-  EXPECT_EQ(effects(), 0);
+  const auto copies = [this] {
+    int n = 0;
+    for (const auto& child : row->Children()) n += child->Name() == "FinishWallBurstFx" ? 1 : 0;
+    return n;
+  };
+  for (int hit = 0; hit < 2; ++hit) {
+    SCOPED_TRACE(hit);
+    walls[static_cast<std::size_t>(hit)]->InteractWithObstacle();
+    Frames(1);
+    EXPECT_EQ(effects(), 1);
+    // The first burst, finished, plays again at the next wall rather than a second being built.
+    EXPECT_EQ(copies(), 1);
+    // Without a hero the burst point is the board's height at the wall itself.
+    for (const auto& child : row->Children())
+      if (child->Name() == "FinishWallBurstFx") {
+        const glm::vec3 at = child->transform()->Position() - walls[static_cast<std::size_t>(hit)]->transform()->Position();
+        EXPECT_NEAR(glm::length(at - glm::vec3(0.f, 2.5f, 0.f)), 0.f, 1e-4f);
+      }
+    Advance(3.0);
+    EXPECT_EQ(effects(), 0);
+  }
 }
 
 // Runs along +Z at a steady speed, as the track follower would carry the hero.

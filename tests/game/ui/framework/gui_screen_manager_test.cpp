@@ -214,6 +214,32 @@ TEST_F(ScreenManagerTest, MissingScreensWarnAndChangeOnlyThePreviousIdAndTheNoti
   EXPECT_EQ(manager->GetScreenDelay(ScreenId::Boss), 0.f);
 }
 
+// Someone lets input on while a switch runs and asks for another screen: each switch still shows
+// the screen it was asked for, after its own delay, and the later one ends current.
+TEST_F(ScreenManagerTest, ASwitchBegunDuringAnotherKeepsItsOwnScreens) {
+  Build({{ScreenId::Main, 0.f, 0.5f}, {ScreenId::Congrat, 0.2f, 0.3f}, {ScreenId::Failed, 0.6f, 0.25f}});
+  Frames(1);
+  manager->ShowScreenWithId(ScreenId::Congrat);
+  Frames(3);
+  manager->SetIsInTransition(false);
+  manager->ShowScreenWithId(ScreenId::Failed);
+  GameSecondsUntil([] { return GUIScreenManager::CurrentScreenId == ScreenId::Congrat; });
+  EXPECT_EQ(changed.back(), Switch(ScreenId::Main, ScreenId::Congrat));
+  GameSecondsUntil([] { return GUIScreenManager::CurrentScreenId == ScreenId::Failed; });
+  Advance(2.0);
+  EXPECT_EQ(changed, (std::vector<Switch>{{ScreenId::None, ScreenId::Main},
+                                          {ScreenId::Main, ScreenId::Congrat},
+                                          {ScreenId::Main, ScreenId::Failed}}));
+  EXPECT_EQ(manager->CurrentScreen(), screens[ScreenId::Failed]);
+  EXPECT_FALSE(manager->IsInTransition());
+
+  // The next switch, with nothing under way, runs as usual.
+  manager->ShowScreenWithId(ScreenId::Main);
+  GameSecondsUntil([] { return GUIScreenManager::CurrentScreenId == ScreenId::Main; });
+  EXPECT_EQ(changed.back(), Switch(ScreenId::Failed, ScreenId::Main));
+  EXPECT_FALSE(screens[ScreenId::Failed]->gameObject()->ActiveSelf());
+}
+
 TEST_F(ScreenManagerTest, LeavingTheSceneMidSwitchGivesInputBack) {
   Build({{ScreenId::Main, 0.f, 0.5f}, {ScreenId::Congrat, 0.3f, 0.4f}});
   Frames(1);
