@@ -4,7 +4,10 @@
 #include <chrono>
 #include <memory>
 #include <cstdint>
+#include <string_view>
 
+#include "content/level/decor_pieces.h"
+#include "content/room/room_scene.h"
 #include "content/sounds/sound_bank.h"
 #include "content/sounds/sound_keys.h"
 #include "content/sprites/interface_sprites.h"
@@ -12,7 +15,9 @@
 #include "engine/core/time.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/world.h"
 #include "engine/ui/sprite_atlas.h"
+#include "engine/ui/text.h"
 
 namespace content {
 namespace {
@@ -23,6 +28,8 @@ struct State {
   bool started = false;
   std::int64_t sceneLoadedFrame = -1;
   engine::Subscription sceneSub;
+  bool textsWanted = false;         // a scene was built whose labels were not looked at yet
+  std::vector<std::string> texts;  // its labels as shown, warmed from the back
 };
 State& S() {
   static State s;
@@ -31,6 +38,21 @@ State& S() {
 
 double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// What the run writes beside its labels' own texts: counters, multipliers, captions.
+constexpr std::string_view kPrintable =
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+
+// Every label of the scene as it reads now, hidden popups included.
+void GatherSceneTexts(std::vector<std::string>& out) {
+  std::vector<engine::ui::Text*> labels;
+  for (const auto& root : engine::World::Instance().Roots())
+    root->GetComponentsInChildren<engine::ui::Text>(labels, true);
+  out.clear();
+  out.reserve(labels.size());
+  for (const engine::ui::Text* t : labels)
+    if (!t->Shown().empty()) out.push_back(t->Shown());
 }
 
 }  // namespace
@@ -42,6 +64,11 @@ void WarmUp::SetJobs(std::vector<WarmUpJob> jobs) {
 
 std::vector<WarmUpJob> WarmUp::GameJobs() {
   std::vector<WarmUpJob> jobs;
+  // The meshes beside the road, which the Main scene's build would otherwise make in its frame.
+  jobs.push_back({"decor", [] {
+                    SharedDecorTable();
+                    return true;
+                  }});
   // The effects in the order the run's sound list takes them, with their pitched copies.
   for (const SoundKeyRecipe& r : SoundKeyRecipes()) {
     const std::string sound = r.sound;
@@ -58,6 +85,11 @@ std::vector<WarmUpJob> WarmUp::GameJobs() {
   }
   for (const char* music : {"music_game", "music_rush", "music_wrestling"})
     jobs.push_back({music, [name = std::string(music)] { return SoundBank::Instance().Prepare(name); }, true, 4.f});
+  // The glyphs of what the run writes; headless the metrics are an estimate with nothing to bake.
+  jobs.push_back({"glyphs", [] {
+                    engine::ui::TextMetrics::Warm(kPrintable);
+                    return true;
+                  }});
   // The interfaces' sprites, painted one a step; headless nothing ever asks for their pixels.
   jobs.push_back({"sprites", [] {
                     AddMainSceneSprites();
@@ -78,6 +110,11 @@ std::vector<WarmUpJob> WarmUp::GameJobs() {
                     const std::size_t left = engine::ui::SpriteAtlas::Instance().PendingPaints();
                     return *toPaint == 0 ? 0.f : 1.f - static_cast<float>(left) / static_cast<float>(*toPaint);
                   }});
+  jobs.push_back({"room", [] {
+                    MakeRoomMeshes();
+                    return true;
+                  },
+                  false});
   jobs.push_back({"music_room", [] { return SoundBank::Instance().Prepare("music_room"); }, false});
   return jobs;
 }
@@ -92,11 +129,15 @@ void WarmUp::Start() {
   atlas.DeferPainting(true);
   atlas.PaintNow("White");
   // A frame that built a scene has spent its time already.
-  s.sceneSub = engine::SceneManager::OnSceneLoaded.Subscribe(
-      [](const std::string&) { S().sceneLoadedFrame = engine::Time::FrameCount(); });
+  s.sceneSub = engine::SceneManager::OnSceneLoaded.Subscribe([](const std::string&) {
+    S().sceneLoadedFrame = engine::Time::FrameCount();
+    S().textsWanted = engine::Renderer::Active();
+  });
   engine::Engine::Instance().AddHook(engine::FramePhase::EndOfFrame, [] {
     State& st = S();
-    if (st.next < st.jobs.size() && st.sceneLoadedFrame != engine::Time::FrameCount()) Slice(kSliceMs);
+    if (st.sceneLoadedFrame == engine::Time::FrameCount()) return;
+    if (st.next < st.jobs.size()) Slice(kSliceMs);
+    WarmSceneTexts(kTextSliceMs);
   });
 }
 
@@ -114,6 +155,20 @@ float WarmUp::Progress() {
     }
   }
   return needed <= 0.f ? 1.f : std::min(1.f, done / needed);
+}
+
+bool WarmUp::WarmSceneTexts(double budgetMs) {
+  State& s = S();
+  if (s.textsWanted) {
+    s.textsWanted = false;
+    GatherSceneTexts(s.texts);
+  }
+  const double start = NowMs();
+  while (!s.texts.empty() && NowMs() - start < budgetMs) {
+    engine::ui::TextMetrics::Warm(s.texts.back());
+    s.texts.pop_back();
+  }
+  return s.texts.empty();
 }
 
 bool WarmUp::Slice(double budgetMs) {
