@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "content/level/decor_pieces.h"
+#include "content/meshes/hats.h"
 #include "content/room/room_scene.h"
 #include "content/sounds/sound_bank.h"
 #include "content/sounds/sound_keys.h"
@@ -28,7 +29,7 @@ struct State {
   bool started = false;
   std::int64_t sceneLoadedFrame = -1;
   engine::Subscription sceneSub;
-  bool textsWanted = false;         // a scene was built whose labels were not looked at yet
+  bool textsWanted = true;          // a scene was built whose labels were not looked at yet
   std::vector<std::string> texts;  // its labels as shown, warmed from the back
 };
 State& S() {
@@ -43,6 +44,15 @@ double NowMs() {
 // What the run writes beside its labels' own texts: counters, multipliers, captions.
 constexpr std::string_view kPrintable =
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+
+void Listen() {
+  State& s = S();
+  if (s.sceneSub.Active()) return;
+  s.sceneSub = engine::SceneManager::OnSceneLoaded.Subscribe([](const std::string&) {
+    S().sceneLoadedFrame = engine::Time::FrameCount();
+    S().textsWanted = true;
+  });
+}
 
 // Every label of the scene as it reads now, hidden popups included.
 void GatherSceneTexts(std::vector<std::string>& out) {
@@ -67,6 +77,11 @@ std::vector<WarmUpJob> WarmUp::GameJobs() {
   // The meshes beside the road, which the Main scene's build would otherwise make in its frame.
   jobs.push_back({"decor", [] {
                     SharedDecorTable();
+                    return true;
+                  }});
+  // The hats of the heroes' pages: the first Main build would make them all at once.
+  jobs.push_back({"hats", [] {
+                    for (const auto& hat : game::JsonEnumNames(game::PlayerHatType{})) HatMesh(hat.value);
                     return true;
                   }});
   // The effects in the order the run's sound list takes them, with their pitched copies.
@@ -129,15 +144,13 @@ void WarmUp::Start() {
   atlas.DeferPainting(true);
   atlas.PaintNow("White");
   // A frame that built a scene has spent its time already.
-  s.sceneSub = engine::SceneManager::OnSceneLoaded.Subscribe([](const std::string&) {
-    S().sceneLoadedFrame = engine::Time::FrameCount();
-    S().textsWanted = engine::Renderer::Active();
-  });
+  Listen();
   engine::Engine::Instance().AddHook(engine::FramePhase::EndOfFrame, [] {
     State& st = S();
     if (st.sceneLoadedFrame == engine::Time::FrameCount()) return;
     if (st.next < st.jobs.size()) Slice(kSliceMs);
-    WarmSceneTexts(kTextSliceMs);
+    // Headless the metrics are an estimate: there is nothing to bake.
+    if (engine::Renderer::Active()) WarmSceneTexts(kTextSliceMs);
   });
 }
 
@@ -159,15 +172,17 @@ float WarmUp::Progress() {
 
 bool WarmUp::WarmSceneTexts(double budgetMs) {
   State& s = S();
+  Listen();
   if (s.textsWanted) {
     s.textsWanted = false;
     GatherSceneTexts(s.texts);
   }
   const double start = NowMs();
-  while (!s.texts.empty() && NowMs() - start < budgetMs) {
+  do {
+    if (s.texts.empty()) break;
     engine::ui::TextMetrics::Warm(s.texts.back());
     s.texts.pop_back();
-  }
+  } while (NowMs() - start < budgetMs);
   return s.texts.empty();
 }
 
