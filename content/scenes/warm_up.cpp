@@ -19,6 +19,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/sprite_atlas.h"
 #include "engine/ui/text.h"
+#include "game/sdk/language.h"
 
 namespace content {
 namespace {
@@ -131,6 +132,24 @@ std::vector<WarmUpJob> WarmUp::GameJobs() {
                   },
                   false});
   jobs.push_back({"music_room", [] { return SoundBank::Instance().Prepare("music_room"); }, false});
+  // The glyphs of every message of the language, a few at a step, for the captions and popups
+  // play opens later; headless there is nothing to bake and nothing is read.
+  auto messages = std::make_shared<std::vector<std::string>>();
+  auto gathered = std::make_shared<bool>(false);
+  jobs.push_back({"language",
+                  [messages, gathered] {
+                    if (!engine::Renderer::Active()) return true;
+                    if (!*gathered) {
+                      *gathered = true;
+                      *messages = game::Language::Messages();
+                    }
+                    for (int i = 0; i < 4 && !messages->empty(); ++i) {
+                      engine::ui::TextMetrics::Warm(messages->back());
+                      messages->pop_back();
+                    }
+                    return messages->empty();
+                  },
+                  false});
   return jobs;
 }
 

@@ -93,8 +93,16 @@ void TextMesh::Rebuild() {
   const float px = Font::kBakeSize;
   // One scratch for every board: texts are rebuilt one at a time, and a board that turns up
   // mid-run then costs no allocation beyond its own mesh.
-  static std::u32string chars;
-  static TextLayout layout;
+  static std::u32string chars = [] {
+    std::u32string c;
+    c.reserve(64);
+    return c;
+  }();
+  static TextLayout layout = [] {
+    TextLayout l;
+    l.quads.reserve(64);
+    return l;
+  }();
   DecodeUtf8(text_, chars);
   f->LayoutInto(chars, px, align_, 0.f, 1.f, layout);
   builtWith_ = f.get();
