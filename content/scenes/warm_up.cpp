@@ -13,6 +13,7 @@
 #include "content/sounds/sound_keys.h"
 #include "content/sprites/interface_sprites.h"
 #include "engine/app/engine.h"
+#include "engine/audio/audio.h"
 #include "engine/core/time.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
@@ -91,10 +92,11 @@ std::vector<WarmUpJob> WarmUp::GameJobs() {
     const bool pitched = r.pitchVariants;
     jobs.push_back({sound, [sound, pitched] {
                       SoundBank& bank = SoundBank::Instance();
+                      // With a device, the samples go to it too: a first Play only starts them.
                       if (pitched) {
-                        for (int semitones : {-1, 0, 1}) bank.GetPitched(sound, semitones);
+                        for (int semitones : {-1, 0, 1}) engine::Audio::Prepare(bank.GetPitched(sound, semitones));
                       } else {
-                        bank.Get(sound);
+                        engine::Audio::Prepare(bank.Get(sound));
                       }
                       return true;
                     }});
