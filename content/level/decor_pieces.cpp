@@ -272,6 +272,11 @@ std::vector<game::DecorData> DecorTable() {
   return {std::move(water), std::move(city)};
 }
 
+const std::vector<game::DecorData>& SharedDecorTable() {
+  static const std::vector<game::DecorData> table = DecorTable();
+  return table;
+}
+
 void AddDecorSpawners(engine::GameObject& segmentRoot, std::string_view segmentName, float length) {
   auto place = [&segmentRoot](DecorSizeType size, float z) {
     for (float side : {-1.f, 1.f}) {

@@ -21,6 +21,8 @@ float DecorSizeLength(game::DecorSizeType size);
 // length along z and stands on y = 0 (the water surface), reaching well below it so climbs of
 // the road never show a floating base.
 std::vector<game::DecorData> DecorTable();
+// The same table, made once a process: the Main scene is built again after every gym visit.
+const std::vector<game::DecorData>& SharedDecorTable();
 
 // Spawner points on both sides of a segment of the given name and length: the two finale areas
 // get one slot of their own kind a side, every other stretch is filled with the longest slots

@@ -48,7 +48,7 @@ void BuildDecorAndPresets(engine::GameObject& mainRoot, engine::GameObject& mana
   fog->AddComponent<engine::MeshRenderer>(CityFogMesh(), fogMaterial);
 
   auto* decor = engine::GameObject::Create("DecorManager", &managers)->AddComponent<game::DecorManager>();
-  decor->_decorData = DecorTable();
+  decor->_decorData = SharedDecorTable();
   decor->waterRoot = water;
   decor->cityFogRoot = fog;
   decor->cityFog = fogMaterial;

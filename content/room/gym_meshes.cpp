@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <memory>
 
 #include "content/meshes/mesh_transforms.h"
@@ -37,7 +38,7 @@ void AddDumbbell(engine::Mesh& dst, glm::vec3 centre, float plate, Color color) 
 
 }  // namespace
 
-MeshPtr DumbbellRack(int tier) {
+static MeshPtr MakeDumbbellRack(int tier) {
   auto mesh = std::make_shared<engine::Mesh>("DumbbellRack");
   const Color accent = Accent(tier);
   const float w = 1.1f;
@@ -52,7 +53,7 @@ MeshPtr DumbbellRack(int tier) {
   return mesh;
 }
 
-MeshPtr Treadmill(int tier) {
+static MeshPtr MakeTreadmill(int tier) {
   auto mesh = std::make_shared<engine::Mesh>("Treadmill");
   const Color accent = Accent(tier);
   const float length = 1.7f + 0.1f * static_cast<float>(tier);
@@ -67,7 +68,7 @@ MeshPtr Treadmill(int tier) {
   return mesh;
 }
 
-MeshPtr WeightBench(int tier) {
+static MeshPtr MakeWeightBench(int tier) {
   auto mesh = std::make_shared<engine::Mesh>("WeightBench");
   const Color accent = Accent(tier);
   Add(*mesh, m::RoundedBox({0.4f, 0.12f, 1.3f}, 0.05f, 2, accent), Translate({0.f, 0.5f, 0.f}));
@@ -82,7 +83,7 @@ MeshPtr WeightBench(int tier) {
   return mesh;
 }
 
-MeshPtr PunchingBag(int tier) {
+static MeshPtr MakePunchingBag(int tier) {
   auto mesh = std::make_shared<engine::Mesh>("PunchingBag");
   // Bags start in boxing red; plain iron grey would read as a post.
   static const Color kBags[] = {{0.9f, 0.25f, 0.22f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.15f, 0.15f, 0.18f, 1}, palette::Gold};
@@ -100,7 +101,7 @@ MeshPtr PunchingBag(int tier) {
   return mesh;
 }
 
-MeshPtr RoomShell() {
+static MeshPtr MakeRoomShell() {
   auto mesh = std::make_shared<engine::Mesh>("GymRoom");
   const Color floor{0.87f, 0.72f, 0.52f, 1};
   const Color wall{0.96f, 0.95f, 0.9f, 1};
@@ -137,6 +138,35 @@ MeshPtr RoomShell() {
   for (float z : {0.f, 5.f})
     for (float x : {-3.f, 3.f}) Add(*mesh, m::Box({1.6f, 0.08f, 0.4f}, {1.f, 0.98f, 0.85f, 1}), Translate({x, 4.9f, z}));
   return mesh;
+}
+
+// Each piece is made once a process: the room is built again at every visit, and its items
+// share their meshes.
+static MeshPtr Once(std::map<int, MeshPtr>& made, int tier, MeshPtr (*make)(int)) {
+  MeshPtr& m = made[tier];
+  if (!m) m = make(tier);
+  return m;
+}
+
+MeshPtr DumbbellRack(int tier) {
+  static std::map<int, MeshPtr> made;
+  return Once(made, tier, MakeDumbbellRack);
+}
+MeshPtr Treadmill(int tier) {
+  static std::map<int, MeshPtr> made;
+  return Once(made, tier, MakeTreadmill);
+}
+MeshPtr WeightBench(int tier) {
+  static std::map<int, MeshPtr> made;
+  return Once(made, tier, MakeWeightBench);
+}
+MeshPtr PunchingBag(int tier) {
+  static std::map<int, MeshPtr> made;
+  return Once(made, tier, MakePunchingBag);
+}
+MeshPtr RoomShell() {
+  static const MeshPtr made = MakeRoomShell();
+  return made;
 }
 
 }  // namespace content::gym

@@ -1,6 +1,7 @@
 #pragma once
 // Low-poly gym equipment and the room around it. Each builder returns one mesh with its colours
 // baked in, standing on its base (y = 0 at the bottom), facing -Z (toward the room's centre view).
+// Each is made once a process and shared: nobody may change their vertices.
 #include "engine/render/mesh.h"
 
 namespace content::gym {

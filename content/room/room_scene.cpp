@@ -52,6 +52,22 @@ void RegisterRoomSprites() {
   atlas.AddShape("RoomBack", SpriteShape::Arrow, {1.f, 1.f, 1.f, 1.f});
 }
 
+engine::MeshPtr StationItemMesh(int station, int item) {
+  const int window = game::kFitUpStations[station].window;
+  const int slot = item % window, tier = item / window;
+  switch (station) {
+    case 0: return gym::DumbbellRack(tier);
+    case 1: return slot % 2 == 0 ? gym::Treadmill(tier) : gym::WeightBench(tier);
+    default: return gym::PunchingBag(tier);
+  }
+}
+
+void MakeRoomMeshes() {
+  gym::RoomShell();
+  for (int station = 0; station < 3; ++station)
+    for (int item = 0; item < kRoomStationItems[station]; ++item) StationItemMesh(station, item);
+}
+
 namespace {
 
 // Station i's items: one window of slots, each later item an upgraded piece in an earlier slot.
@@ -61,23 +77,19 @@ void BuildStation(GameObject* livingRoom, int i) {
   const int window = game::kFitUpStations[i].window;
   for (int k = 0; k < kRoomStationItems[i]; ++k) {
     const int slot = k % window;
-    const int tier = k / window;
     GameObject* item = GameObject::Create("Item" + std::to_string(k), station);
-    engine::MeshPtr mesh;
+    engine::MeshPtr mesh = StationItemMesh(i, k);
     glm::vec3 pos;
     float yaw = 0.f;
     switch (i) {
       case 0:  // racks along the left wall, facing the room
-        mesh = gym::DumbbellRack(tier);
         pos = {-5.6f, 0.f, -0.5f + 1.6f * static_cast<float>(slot)};
         yaw = 90.f;
         break;
       case 1:  // treadmills and benches by the back windows
-        mesh = slot % 2 == 0 ? gym::Treadmill(tier) : gym::WeightBench(tier);
         pos = {-3.2f + 1.6f * static_cast<float>(slot), 0.f, 7.6f};
         break;
       default:  // bags on the right
-        mesh = gym::PunchingBag(tier);
         pos = {5.2f, 0.f, 0.5f + 2.f * static_cast<float>(slot)};
         yaw = 90.f;
         break;

@@ -33,6 +33,13 @@ class WarmUp {
   // Runs steps of the jobs until `budgetMs` of wall time is spent (at least one step); true once
   // every job is done. The frame hook calls it; tests call it to drive the jobs themselves.
   static bool Slice(double budgetMs);
+  // Labels of the scene just built have their glyphs baked in the frames after it, a slice of
+  // this long each, so that a popup opened during play draws with glyphs already made.
+  static constexpr double kTextSliceMs = 2.0;
+  // Warms the labels of the last scene built (gathered on the first call after it, or the first
+  // call of all) until `budgetMs` is spent, at least one label a call; true once none is left.
+  // The frame hook calls it when drawing; tests call it directly.
+  static bool WarmSceneTexts(double budgetMs);
   // The jobs, in the order they run, from the first; tests set their own.
   static void SetJobs(std::vector<WarmUpJob> jobs);
   static std::vector<WarmUpJob> GameJobs();

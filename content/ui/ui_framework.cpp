@@ -1,6 +1,7 @@
 #include "content/ui/ui_framework.h"
 
 #include <string>
+#include <vector>
 
 #include "content/ui/ui_transitions.h"
 #include "engine/core/log.h"
@@ -41,8 +42,28 @@ std::vector<game::ScreenItemTransition> BuildTransitions(const SlideTable& table
   return out;
 }
 
+// The managers of the frameworks built, so that each of the many screens and popups a scene
+// registers finds its own at its layer instead of searching every screen built before it.
+std::vector<engine::ObjectRef<game::GUIScreenManager>>& ScreenManagers() {
+  static std::vector<engine::ObjectRef<game::GUIScreenManager>> all;
+  return all;
+}
+std::vector<engine::ObjectRef<game::GUIPopupManager>>& PopupManagers() {
+  static std::vector<engine::ObjectRef<game::GUIPopupManager>> all;
+  return all;
+}
+engine::GameObject* LayerOf(const game::GUIScreenManager& m) { return m.screensRoot.Get(); }
+engine::GameObject* LayerOf(const game::GUIPopupManager& m) { return m.popupsRoot.Get(); }
+auto& Registered(game::GUIScreenManager*) { return ScreenManagers(); }
+auto& Registered(game::GUIPopupManager*) { return PopupManagers(); }
+
 template <class Manager>
 Manager* FrameworkAbove(engine::GameObject& obj, const char* what) {
+  auto& known = Registered(static_cast<Manager*>(nullptr));
+  std::erase_if(known, [](const engine::ObjectRef<Manager>& m) { return !m; });
+  for (auto* up = obj.Parent(); up; up = up->Parent())
+    for (const auto& m : known)
+      if (LayerOf(*m.Get()) == up) return m.Get();
   for (auto* up = obj.Parent(); up; up = up->Parent())
     if (auto* m = up->GetComponentInChildren<Manager>(true)) return m;
   engine::Log::Warning(std::string("UI frame: ") + what + " " + obj.Path() +
@@ -78,6 +99,8 @@ UiFramework BuildUiFramework(engine::GameObject& canvasRoot) {
   ui.popupManager->popupsRoot = ui.popupsRoot;
 
   ui.gameHelper = engine::GameObject::Create("GameHelperManager", managers)->AddComponent<game::GameHelperManager>();
+  ScreenManagers().emplace_back(ui.screenManager);
+  PopupManagers().emplace_back(ui.popupManager);
   return ui;
 }
 

@@ -137,6 +137,7 @@ void ReleaseClipBuffer(unsigned buffer) {
 void Audio::Init(bool wantDevice) {
   State& s = S();
   EnsureHook();
+  s.voices.reserve(kMaxVoices);
   if (s.backend == AudioBackend::OpenAL) return;
   if (wantDevice && OpenDevice()) {
     s.backend = AudioBackend::OpenAL;
@@ -210,6 +211,11 @@ int Audio::Play(const AudioClipPtr& clip, float volume, float pitch, bool loop) 
   }
   s.voices.push_back(v);
   return v.id;
+}
+
+void Audio::Prepare(const AudioClipPtr& clip) {
+  if (S().backend != AudioBackend::OpenAL || !clip || clip->Samples().empty()) return;
+  BufferFor(clip);
 }
 
 void Audio::Stop(int voice) {

@@ -26,6 +26,9 @@ class Audio {
 
   // Returns a voice id (> 0), or 0 when nothing could play (no clip, every voice looping).
   static int Play(const AudioClipPtr& clip, float volume = 1.f, float pitch = 1.f, bool loop = false);
+  // Hands the clip's samples to the device ahead of its first Play, which then only starts it;
+  // nothing to do when silent or already done.
+  static void Prepare(const AudioClipPtr& clip);
   static void Stop(int voice);
   static void StopAll();
   static bool IsPlaying(int voice);

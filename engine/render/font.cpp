@@ -97,6 +97,10 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
   f->descent_ = static_cast<float>(desc) * f->scale_;
   f->lineGap_ = static_cast<float>(gap) * f->scale_;
   f->atlas_ = std::make_shared<Texture>("FontAtlas", 1024, 512, TextureFormat::R8);
+  // Layout scratch for a long caption, so the first one laid out mid-run does not grow it.
+  f->layoutChars_.reserve(256);
+  f->layoutStarts_.reserve(16);
+  f->layoutWidths_.reserve(16);
   return f;
 }
 

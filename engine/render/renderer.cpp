@@ -159,6 +159,21 @@ bool Link(Program& p, const char* vs, const char* fs, const char* name) {
     Log::Error(fmt::format("Renderer: program {} failed to link: {}", name, log));
     return false;
   }
+  // Every active uniform's location up front: a material first drawn mid-run finds its names
+  // already there instead of adding them in that frame.
+  GLint count = 0, longest = 0;
+  glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
+  glGetProgramiv(p.id, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+  std::string uniform(static_cast<std::size_t>(std::max(longest, 1)), '\0');
+  for (GLint i = 0; i < count; ++i) {
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(p.id, static_cast<GLuint>(i), longest, &length, &size, &type, uniform.data());
+    std::string key = uniform.substr(0, static_cast<std::size_t>(length));
+    if (key.ends_with("[0]")) key.resize(key.size() - 3);
+    p.Loc(key);
+  }
   return true;
 }
 
@@ -821,6 +836,16 @@ bool Renderer::Init(bool drawEveryFrame) {
   glBindVertexArray(0);
   s.active = true;
   ++s.context;
+  // Room for a busy frame of the run, so the lists do not grow in the middle of play.
+  s.opaque.reserve(4096);
+  s.transparent.reserve(2048);
+  s.runs.reserve(4096);
+  s.opaqueDraws.reserve(2048);
+  s.transparentDraws.reserve(2048);
+  s.instances.reserve(6144);
+  s.mergedVertices.reserve(1u << 16);
+  s.mergedIndices.reserve(1u << 17);
+  s.cameras.reserve(8);
   MakeTarget(s.scene, s.size.x, s.size.y, true);
   if (drawEveryFrame && !s.hookId)
     s.hookId = Engine::Instance().AddHook(

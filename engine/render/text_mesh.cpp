@@ -5,19 +5,37 @@
 namespace engine {
 namespace {
 std::vector<TextMesh*>& Texts() {
-  static std::vector<TextMesh*> all;
+  static std::vector<TextMesh*> all = [] {
+    std::vector<TextMesh*> v;
+    v.reserve(64);
+    return v;
+  }();
   return all;
 }
 }  // namespace
 
 const std::vector<TextMesh*>& TextMesh::All() { return Texts(); }
-void TextMesh::OnEnable() { Texts().push_back(this); }
+void TextMesh::OnEnable() {
+  Texts().push_back(this);
+  // The material and its keys exist before the first draw; the atlas is set when drawn.
+  if (!material_) {
+    material_ = std::make_shared<Material>(ShaderKind::Text, "TextMesh");
+    material_->SetTexture("_MainTex", nullptr);
+    material_->SetColor("_Color", color_);
+    material_->SetColor("_OutlineColor", outlineColor);
+    material_->SetFloat("_OutlineWidth", outlineWidth);
+  }
+}
 void TextMesh::OnDisable() { std::erase(Texts(), this); }
 
 void TextMesh::SetText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
   dirty_ = true;
+  // The glyph mesh grows here, where the board is set up, rather than in the frame that first
+  // draws it.
+  mesh_.vertices.reserve(4 * text_.size());
+  mesh_.indices.reserve(6 * text_.size());
 }
 
 void TextMesh::SetCharacterSize(float worldUnits) {
@@ -73,7 +91,20 @@ void TextMesh::Rebuild() {
   }
   // Lay out at the bake size and scale to world units: one line is size_ high.
   const float px = Font::kBakeSize;
-  const TextLayout layout = f->Layout(DecodeUtf8(text_), px, align_);
+  // One scratch for every board: texts are rebuilt one at a time, and a board that turns up
+  // mid-run then costs no allocation beyond its own mesh.
+  static std::u32string chars = [] {
+    std::u32string c;
+    c.reserve(64);
+    return c;
+  }();
+  static TextLayout layout = [] {
+    TextLayout l;
+    l.quads.reserve(64);
+    return l;
+  }();
+  DecodeUtf8(text_, chars);
+  f->LayoutInto(chars, px, align_, 0.f, 1.f, layout);
   builtWith_ = f.get();
   builtGeneration_ = f->AtlasGeneration();
   const float k = size_ / f->LineHeight(px);

@@ -22,6 +22,8 @@ Metrics& Installed() {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+char32_t DecodeUtf8At(std::string_view s, std::size_t& i);
+
 }  // namespace
 
 bool TextMetrics::IsWide(char32_t c) {
@@ -49,6 +51,12 @@ float TextMetrics::AdvanceOf(char32_t c, float size) {
 float TextMetrics::AscentOf(float size) {
   if (const auto& a = Installed().ascent) return a(size);
   return 0.8f * size;
+}
+
+void TextMetrics::Warm(std::string_view text) {
+  const auto& advance = Installed().advance;
+  if (!advance) return;
+  for (std::size_t i = 0; i < text.size();) advance(DecodeUtf8At(text, i), 1.f);
 }
 
 float TextMetrics::LineHeightOf(float size) {

@@ -23,6 +23,9 @@ class TextMetrics {
   static float AdvanceOf(char32_t c, float fontSize);
   static float LineHeightOf(float fontSize);
   static float AscentOf(float fontSize);
+  // Asks once for the advance of every code point of a UTF-8 text, so a font that bakes glyphs
+  // on first use has them before a frame of play needs them; nothing to do on the estimate.
+  static void Warm(std::string_view text);
   // Bumps at every Install or Reset, so cached layouts know to redo themselves.
   static unsigned Version();
   // Wide (East Asian) and emoji code points take a full em in the estimate.

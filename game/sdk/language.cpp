@@ -214,6 +214,14 @@ void Language::Choose(const std::string& language) {
   engine::Trace::Emit("language", {{"language", language}});
 }
 
+std::vector<std::string> Language::Messages() {
+  std::vector<std::string> out;
+  const Index& index = TheIndex();
+  if (auto it = index.tables.find(Current()); it != index.tables.end())
+    for (const auto& [key, message] : it->second) out.push_back(message);
+  return out;
+}
+
 std::string Language::Translate(const std::string& written) {
   if (written.empty()) return written;
   Index& index = TheIndex();

@@ -50,6 +50,8 @@ class Language {
   // or a pattern such as "关卡 {0}") becomes the same message of the current table; anything
   // else is shown as written.
   static std::string Translate(const std::string& written);
+  // Every message of the current language's table, as shown (for making their glyphs ahead).
+  static std::vector<std::string> Messages();
 
   // The tables write a line break as the two characters "\n"; every shown text turns them into one.
   static std::string UnescapeLineBreaks(const std::string& text);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/sounds/sound_bank.h"
 #include "content/sounds/sound_keys.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/text.h"
 #include "tests/support/engine_fixture.h"
 
 namespace content {
@@ -13,6 +18,9 @@ class WarmUpTest : public testing_support::EngineTest {
  protected:
   void TearDown() override {
     WarmUp::SetJobs({});
+    while (!WarmUp::WarmSceneTexts(1000.0)) {
+    }
+    engine::ui::TextMetrics::Reset();
     EngineTest::TearDown();
   }
 };
@@ -62,6 +70,41 @@ TEST_F(WarmUpTest, TheGamesJobsMakeEverySoundAhead) {
   }
   for (const std::string& name : SoundBank::MusicNames()) EXPECT_TRUE(bank.Has(name)) << name;
   EXPECT_TRUE(SoundBank::Instance().Get("music_room")->Samples() == SoundBank::Make("music_room")->Samples());
+}
+
+void Label(const char* text, engine::GameObject* parent = nullptr) {
+  engine::GameObject::Create("Label", parent)->AddComponent<engine::ui::Text>()->SetText(text);
+}
+
+// The labels of a scene just built, those of hidden popups too, have every character asked for
+// once, a label or more a call; the next scene built is gathered again, the old one is not.
+TEST_F(WarmUpTest, EachBuiltScenesLabelsAreWarmedOnce) {
+  std::vector<char32_t> asked;
+  engine::ui::TextMetrics::Install(
+      [&asked](char32_t c, float size) {
+        asked.push_back(c);
+        return size;
+      },
+      [](float size) { return size; });
+  auto& scenes = engine::SceneManager::Instance();
+  scenes.Register("WarmTextsA", [] {
+    Label("Ab");
+    engine::GameObject* popup = engine::GameObject::Create("Popup");
+    Label("\xE4\xB8\xAD", popup);  // one CJK character
+    popup->SetActive(false);
+  });
+  scenes.Register("WarmTextsB", [] { Label("Z"); });
+  scenes.LoadNow("WarmTextsA");
+  EXPECT_FALSE(WarmUp::WarmSceneTexts(0.0)) << "one label a call on a spent budget";
+  EXPECT_TRUE(WarmUp::WarmSceneTexts(0.0));
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<char32_t>{U'A', U'b', U'\u4E2D'}));
+  asked.clear();
+  EXPECT_TRUE(WarmUp::WarmSceneTexts(1000.0));
+  EXPECT_TRUE(asked.empty()) << "a scene's labels are gathered once";
+  scenes.LoadNow("WarmTextsB");
+  EXPECT_TRUE(WarmUp::WarmSceneTexts(1000.0));
+  EXPECT_EQ(asked, std::vector<char32_t>{U'Z'});
 }
 
 }  // namespace

@@ -106,6 +106,33 @@ TEST_F(UiFrameworkTest, MissingWidgetsAndStrayScreensAreReported) {
   EXPECT_EQ(ui.screenManager->screens.size(), 1u);
 }
 
+// With two frameworks alive at once, each screen and popup joins the
+// managers of the framework it was built under, whichever was built last.
+TEST_F(UiFrameworkTest, ScreensAndPopupsJoinTheirOwnFramework) {
+  auto& world = engine::World::Instance();
+  world.BeginBuild();
+  auto* first = engine::GameObject::Create("CanvasA");
+  first->AddComponent<engine::ui::Canvas>();
+  UiFramework a = BuildUiFramework(*first);
+  auto* second = engine::GameObject::Create("CanvasB");
+  second->AddComponent<engine::ui::Canvas>();
+  UiFramework b = BuildUiFramework(*second);
+  auto* inA = Make<game::GUIScreen>(a.screensRoot, "FailedScreen", {"Center", "Bottom"});
+  auto* inB = Make<game::GUIScreen>(b.screensRoot, "FailedScreen", {"Center", "Bottom"});
+  auto* popupInA = Make<game::GUIPopup>(a.popupsRoot, "SettingsPopup", {});
+  EXPECT_TRUE(RegisterScreen(*inB, ScreenId::Failed));
+  EXPECT_TRUE(RegisterScreen(*inA, ScreenId::Failed));
+  EXPECT_TRUE(RegisterPopup(*popupInA, PopupId::Settings));
+  world.EndBuild();
+  ASSERT_EQ(a.screenManager->screens.size(), 1u);
+  ASSERT_EQ(b.screenManager->screens.size(), 1u);
+  EXPECT_EQ(a.screenManager->screens[0].Get(), inA);
+  EXPECT_EQ(b.screenManager->screens[0].Get(), inB);
+  ASSERT_EQ(a.popupManager->popups.size(), 1u);
+  EXPECT_EQ(a.popupManager->popups[0].Get(), popupInA);
+  EXPECT_TRUE(b.popupManager->popups.empty());
+}
+
 TEST_F(UiFrameworkTest, EveryScreenAndPopupHasSlidesThatMove) {
   auto check = [](const SlideTable& table) {
     EXPECT_GE(table.delay, 0.f);

@@ -62,6 +62,29 @@ TEST_F(AudioTest, SourcePlaysForTheClipLengthInRealTime) {
   EXPECT_EQ(Audio::PlayingCount(), 0);
 }
 
+// A clip prepared ahead holds its device buffer and a Play starts that one instead of making
+// another; silent, preparing makes nothing.
+TEST_F(AudioTest, PreparedClipsKeepTheirDeviceBufferForPlay) {
+  auto clip = Clip("thump", 0.1f);
+  Audio::Prepare(clip);
+  EXPECT_EQ(clip->deviceBuffer, 0u) << "the silent backend has no buffers";
+  Audio::Init(true);
+  if (Audio::Backend() != AudioBackend::OpenAL) {
+    Audio::Shutdown();
+    Audio::Init(false);
+    GTEST_SKIP() << "no audio device here";
+  }
+  Audio::Prepare(clip);
+  const unsigned buffer = clip->deviceBuffer;
+  EXPECT_NE(buffer, 0u);
+  EXPECT_NE(Audio::Play(clip), 0);
+  EXPECT_EQ(clip->deviceBuffer, buffer);
+  Audio::StopAll();
+  clip.reset();  // its buffer goes back while the device is open
+  Audio::Shutdown();
+  Audio::Init(false);
+}
+
 TEST_F(AudioTest, PoolTakesOverTheOldestOneShotButNeverALoop) {
   const auto music = Clip("music", 1.f);
   const int loopVoice = Audio::Play(music, 1.f, 1.f, true);

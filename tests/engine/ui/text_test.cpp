@@ -31,6 +31,22 @@ TEST_F(TextTest, ChineseStringsLayOutOneGlyphPerCharacter) {
   EXPECT_EQ(narrow.glyphCount, 9);
 }
 
+// Warming asks the installed metrics for each code point, a malformed byte as U+FFFD; on the
+// estimate there is nothing to ask.
+TEST_F(TextTest, WarmAsksTheInstalledMetricsForEveryCodePoint) {
+  TextMetrics::Warm("no metrics installed");
+  std::vector<char32_t> asked;
+  TextMetrics::Install(
+      [&asked](char32_t c, float size) {
+        asked.push_back(c);
+        return size;
+      },
+      [](float size) { return size; });
+  TextMetrics::Warm("a\xFF\xE4\xB8\xAD");
+  TextMetrics::Reset();
+  EXPECT_EQ(asked, (std::vector<char32_t>{U'a', U'\uFFFD', U'\u4E2D'}));
+}
+
 TEST_F(TextTest, WrapsAtSpacesAndBreaksOnNewlines) {
   TextSettings st;
   st.fontSize = 10.f;  // letters 5.5 wide, spaces 3
