@@ -85,6 +85,9 @@ class Event {
   struct Core final : detail::EventCoreBase {
     mutable std::mutex mu;
     std::vector<std::unique_ptr<Slot>> slots;
+    // Slots of left subscribers, kept for the next to join: objects that subscribe on enable
+    // and leave on disable would otherwise allocate each time they are switched on in play.
+    std::vector<std::unique_ptr<Slot>> spare;
     std::uint64_t nextId = 1;
     mutable int raising = 0;
     mutable bool needsCompact = false;
@@ -92,7 +95,14 @@ class Event {
     std::uint64_t Add(Handler fn) {
       std::lock_guard lock(mu);
       auto id = nextId++;
-      slots.push_back(std::make_unique<Slot>(Slot{id, std::move(fn), true}));
+      if (spare.empty()) {
+        slots.push_back(std::make_unique<Slot>(Slot{id, std::move(fn), true}));
+      } else {
+        std::unique_ptr<Slot> slot = std::move(spare.back());
+        spare.pop_back();
+        *slot = Slot{id, std::move(fn), true};
+        slots.push_back(std::move(slot));
+      }
       return id;
     }
     void Remove(std::uint64_t id) override {
@@ -121,7 +131,19 @@ class Event {
     void CompactLocked() const {
       if (!needsCompact) return;
       auto& v = const_cast<std::vector<std::unique_ptr<Slot>>&>(slots);
-      std::erase_if(v, [](const std::unique_ptr<Slot>& s) { return !s->alive; });
+      auto& keep = const_cast<std::vector<std::unique_ptr<Slot>>&>(spare);
+      std::size_t out = 0;
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i]->alive) {
+          if (out != i) v[out] = std::move(v[i]);
+          ++out;
+          continue;
+        }
+        // The handler goes now: what it captured must not outlive the subscription.
+        v[i]->fn = nullptr;
+        keep.push_back(std::move(v[i]));
+      }
+      v.resize(out);
       needsCompact = false;
     }
     void Raise(Args... args) const {

@@ -92,6 +92,10 @@ class ParticleSystem : public Component {
   static const std::vector<ParticleSystem*>& All();
   static int TotalParticleCount();
 
+  // Takes the room Awake would, for a system that stays switched off until play: its first
+  // emission then allocates nothing.
+  void ReserveAhead() { Reserve(static_cast<std::size_t>(PeakParticleCount())); }
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -42,6 +42,8 @@ class GameObject : public Object {
   GameObject* Parent() const { return parent_; }
   const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
   std::size_t ChildCount() const { return children_.size(); }
+  // Room for children that come and go in play (effects riding on a character).
+  void ReserveChildren(std::size_t n) { children_.reserve(n); }
   GameObject* Child(std::size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
   // Child by path relative to this object ("Body/Head"); nullptr when absent.
   GameObject* Find(std::string_view path) const;

@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/transform.h"
@@ -148,6 +149,11 @@ void PlayersCharacter::Awake() {
   root->GetComponentsInChildren<AnimationEventTrigger>(footEvents_, true);
   outfit_ = root->GetComponentInChildren<CharacterOutfit>(true);
   if (!worldRunner) worldRunner = root->GetComponent<engine::TrackFollower>();
+  // Picked-up looks ride on the hero while they pop (a handful at once).
+  root->ReserveChildren(root->ChildCount() + 8);
+  // The trail first shows at the finish line, in the middle of play.
+  if (trailRoot)
+    for (engine::ParticleSystem* ps : trailRoot->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->ReserveAhead();
 }
 
 void PlayersCharacter::OnEnable() {

@@ -127,6 +127,8 @@ void GameCameraController::OnDisable() {
 
 void GameCameraController::OnDestroy() {
   DropFollower();
+  // The move's tweens read this controller; a camera that outlives it stops where it is.
+  if (engine::GameObject* c = transit_.camera.Get()) engine::Tween::KillTweens(c);
   SceneSingleton<GameCameraController>::OnDestroy();
 }
 
@@ -151,23 +153,24 @@ void GameCameraController::TransitCamera(CameraPosTypes type, std::function<void
   viewSettlesAt_ = engine::Time::GameTime() + static_cast<double>(cfg.tweenTime);
   if (IsHeroEnding(type)) RebaseRigOnHero(cfg);
   engine::Transform* camTransform = cam->transform();
-  const glm::vec3 from = camTransform->LocalPosition();
-  const glm::vec3 to = cfg.cameraPos;
-  const float turnSign = TurnSign(camTransform->LocalRotation(), engine::QuatFromEuler(cfg.cameraRotate));
-  engine::ObjectRef<engine::GameObject> camRef(cam);
+  transit_.camera = engine::ObjectRef<engine::GameObject>(cam);
+  transit_.from = camTransform->LocalPosition();
+  transit_.to = cfg.cameraPos;
+  transit_.turnSign = TurnSign(camTransform->LocalRotation(), engine::QuatFromEuler(cfg.cameraRotate));
   engine::Tween::Float(0.f, 1.f, cfg.tweenTime,
-                       [camRef, from, to, turnSign](float t) {
-                         if (engine::GameObject* c = camRef.Get())
-                           c->transform()->SetLocalPosition(ArcBetween(from, to, t, turnSign));
+                       [this](float t) {
+                         if (engine::GameObject* c = transit_.camera.Get())
+                           c->transform()->SetLocalPosition(ArcBetween(transit_.from, transit_.to, t, transit_.turnSign));
                        })
       .SetEase(cfg.easePos)
       .SetTarget(cam);
-  const glm::quat fromTurn = camTransform->LocalRotation();
-  const glm::quat toTurn = engine::QuatFromEuler(cfg.cameraRotate);
+  transit_.fromTurn = camTransform->LocalRotation();
+  transit_.toTurn = engine::QuatFromEuler(cfg.cameraRotate);
   auto turn = engine::Tween::Float(0.f, 1.f, cfg.tweenTime,
-                                   [camRef, fromTurn, toTurn](float t) {
-                                     if (engine::GameObject* c = camRef.Get())
-                                       c->transform()->SetLocalRotation(t >= 1.f ? toTurn : TurnBetween(fromTurn, toTurn, t));
+                                   [this](float t) {
+                                     if (engine::GameObject* c = transit_.camera.Get())
+                                       c->transform()->SetLocalRotation(
+                                           t >= 1.f ? transit_.toTurn : TurnBetween(transit_.fromTurn, transit_.toTurn, t));
                                    })
                   .SetEase(cfg.easeRotate)
                   .SetTarget(cam);

@@ -30,6 +30,9 @@ float RoadEnemy::MaxVelocity() const { return glm::length(MaxVelocityVector()); 
 
 void RoadEnemy::OnEnable() {
   refreshSub_ = LevelManager::OnGeneratorRefresh.Subscribe(this, &RoadEnemy::OnGeneratorRefresh);
+  // Looked up while the road is laid, so the first knock or visibility check in play finds them.
+  RagDolls();
+  Renderers();
 }
 
 void RoadEnemy::OnDisable() { refreshSub_.Reset(); }

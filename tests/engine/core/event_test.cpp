@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,24 @@ TEST(Event, UnsubscribeDuringRaiseSkipsTheRemovedAndAddedWaitForNextRaise) {
   ev.Raise();
   ev.Raise();
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "late"}));
+}
+
+// Left subscribers' slots are recycled: a recycled slot must not keep what its old handler held,
+// nor change the order the next subscribers are called in.
+TEST(Event, ARecycledSlotDropsItsOldHandlerAndKeepsTheOrder) {
+  Event<> ev;
+  std::vector<std::string> calls;
+  auto held = std::make_shared<int>(0);
+  auto a = ev.Subscribe([held, &calls] { calls.push_back("a"); });
+  auto b = ev.Subscribe([&] { calls.push_back("b"); });
+  EXPECT_EQ(held.use_count(), 2);
+  a.Reset();
+  EXPECT_EQ(held.use_count(), 1);
+  auto c = ev.Subscribe([&] { calls.push_back("c"); });
+  auto d = ev.Subscribe([&] { calls.push_back("d"); });
+  ev.Raise();
+  EXPECT_EQ(calls, (std::vector<std::string>{"b", "c", "d"}));
+  EXPECT_EQ(ev.SubscriberCount(), 3u);
 }
 
 TEST(Event, SubscriptionMayOutliveItsEvent) {
