@@ -122,7 +122,9 @@ class TrackGenerator : public Component {
   std::vector<TrackSequence>& Sequences();
   int CurrentLayout() const { return layout_; }
   int CurrentSequence() const { return sequence_; }
-  // The next segment built comes from the start of that sequence.
+  // The next segment built comes from the start of that sequence. A clock-paced frame may build
+  // several segments before any of them starts: a segment that turns the track does it from
+  // OnSegmentCreated to be in time for the next one.
   void GoToSequence(int index);
 
   // In the generator's own space (the path starts at its origin heading +Z).
