@@ -23,6 +23,7 @@
 #include "engine/routine/routine_script.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
+#include "engine/track/track_generator.h"
 #include "content/level/level_flow_builder.h"
 #include "engine/ui/ui_script.h"
 #include "game/character/hero_script.h"
@@ -50,6 +51,9 @@ bool StartSession(const AppOptions& o, const std::string& dataDir) {
   g_sceneToTrace = engine::SceneManager::OnSceneLoaded.Subscribe(
       [](const std::string& name) { engine::Trace::Emit("scene_loaded", {{"scene", name}}); });
   engine::Random::Seed(o.seed);
+  // A seeded run replays frame for frame: its tracks build one segment a frame, not as many as
+  // this machine's clock allows.
+  engine::TrackGenerator::clockPaced = false;
   if (o.clock) engine::WallClock::Pin(*o.clock);
   engine::Prefs::Open(dataDir);
   if (o.level) game::PlayerManager::SetPlayerLevel(*o.level);

@@ -10,6 +10,28 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 }
 }  // namespace
 
+RandomState RandomState::FromSeed(std::uint64_t seed) {
+  RandomState r;
+  r.s[0] = SplitMix(seed);
+  r.s[1] = SplitMix(seed);
+  if ((r.s[0] | r.s[1]) == 0) r.s[0] = 1;
+  return r;
+}
+
+Random::Scope::Scope(RandomState& state) : state_(&state) {
+  saved_.s[0] = s_[0];
+  saved_.s[1] = s_[1];
+  s_[0] = state.s[0];
+  s_[1] = state.s[1];
+}
+
+Random::Scope::~Scope() {
+  state_->s[0] = s_[0];
+  state_->s[1] = s_[1];
+  s_[0] = saved_.s[0];
+  s_[1] = saved_.s[1];
+}
+
 void Random::Seed(std::uint64_t seed) {
   base_ = seed;
   s_[0] = SplitMix(seed);

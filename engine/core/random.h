@@ -5,8 +5,30 @@
 
 namespace engine {
 
+// A stream of draws of its own, in the shared generator's algorithm. Content that must come out
+// the same whenever it is made (a track segment's obstacles and loot) keeps one and draws from it
+// through Random::Scope.
+struct RandomState {
+  std::uint64_t s[2] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull};
+  static RandomState FromSeed(std::uint64_t seed);
+};
+
 class Random {
  public:
+  // While it lives, every draw of the shared generator comes from `state` and advances it; the
+  // shared stream is left exactly where it was. Scopes nest (the innermost one draws).
+  class Scope {
+   public:
+    explicit Scope(RandomState& state);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    RandomState* state_;
+    RandomState saved_;
+  };
+
   static void Seed(std::uint64_t seed);
   // Restarts the draws from the last Seed mixed with `salt`: a level seeded this way lays out the
   // same road whatever the menus drew before it.

@@ -1,8 +1,12 @@
 #include "engine/track/track_generator.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/core/check.h"
 #include "engine/core/log.h"
@@ -30,6 +34,17 @@ std::uint64_t SplitMix(std::uint64_t& x) {
   return z ^ (z >> 31);
 }
 
+// The thread's CPU time where the platform has it: a build budget should not be eaten by the
+// process being descheduled.
+double CpuMs() {
+#if defined(CLOCK_THREAD_CPUTIME_ID) && !defined(__EMSCRIPTEN__)
+  timespec ts{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+#endif
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 int SequenceLength(const TrackSequence& s) {
   if (s.segments.empty()) return 0;
   return s.randomCount > 0 ? s.randomCount : static_cast<int>(s.segments.size());
@@ -42,6 +57,12 @@ std::vector<TrackSequence>& NoSequences() {
 }
 
 }  // namespace
+
+TrackSegment* TrackSegment::Of(const GameObject* obj) {
+  for (const GameObject* g = obj; g; g = g->Parent())
+    if (auto* seg = g->GetComponent<TrackSegment>()) return seg;
+  return nullptr;
+}
 
 TrackGenerator::~TrackGenerator() { std::erase(Generators(), this); }
 
@@ -137,6 +158,7 @@ void TrackGenerator::StartGeneration() {
   }
   layout_ = std::clamp(startLevel, 0, layouts - 1);
   std::uint64_t s = seed != 0 ? seed : Random::NextU64();
+  contentSeed_ = s ^ 0xA0761D6478BD642Full;
   rng_[0] = SplitMix(s);
   rng_[1] = SplitMix(s);
   if ((rng_[0] | rng_[1]) == 0) rng_[0] = 1;
@@ -208,6 +230,10 @@ void TrackGenerator::BuildSegment(int sequenceIndex, int segmentIndex) {
   const std::size_t pieceIndex = path_.Append(tpl.piece);
   const TrackPath::Placed& placed = path_.PieceAt(pieceIndex);
   const TrackPose start = path_.EvaluatePiece(pieceIndex, 0.f);
+  std::uint64_t mix = contentSeed_ + static_cast<std::uint64_t>(builtTotal_) * 0x9E3779B97F4A7C15ull;
+  RandomState draws = RandomState::FromSeed(SplitMix(mix));
+  // What the copy draws while it wakes is its own, like what its placers draw when they start.
+  std::optional<Random::Scope> scope(std::in_place, draws);
 
   World& world = World::Instance();
   // One build around the copy: it is laid on the path and bent before anything in it wakes.
@@ -243,6 +269,8 @@ void TrackGenerator::BuildSegment(int sequenceIndex, int segmentIndex) {
   seg->index_ = builtTotal_;
   seg->sequenceIndex_ = sequenceIndex;
   world.EndBuild();
+  scope.reset();
+  seg->draws_ = draws;
 
   segments_.push_back({root, seg, seg->endDistance_});
   ++builtTotal_;
@@ -250,6 +278,7 @@ void TrackGenerator::BuildSegment(int sequenceIndex, int segmentIndex) {
 
   ObjectRef<TrackSegment> alive(seg);
   for (TrackSegmentListener* l : root->GetComponentsInChildren<TrackSegmentListener>()) {
+    Random::Scope own(seg->draws_);
     l->OnSegmentCreated(*seg);
     if (!alive) return;
   }
@@ -302,18 +331,25 @@ void TrackGenerator::Update() {
     return;
   }
   if (state_ != State::Building) return;
-  if (lastBuildFrame_ != Time::FrameCount() && !exhausted_) {
-    if (!ready_) {
-      BuildNext();
-    } else {
-      float lead = 0.f;
-      for (TrackFollower* f : TrackFollower::Live())
-        if (f->Generator() == this && f->Placed()) lead = std::max(lead, f->Distance());
-      if (path_.Length() - lead < aheadDistance) BuildNext();
-    }
-  }
+  if (lastBuildFrame_ != Time::FrameCount() && !exhausted_) BuildForFrame();
+  if (state_ != State::Building) return;
   FinishInitialIfDone();
   TrimBehind();
+}
+
+void TrackGenerator::BuildForFrame() {
+  const ObjectRef<TrackGenerator> self(this);
+  const double begin = CpuMs();
+  // The slowest segment so far says whether one more still fits: a frame stops before it would
+  // run past its budget, not after.
+  double slowest = 0.0, at = begin;
+  do {
+    BuildNext();
+    if (!self || IsPendingDestroy() || state_ != State::Building) return;
+    const double now = CpuMs();
+    slowest = std::max(slowest, now - at);
+    at = now;
+  } while (clockPaced && !exhausted_ && at - begin + slowest < static_cast<double>(buildBudgetMs));
 }
 
 TrackPose TrackGenerator::WorldPose(float distance, glm::vec2 offset) const {

@@ -1,13 +1,16 @@
 #pragma once
 // Builds a level's track from a TrackTemplate: segment copies laid end to end along one path, a
-// few at a time, kept ahead of the followers and trimmed behind them.
+// bounded amount each frame from the start until the layout runs out, and trimmed behind the
+// followers.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/event.h"
+#include "engine/core/random.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/track/track_path.h"
@@ -29,10 +32,17 @@ class TrackSegment : public Component {
   float StartDistance() const { return startDistance_; }
   float EndDistance() const { return endDistance_; }
   TrackGenerator* Generator() const { return generator_.Get(); }
+  // The segment's own draws, from the generator's seed and the segment's index: what its placers
+  // choose under a Random::Scope of it is the same whichever frame built or started them.
+  RandomState& Draws() { return draws_; }
+
+  // The segment an object of a segment copy belongs to; none outside a track.
+  static TrackSegment* Of(const GameObject* obj);
 
  private:
   friend class TrackGenerator;
   ObjectRef<TrackGenerator> generator_;
+  RandomState draws_;
   TrackPiece piece_;
   std::string sequenceName_;
   std::string templateName_;
@@ -40,6 +50,19 @@ class TrackSegment : public Component {
   float endDistance_ = 0.f;
   int index_ = 0;
   int sequenceIndex_ = 0;
+};
+
+// For as long as it lives, the shared generator draws from the segment `obj` belongs to; outside a
+// track it changes nothing. Placers choose under one, so a seed lays the same level however early
+// or late its segments are built and started.
+class SegmentDrawScope {
+ public:
+  explicit SegmentDrawScope(const GameObject* obj) {
+    if (TrackSegment* seg = TrackSegment::Of(obj)) scope_.emplace(seg->Draws());
+  }
+
+ private:
+  std::optional<Random::Scope> scope_;
 };
 
 // Mixed into components of segment templates that furnish their segment (placers, spawners).
@@ -63,9 +86,15 @@ class TrackGenerator : public Component {
   int startLevel = 0;          // index of the layout to build
   std::uint64_t seed = 0;      // random sequences; 0 draws one from the engine's shared generator
   int initialSegments = 6;     // built before the track reports ready
-  float aheadDistance = 150.f; // kept built beyond the furthest follower
   float keepBehind = 60.f;     // kept behind the last follower before segments are removed
   int clearPerFrame = 4;       // segments removed per frame by Clear()
+  // CPU time a frame may spend building; at least one segment a frame is built whatever it costs,
+  // so the whole layout stands within a few frames of the start and none is built during a run.
+  float buildBudgetMs = 1.5f;
+
+  // Off: exactly one segment a frame, for runs that must replay frame for frame (a clock-paced
+  // build lands segments on frames that depend on the machine).
+  static inline bool clockPaced = true;
 
   // Drops any track built from the old template.
   void SetTemplate(TrackTemplate tpl);
@@ -93,7 +122,9 @@ class TrackGenerator : public Component {
   std::vector<TrackSequence>& Sequences();
   int CurrentLayout() const { return layout_; }
   int CurrentSequence() const { return sequence_; }
-  // The next segment built comes from the start of that sequence.
+  // The next segment built comes from the start of that sequence. A clock-paced frame may build
+  // several segments before any of them starts: a segment that turns the track does it from
+  // OnSegmentCreated to be in time for the next one.
   void GoToSequence(int index);
 
   // In the generator's own space (the path starts at its origin heading +Z).
@@ -128,6 +159,7 @@ class TrackGenerator : public Component {
   int NextEnabled(int from) const;
   int RemainingCount() const;
   void BuildNext();
+  void BuildForFrame();
   void BuildSegment(int sequenceIndex, int segmentIndex);
   void FinishInitialIfDone();
   void TrimBehind();
@@ -146,6 +178,7 @@ class TrackGenerator : public Component {
   int initialTarget_ = 0;
   int builtTotal_ = 0;
   std::uint64_t rng_[2] = {1, 2};
+  std::uint64_t contentSeed_ = 0;
   std::uint32_t epoch_ = 0;
   std::int64_t lastBuildFrame_ = -1;
   bool ready_ = false;

@@ -131,9 +131,15 @@ void LevelManager::ChangeSequenceTo(SequenceName seqName) {
   auto& sequences = g->Sequences();
   for (std::size_t i = 0; i < sequences.size(); ++i) {
     if (sequences[i].name != name) continue;
+    // The finish line asks once when it is laid and once when it starts; a second ask would lay
+    // the finale again from its start.
+    if (switchedOn_.Get() == g && switchedEpoch_ == g->Epoch() && switchedTo_ == static_cast<int>(i)) return;
+    switchedOn_ = g;
+    switchedEpoch_ = g->Epoch();
+    switchedTo_ = static_cast<int>(i);
     sequences[i].enabled = true;
     g->GoToSequence(static_cast<int>(i));
-    engine::Trace::Emit("track_sequence", {{"name", name}, {"index", i}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("track_sequence", {{"name", name}, {"index", i}});
     return;
   }
 }

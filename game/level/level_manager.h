@@ -4,6 +4,7 @@
 // fresh LevelData follows every load. The level's colours and the hero are asked of the
 // PresetManager and PlayerController of the current RunContext; without them the step is skipped
 // (and a missing hero owner counts as a hero ready).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,6 +85,10 @@ class LevelManager : public SceneSingleton<LevelManager> {
   engine::Subscription stateSub_;
   SequenceName editorFinish_ = SequenceName::Armwrestling;
   int loadsThisSession_ = 0;
+  // The sequence a track was last sent to, and the generation of that track it was sent in.
+  engine::ObjectRef<engine::TrackGenerator> switchedOn_;
+  std::uint32_t switchedEpoch_ = 0;
+  int switchedTo_ = -1;
   bool isPlayerSpawned_ = false;
 };
 

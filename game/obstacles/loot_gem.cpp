@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
 #include "engine/scene/game_object.h"
+#include "engine/track/track_generator.h"
 #include "game/core/run_context.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/obstacle_manager.h"
@@ -68,11 +69,18 @@ void LootGemPlacer::Start() {
     engine::Log::Error("LootGemPlacer '" + gameObject()->Name() + "': no ObstacleManager in the scene; no gem is placed");
     return;
   }
+  const engine::SegmentDrawScope draws(gameObject());
   RunContext* run = RunContext::Current();
   LevelData* record = run ? run->Level() : nullptr;
   const int totalKeys = run && run->playerData ? run->playerData->TotalKeys() : 0;
   const int level = PlayerManager::PlayerLevel();
-  const bool considerKey = record && !record->KeyGenerated && record->LevelState() == LevelDataState::Started &&
+  // No key on the stretch the player sees before the run: on a track that is the road laid for
+  // the start (the whole level stands before the run now); elsewhere, before the run starts.
+  const engine::TrackSegment* seg = engine::TrackSegment::Of(gameObject());
+  const engine::TrackGenerator* track = seg ? seg->Generator() : nullptr;
+  const bool pastTheStart =
+      track ? seg->Index() >= track->initialSegments : record && record->LevelState() == LevelDataState::Started;
+  const bool considerKey = record && !record->KeyGenerated && pastTheStart &&
                            level > Trevik::gameConfig().firstKeyAfterLevel && totalKeys <= 2;
   if (considerKey) {
     const std::vector<float>& chances = manager->KeyChance();

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/scene/game_object.h"
+#include "engine/track/track_generator.h"
 #include "game/core/run_context.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/obstacle_manager.h"
@@ -59,6 +60,7 @@ void LootPowerPlacer::GeneratePower() {
     engine::Log::Error("LootPowerPlacer '" + gameObject()->Name() + "': no ObstacleManager in the scene; no food is placed");
     return;
   }
+  const engine::SegmentDrawScope draws(gameObject());
   const engine::Prefab* link = manager->GetLootPowerLink(type);
   if (!link) return;
   engine::GameObject* copy = engine::Instantiate(*link, gameObject());

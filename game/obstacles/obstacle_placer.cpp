@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/prefab.h"
+#include "engine/track/track_generator.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_manager.h"
 
@@ -27,6 +28,7 @@ void ObstaclePlacer::GenerateObstacle() {
     engine::Log::Error("ObstaclePlacer '" + gameObject()->Name() + "': no ObstacleManager in the scene; nothing is placed");
     return;
   }
+  const engine::SegmentDrawScope draws(gameObject());
   const engine::Prefab* link = nullptr;
   if (isFinishWall) {
     link = manager->GetFinishWall();

@@ -2,6 +2,7 @@
 
 #include "engine/core/trace.h"
 #include "engine/scene/prefab.h"
+#include "engine/track/track_generator.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void DecorSpawner::OnDecorChanged() {
 }
 
 void DecorSpawner::GenerateDecor() {
+  const engine::SegmentDrawScope draws(gameObject());
   DecorManager* manager = DecorManager::Instance();
   const engine::Prefab* link = manager ? manager->GetDecorLinkBySize(size) : nullptr;
   if (!link) return;

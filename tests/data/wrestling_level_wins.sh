@@ -8,9 +8,9 @@ data="$(dirname "$0")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Seed 8 lays the door's floor button where the straight run passes over it.
+# Seed 1 lays the door's floor button where the straight run passes over it.
 play() {
-  "$bin" --headless --level 4 --seed 8 --config "$data/easy_walls.config.json" --data-dir "$work/$1" \
+  "$bin" --headless --level 4 --seed 1 --config "$data/easy_walls.config.json" --data-dir "$work/$1" \
     --script "$2" --trace "$work/$1.jsonl" >/dev/null 2>&1
 }
 

@@ -11,12 +11,12 @@ trap 'rm -rf "$work"' EXIT
 {
   grep -v 'drag\|quit' "$data/start_after_offline_reward.script"
   echo "at 10 drag 5 0 over 0.1"
-  # Seed 8: the first bout is lost by 40 s and the revive screen is up by 41.
+  # Seed 1: the first bout is lost by 40 s and the revive screen is up by 41.
   echo "at 42 click Main/Canvas/UIFramework/Screens/ArmwrestlingReviveScreen/Bottom/ReviveOffer/Group/Button"
   awk 'BEGIN { for (i = 0; i < 6 * 25; i++) printf "at %.3f tap 200 1100\n", 44 + i / 6 }'
   echo "at 72 quit"
 } >"$work/revive.script"
-"$bin" --headless --level 4 --seed 8 --config "$data/easy_walls.config.json" --data-dir "$work/data" \
+"$bin" --headless --level 4 --seed 1 --config "$data/easy_walls.config.json" --data-dir "$work/data" \
   --script "$work/revive.script" --trace "$work/run.jsonl" >"$work/out.txt" 2>&1
 
 fail() {

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/track/track_generator.h"
 #include "engine/ui/event_system.h"
 
 namespace testing_support {
@@ -19,11 +20,14 @@ class EngineTest : public ::testing::Test {
     engine::Engine::Instance().ResetForTests();
     engine::ui::EventSystem::Reset();
     engine::Random::Seed(1234);
+    // A test counts frames: its tracks build one segment a frame, not as many as the clock allows.
+    engine::TrackGenerator::clockPaced = false;
     logSub_ = engine::Log::OnMessage.Subscribe(
         [this](const std::string& m, const std::string&, engine::LogType t) { logs.push_back({t, m}); });
   }
   void TearDown() override {
     engine::Engine::Instance().ResetForTests();
+    engine::TrackGenerator::clockPaced = true;
     logSub_.Reset();
   }
   void Frames(int n, float dt = 1.f / 60.f) {

@@ -10,6 +10,7 @@ namespace game {
 void ObstacleEnemyCivilian::OnCreateObstacle() {
   EnemyWorld::PrepareAnimationStates(animator);
   EnemyWorld::FaceOncomingHero(*transform());
+  cheers_ = CosmeticRandom(engine::Random::NextU64());
   PlayCheer();
   if (animator) animator->SetLayerMask(1, _actionMask);
 }
@@ -23,7 +24,7 @@ void ObstacleEnemyCivilian::PlayCheer() {
     engine::Log::Warning("ObstacleEnemyCivilian '" + gameObject()->Name() + "': cheerState is empty; the civilian stands still. Fill it in the template");
     return;
   }
-  const AnimatorState cheer = cheerState[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(cheerState.size())))];
+  const AnimatorState cheer = cheerState[static_cast<std::size_t>(cheers_.Range(0, static_cast<int>(cheerState.size())))];
   PlayAnimationState(cheer, [this] { PlayCheer(); });
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/animation/animation_player.h"
+#include "game/core/cosmetic_random.h"
 #include "game/character/animator_state.h"
 #include "game/obstacles/obstacle_base.h"
 
@@ -20,6 +21,11 @@ class ObstacleEnemyCivilian : public ObstacleBase {
   void OnCreateObstacle() override;
   void PlayAnimationState(AnimatorState nextState, std::function<void()> endAction = {});
   void PlayCheer();
+
+ private:
+  // Which cheer comes next is only seen: it never draws from the shared generator the enemies'
+  // and bouts' choices come from. Seeded where the civilian is placed.
+  CosmeticRandom cheers_;
 };
 
 }  // namespace game

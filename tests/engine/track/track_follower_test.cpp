@@ -104,14 +104,13 @@ TEST_F(TrackFollowerTest, ObjectRidesThePathAtItsOffsetFacingAlong) {
 
 TEST_F(TrackFollowerTest, WaitsAtTheEndOfTheBuiltPathAndGoesOnWhenMoreIsBuilt) {
   TrackGenerator* g = MakeTrack({{30.f, 20.f, 0.f}, {30.f, -20.f, 2.f}, {30.f, 0.f, 0.f}, {30.f, 0.f, 0.f}}, 2);
-  g->aheadDistance = 0.f;  // nothing more until asked
   TrackFollower* f = MakeFollower(50.f);
   Advance(3.0);
   const float built = g->Path().Length();
   EXPECT_TRUE(f->AtEnd());
   EXPECT_FLOAT_EQ(f->Distance(), built);
   EXPECT_LT(glm::length(f->transform()->Position() - g->WorldPose(built).position), 1e-3f);
-  g->aheadDistance = 1000.f;
+  g->GoToSequence(0);  // the layout again, laid on past its end
   Advance(1.0);
   EXPECT_GT(f->Distance(), built + 10.f);
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -299,10 +302,9 @@ TEST_F(TrackGeneratorTest, SegmentContentIsLaidAlongTheBendBeforeItHearsOfTheSeg
   }
 }
 
-TEST_F(TrackGeneratorTest, KeepsTrackAheadOfTheFollowerAndTrimsBehindTheLastOne) {
+TEST_F(TrackGeneratorTest, BuildsTheWholeLayoutWhileTheFollowersRunAndTrimsBehindTheLastOne) {
   auto* g = Make(OneLayout({Sequence("Road", std::vector<TrackSegmentTemplate>(200, Segment("road", {20.f, 5.f, 0.f})))}));
   g->initialSegments = 4;
-  g->aheadDistance = 100.f;
   g->keepBehind = 40.f;
   g->StartGeneration();
   ASSERT_GE(FramesUntilReady(g), 0);
@@ -311,23 +313,103 @@ TEST_F(TrackGeneratorTest, KeepsTrackAheadOfTheFollowerAndTrimsBehindTheLastOne)
   hero->follow = camera->follow = true;
   hero->followSpeed = 30.f;
   camera->followSpeed = 25.f;
-  std::size_t most = 0;
   for (int frame = 0; frame < 600; ++frame) {
+    const int built = g->BuiltCount();
     Frames(1);
-    most = std::max(most, static_cast<std::size_t>(g->SegmentCount()));
-    // Building one a frame keeps up with a runner covering far less than a segment a frame.
-    if (frame > 30) {
-      EXPECT_GE(g->Path().Length() - hero->Distance(), 100.f - 20.f) << frame;
-    }
+    EXPECT_EQ(g->BuiltCount(), std::min(built + 1, 200)) << "one segment a frame until the layout runs out, at " << frame;
   }
+  EXPECT_TRUE(g->Finished());
+  EXPECT_EQ(g->BuiltCount(), 200);
   ASSERT_GT(hero->Distance(), 290.f);
   const auto segs = g->Segments();
   ASSERT_FALSE(segs.empty());
   // Nothing kept that lies wholly behind the camera by more than keepBehind, nothing behind it lost.
   EXPECT_GE(segs.front()->EndDistance(), camera->Distance() - 40.f);
   EXPECT_LE(segs.front()->StartDistance(), camera->Distance() - 40.f + 20.f);
-  EXPECT_LE(most, 12u);
+  EXPECT_EQ(segs.back()->Index(), 199);
   EXPECT_EQ(g->gameObject()->ChildCount(), segs.size());
+}
+
+// Costs real CPU time when it wakes, like a fractured wall.
+class Heavy : public Component {
+ public:
+  void Awake() override {
+    const double until = ThreadMs() + 3.0;
+    volatile double x = 0;
+    while (ThreadMs() < until) x = x + 1.0;
+  }
+  static double ThreadMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+  }
+};
+
+TEST_F(TrackGeneratorTest, ClockPacedBuildTakesCheapSegmentsManyAFrameAndHeavyOnesAtLeastOne) {
+  TrackGenerator::clockPaced = true;
+  TrackSegmentTemplate heavy = Segment("heavy");
+  heavy.prefab = Prefab("heavy", [](GameObject& root) { root.AddComponent<Heavy>(); });
+  auto* cheap = Make(OneLayout({Sequence("Road", std::vector<TrackSegmentTemplate>(40, Segment("road")))}), "Cheap");
+  cheap->initialSegments = 3;
+  cheap->buildBudgetMs = 50.f;
+  cheap->StartGeneration();
+  Frames(1);
+  EXPECT_TRUE(cheap->Ready());
+  EXPECT_TRUE(cheap->Finished()) << cheap->BuiltCount() << " of 40 cheap segments within one frame's budget";
+
+  auto* slow = Make(OneLayout({Sequence("Road", std::vector<TrackSegmentTemplate>(4, heavy))}), "Slow");
+  slow->buildBudgetMs = 1.f;
+  slow->StartGeneration();
+  for (int frame = 1; frame <= 3; ++frame) {
+    Frames(1);
+    EXPECT_EQ(slow->BuiltCount(), 1 + frame) << "a segment over the budget still builds, one a frame";
+  }
+  EXPECT_TRUE(slow->Finished());
+}
+
+// Draws from the shared generator while it wakes and when it starts, like a placer choosing what
+// to put down.
+class Chooser : public Component {
+ public:
+  void Awake() override { woke = Random::NextU64(); }
+  void Start() override {
+    if (TrackSegment* seg = TrackSegment::Of(gameObject())) {
+      Random::Scope own(seg->Draws());
+      started = Random::NextU64();
+    }
+  }
+  std::uint64_t woke = 0, started = 0;
+};
+
+TEST_F(TrackGeneratorTest, SegmentContentDrawsTheSameWhateverTheBuildPaceAndTheSharedGeneratorDid) {
+  TrackSegmentTemplate t = Segment("choice");
+  t.prefab = Prefab("choice", [](GameObject& root) { GameObject::Create("Placer", &root)->AddComponent<Chooser>(); });
+  auto build = [&](bool paced, std::uint64_t sharedSeed, std::uint64_t seed) {
+    TrackGenerator::clockPaced = paced;
+    Random::Seed(sharedSeed);
+    auto* g = Make(OneLayout({Sequence("Road", std::vector<TrackSegmentTemplate>(12, t))}));
+    g->seed = seed;
+    g->initialSegments = 2;
+    g->StartGeneration();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+    for (int i = 0; i < 30; ++i) {
+      Frames(1);
+      Random::NextU64();  // what else the frame draws: a civilian's clip, a bout's timing
+    }
+    for (TrackSegment* s : g->Segments()) {
+      auto* c = s->gameObject()->GetComponentInChildren<Chooser>();
+      out.emplace_back(c->woke, c->started);
+    }
+    EXPECT_EQ(out.size(), 12u);
+    Destroy(g->gameObject());
+    Frames(1);
+    return out;
+  };
+  const auto onePerFrame = build(false, 1, 77);
+  EXPECT_EQ(build(true, 2, 77), onePerFrame);
+  EXPECT_NE(build(false, 1, 78), onePerFrame);
+  const std::set<std::pair<std::uint64_t, std::uint64_t>> distinct(onePerFrame.begin(), onePerFrame.end());
+  EXPECT_EQ(distinct.size(), onePerFrame.size()) << "each segment draws its own";
 }
 
 TEST_F(TrackGeneratorTest, DebugLinesTraceTheBuiltRoad) {

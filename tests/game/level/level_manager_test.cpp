@@ -229,6 +229,27 @@ TEST_F(LevelManagerTest, FinaleSequenceSwitchAndMissingName) {
   EXPECT_EQ(g->CurrentSequence(), 4);
   EXPECT_TRUE(g->Sequences()[4].enabled);
   EXPECT_FALSE(g->Sequences()[3].enabled) << "the other finales stay off";
+
+  // The finish line asks again when it starts: the finale already laid is not laid a second time.
+  for (int i = 0; i < 60 && !g->Finished(); ++i) Frames(1);
+  ASSERT_TRUE(g->Finished());
+  const int built = g->BuiltCount();
+  lm->ChangeGeneratorSequence(SequenceName::Armwrestling);
+  Frames(5);
+  EXPECT_TRUE(g->Finished());
+  EXPECT_EQ(g->BuiltCount(), built);
+  EXPECT_EQ(Traced("track_sequence").size(), 1u);
+
+  // The next level's track is a new one, at the same generation count: it is switched afresh.
+  const engine::ObjectRef<engine::TrackGenerator> old(g);
+  lm->GenerateNextLevel();
+  ASSERT_GT(UntilLoaded(), 0);
+  engine::TrackGenerator* next = lm->CurrentGenerator();
+  ASSERT_FALSE(old);
+  ASSERT_NE(next, nullptr);
+  lm->ChangeGeneratorSequence(SequenceName::Armwrestling);
+  EXPECT_EQ(next->CurrentSequence(), 4);
+  EXPECT_EQ(Traced("track_sequence").size(), 2u);
 }
 
 TEST_F(LevelManagerTest, LoadsAskThePresetAndTheHeroOfTheirSceneInOrder) {

@@ -3,6 +3,7 @@
 
 #include "engine/render/particle_system.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/track/track_generator.h"
 #include "game/obstacles/loot_gem.h"
 #include "game/obstacles/loot_power.h"
 #include "game/obstacles/obstacle_base.h"
@@ -154,6 +155,33 @@ TEST_F(PlacerTest, OneKeyALevelAtMost) {
   Frames(1);
   for (auto* spot : segment->GetComponentsInChildren<LootGemPlacer>()) keys += spot->CurrentKey() != nullptr;
   EXPECT_EQ(keys, 1);
+}
+
+// The whole level stands before the run: on a track, the stretch laid for the start never holds
+// the key, and the road past it may, whether or not the run has started.
+TEST_F(PlacerTest, OnATrackTheKeyLiesPastTheRoadLaidForTheStart) {
+  obstacle_testing::Configure({{"chestKeyChance", "[100, 100]"}});
+  Set(Keys::CurrentPlayerLevel, 5);
+  Level().SetLevelState(LevelDataState::NotStarted);
+  engine::TrackSequence road{"Run", true, {}, 0};
+  for (int i = 0; i < 4; ++i) {
+    engine::TrackSegmentTemplate t;
+    t.piece = {20.f, 0.f, 0.f};
+    t.prefab = engine::Prefab("Gems", [](engine::GameObject& r) {
+      engine::GameObject::Create("Spot", &r)->AddComponent<LootGemPlacer>();
+    });
+    road.segments.push_back(t);
+  }
+  engine::TrackTemplate tpl{"Track", {{"Layout", {road}}}};
+  auto* g = engine::GameObject::Create("Generator")->AddComponent<engine::TrackGenerator>(tpl);
+  g->initialSegments = 2;
+  g->StartGeneration();
+  Frames(6);
+  ASSERT_TRUE(g->Finished());
+  std::vector<bool> keys;
+  for (engine::TrackSegment* seg : g->Segments())
+    keys.push_back(seg->gameObject()->GetComponentInChildren<LootGemPlacer>()->CurrentKey() != nullptr);
+  EXPECT_EQ(keys, (std::vector<bool>{false, false, true, false}));
 }
 
 TEST_F(PlacerTest, FoodFeedsThePowerBarOnce) {

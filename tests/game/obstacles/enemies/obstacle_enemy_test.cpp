@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/core/random.h"
 #include "engine/physics/rigidbody.h"
 #include "game/character/players_character.h"
 #include "game/level/level_manager.h"
@@ -274,11 +275,17 @@ TEST_F(RoadEnemyTest, CiviliansCheerForEverAndNothingHappensWhenMet) {
       if (Plays(civilian->animator, s)) return true;
     return false;
   };
+  // Cheer after cheer is chosen without touching the shared generator, which the enemies and the
+  // bouts draw their play from.
+  engine::Random::Seed(42);
+  const std::uint64_t next = engine::Random::NextU64();
+  engine::Random::Seed(42);
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     Advance(5.0);
     EXPECT_TRUE(cheering());
   }
+  EXPECT_EQ(engine::Random::NextU64(), next);
   civilian->InteractWithObstacle();
   civilian->InteractWithEnemyBody({}, 10.f);
   EXPECT_TRUE(Failures().empty());
