@@ -323,16 +323,20 @@ TEST_F(FinishWallTest, TheBurstEffectAppearsAtTheHoleAndGoes) {
   SetLevels(5, 5);
   SpawnWalls(2);
   CrossFinishLine(1.f);
-  const auto effects = [this] {
+  // Pooled copies live under the effects pool's own root, which outlives scene loads.
+  const auto bursts = [] {
+    std::vector<engine::GameObject*> out;
+    if (engine::GameObject* pool = engine::GameObject::FindPath("ParticlesPool"))
+      for (const auto& child : pool->Children())
+        if (child->Name() == "FinishWallBurstFx") out.push_back(child.get());
+    return out;
+  };
+  const auto effects = [&] {
     int n = 0;
-    for (const auto& child : row->Children()) n += child->Name() == "FinishWallBurstFx" && child->ActiveSelf() ? 1 : 0;
+    for (engine::GameObject* b : bursts()) n += b->ActiveSelf() ? 1 : 0;
     return n;
   };
-  const auto copies = [this] {
-    int n = 0;
-    for (const auto& child : row->Children()) n += child->Name() == "FinishWallBurstFx" ? 1 : 0;
-    return n;
-  };
+  const auto copies = [&] { return static_cast<int>(bursts().size()); };
   for (int hit = 0; hit < 2; ++hit) {
     SCOPED_TRACE(hit);
     walls[static_cast<std::size_t>(hit)]->InteractWithObstacle();
@@ -341,11 +345,10 @@ TEST_F(FinishWallTest, TheBurstEffectAppearsAtTheHoleAndGoes) {
     // The first burst, finished, plays again at the next wall rather than a second being built.
     EXPECT_EQ(copies(), 1);
     // Without a hero the burst point is the board's height at the wall itself.
-    for (const auto& child : row->Children())
-      if (child->Name() == "FinishWallBurstFx") {
-        const glm::vec3 at = child->transform()->Position() - walls[static_cast<std::size_t>(hit)]->transform()->Position();
-        EXPECT_NEAR(glm::length(at - glm::vec3(0.f, 2.5f, 0.f)), 0.f, 1e-4f);
-      }
+    for (engine::GameObject* child : bursts()) {
+      const glm::vec3 at = child->transform()->Position() - walls[static_cast<std::size_t>(hit)]->transform()->Position();
+      EXPECT_NEAR(glm::length(at - glm::vec3(0.f, 2.5f, 0.f)), 0.f, 1e-4f);
+    }
     Advance(3.0);
     EXPECT_EQ(effects(), 0);
   }
