@@ -2,6 +2,7 @@
 // Typed multicast events. Subscribers run synchronously, in subscription order, inside Raise.
 // Subscribing or unsubscribing while a raise is running is safe: a subscriber removed during a
 // raise is not called again, one added during a raise is called from the next raise on.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,6 +96,11 @@ class Event {
     std::uint64_t Add(Handler fn) {
       std::lock_guard lock(mu);
       auto id = nextId++;
+      if (slots.size() == slots.capacity()) {
+        // Grown here, while things subscribe, so leaving never has to grow the spare list.
+        slots.reserve(std::max<std::size_t>(8, slots.capacity() * 2));
+        spare.reserve(slots.capacity());
+      }
       if (spare.empty()) {
         slots.push_back(std::make_unique<Slot>(Slot{id, std::move(fn), true}));
       } else {

@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/app/engine.h"
@@ -21,7 +22,14 @@ struct Finger {
   bool overUi = false;
 };
 
+// Room for every finger a phone tracks, so touches in play never grow the lists.
+constexpr std::size_t kFingerRoom = 10;
+
 struct State {
+  State() {
+    fingers.reserve(kFingerRoom);
+    ignored.reserve(kFingerRoom);
+  }
   bool enabled = true;
   std::vector<Finger> fingers;
   std::vector<int> ignored;  // went down while input was off: never pressed anything
@@ -105,11 +113,24 @@ void EventSystem::SetEnabled(bool on) {
   if (s.enabled == on) return;
   s.enabled = on;
   if (on) return;
-  std::vector<Finger> fingers = std::move(s.fingers);
+  // Ended from a copy (handlers may touch the list), kept on the stack so the list keeps its room.
+  std::array<Finger, kFingerRoom> kept;
+  std::vector<Finger> many;
+  const std::size_t n = s.fingers.size();
+  Finger* fingers = kept.data();
+  if (n > kept.size()) {
+    many = s.fingers;
+    fingers = many.data();
+  } else {
+    std::copy_n(s.fingers.begin(), n, kept.begin());
+  }
   s.fingers.clear();
   // Those fingers stay ignored until they lift, even if input comes back first.
-  for (const Finger& f : fingers) s.ignored.push_back(f.id);
-  for (Finger& f : fingers) EndFinger(f, {f.id, f.lastPos, f.pressPos, {0.f, 0.f}}, false);
+  for (std::size_t i = 0; i < n; ++i) s.ignored.push_back(fingers[i].id);
+  for (std::size_t i = 0; i < n; ++i) {
+    Finger& f = fingers[i];
+    EndFinger(f, {f.id, f.lastPos, f.pressPos, {0.f, 0.f}}, false);
+  }
 }
 
 GameObject* EventSystem::Raycast(glm::vec2 screen) { return S().enabled ? Ui::HitTest(screen) : nullptr; }

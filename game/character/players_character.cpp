@@ -140,10 +140,16 @@ const std::vector<StateAndClip>* HeroTable() {
 
 }  // namespace
 
+// More kinds than a level hands out; beyond it a put-away tool is destroyed as before.
+constexpr std::size_t kMaxKeptTools = 8;
+
 // ---------------------------------------------------------------- lifecycle
 
 void PlayersCharacter::Awake() {
   GameObject* root = gameObject();
+  keptTools_.reserve(kMaxKeptTools);
+  // Room for a jumper's arc (three keys) and a spare, so the first jump copies into kept storage.
+  jumpCurve_ = engine::Curve::FromPoints({{0.f, 0.f}, {0.3f, 0.f}, {0.6f, 0.f}, {1.f, 0.f}});
   root->GetComponentsInChildren<RagdollHelper>(ragdolls_, true);
   root->GetComponentsInChildren<PlayerBodyScaler>(scalers_, true);
   root->GetComponentsInChildren<AnimationEventTrigger>(footEvents_, true);
@@ -161,6 +167,25 @@ void PlayersCharacter::OnEnable() {
   if (animator) animator->SetLayerMask(1, _actionMask);
   PrepareAnimations();
   PlayAnimationState(AnimatorState::BeforeStart);
+  WarmTools();
+}
+
+// Each tool the level can hand out is made once while the hero is set up and put away, so the
+// first pick-up of a kind in play only switches it on.
+void PlayersCharacter::WarmTools() {
+  RunContext* run = Run();
+  if (!run || !run->tools) return;
+  GameObject* holder = toolSocket ? toolSocket : gameObject();
+  for (const ToolData& data : run->tools->_allTools) {
+    if (!data.toolLink.Valid() || keptTools_.size() >= kMaxKeptTools) continue;
+    const int type = static_cast<int>(data.type);
+    const bool kept = std::any_of(keptTools_.begin(), keptTools_.end(), [type](const KeptTool& k) { return k.type == type && k.tool; });
+    if (kept || (generatedTool_ && generatedToolType_ == type)) continue;
+    GameObject* tool = engine::Instantiate(data.toolLink, holder);
+    if (!tool) continue;
+    tool->SetActive(false);
+    keptTools_.push_back({type, engine::ObjectRef<GameObject>(tool)});
+  }
 }
 
 void PlayersCharacter::OnDisable() { powerSub_.Reset(); }
@@ -324,13 +349,15 @@ engine::Routine PlayersCharacter::SlowRoutine() {
   }
 }
 
-void PlayersCharacter::Jump(engine::Curve jumpCurve, float jumpTime, float jumpSpeed) {
+void PlayersCharacter::Jump(const engine::Curve& jumpCurve, float jumpTime, float jumpSpeed) {
   StopRoutine(jumpRoutine_);
   SetIsGravityOn(false);
-  jumpRoutine_ = StartRoutine(JumpRoutine(std::move(jumpCurve), jumpTime, jumpSpeed));
+  jumpCurve_ = jumpCurve;
+  jumpRoutine_ = StartRoutine(JumpRoutine(jumpTime, jumpSpeed));
 }
 
-engine::Routine PlayersCharacter::JumpRoutine(engine::Curve jumpCurve, float jumpTime, float jumpSpeed) {
+engine::Routine PlayersCharacter::JumpRoutine(float jumpTime, float jumpSpeed) {
+  const engine::Curve& jumpCurve = jumpCurve_;
   float t = 0.f;
   isPowerProgressLocked_ = true;
   SetFollowSpeed(jumpSpeed);
@@ -457,7 +484,24 @@ void PlayersCharacter::GenerateToolByType(int toolType) {
   const engine::Prefab* tpl = run && run->tools ? run->tools->GetToolByType(static_cast<ToolType>(toolType)) : nullptr;
   // Floor buttons are pressed, not carried: their catalog entry has nothing to put in the hand.
   if (!tpl || !tpl->Valid()) return;
-  generatedTool_ = engine::Instantiate(*tpl, toolSocket ? toolSocket : gameObject());
+  WarmTools();  // a hero set up before the level's catalog was reachable makes them now
+  GameObject* holder = toolSocket ? toolSocket : gameObject();
+  for (KeptTool& kept : keptTools_) {
+    GameObject* tool = kept.tool.Get();
+    if (kept.type != toolType || !tool || tool->IsPendingDestroy()) continue;
+    // Back in the hand as a fresh copy would sit.
+    engine::Transform& t = tool->GetTransform();
+    if (tool->Parent() != holder) t.SetParent(&holder->GetTransform(), false);
+    t.SetLocalPosition(glm::vec3(0.f));
+    t.SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+    t.SetLocalScale(glm::vec3(1.f));
+    tool->SetActive(true);
+    generatedTool_ = kept.tool;
+    generatedToolType_ = toolType;
+    return;
+  }
+  generatedTool_ = engine::Instantiate(*tpl, holder);
+  generatedToolType_ = toolType;
 }
 
 void PlayersCharacter::CleanTool() {
@@ -465,8 +509,18 @@ void PlayersCharacter::CleanTool() {
   if (!tool) return;
   engine::Tween::KillTweens(&tool->GetTransform());
   engine::Tween::KillTweens(tool);
-  engine::Destroy(tool);
   generatedTool_.Reset();
+  for (const KeptTool& kept : keptTools_)
+    if (kept.tool.Get() == tool) {
+      tool->SetActive(false);
+      return;
+    }
+  if (keptTools_.size() < kMaxKeptTools) {
+    tool->SetActive(false);
+    keptTools_.push_back({generatedToolType_, engine::ObjectRef<engine::GameObject>(tool)});
+    return;
+  }
+  engine::Destroy(tool);
 }
 
 void PlayersCharacter::EnableTrail(bool enable) {
@@ -650,10 +704,11 @@ void PlayersCharacter::EnterDeath() {
 
 void PlayersCharacter::EnterFinishLine() {
   if (isRageActive) SetIsRageActive(false);
-  engine::ObjectRef<PlayersCharacter> self(this);
-  auto offsetGetter = [self]() { return self ? self->GetPlayerOffset() : glm::vec2(0.f); };
-  auto offsetSetter = [self](glm::vec2 v) {
-    if (self && self->worldRunner) self->worldRunner->motion.offset = v;
+  // The tweens are bound to the hero (SetTarget), so they die with it and may hold it bare: the
+  // callbacks then fit in place and entering the finish allocates nothing for them.
+  auto offsetGetter = [this]() { return GetPlayerOffset(); };
+  auto offsetSetter = [this](glm::vec2 v) {
+    if (worldRunner) worldRunner->motion.offset = v;
   };
   switch (FinishType()) {
     case SequenceName::Walls:

@@ -127,7 +127,7 @@ class PlayersCharacter : public BaseBehaviour {
   void TranslateWorld(glm::vec3 v);
   glm::vec2 GetPlayerOffset() const;
   void Slow(float slowSpeed, bool turnOn);
-  void Jump(engine::Curve jumpCurve, float jumpTime, float jumpSpeed);
+  void Jump(const engine::Curve& jumpCurve, float jumpTime, float jumpSpeed);
   bool IsGravityOn() const { return isGravityOn; }
   void SetIsGravityOn(bool on);
   bool IsPowerProgressLocked() const { return isPowerProgressLocked_; }
@@ -153,7 +153,7 @@ class PlayersCharacter : public BaseBehaviour {
  private:
   engine::Routine RageRoutine();
   engine::Routine SlowRoutine();
-  engine::Routine JumpRoutine(engine::Curve jumpCurve, float jumpTime, float jumpSpeed);
+  engine::Routine JumpRoutine(float jumpTime, float jumpSpeed);
   engine::Routine NewScales(float toValue);
   void SetFollowSpeed(float speed);
   void DeathRagdoll();
@@ -188,10 +188,22 @@ class PlayersCharacter : public BaseBehaviour {
   engine::RoutineHandle rageRoutine_;
   engine::RoutineHandle slowRoutine_;
   engine::RoutineHandle jumpRoutine_;
+  // The jump under way reads its arc from here: copied into kept storage, a jump in play
+  // allocates nothing once the first has been made.
+  engine::Curve jumpCurve_;
   engine::RoutineHandle growRoutine_;
   engine::RoutineHandle deathInvoke_;
 
   engine::ObjectRef<engine::GameObject> generatedTool_;
+  // Tools put away rather than destroyed, one per type, so picking one up again in play builds
+  // nothing.
+  struct KeptTool {
+    int type = 0;
+    engine::ObjectRef<engine::GameObject> tool;
+  };
+  std::vector<KeptTool> keptTools_;
+  int generatedToolType_ = 0;
+  void WarmTools();
   engine::ObjectRef<engine::Component> lastFinishWall_;
   engine::AnimationState* ikState_ = nullptr;
   glm::vec3 savedPos_{0.f};

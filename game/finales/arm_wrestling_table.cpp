@@ -34,6 +34,8 @@ void ArmWrestlingTable::OnDisable() {
 }
 
 void ArmWrestlingTable::Start() {
+  // Looked up, and room kept for their saved poses, while the road is laid rather than in the bout.
+  savedPieces_.reserve(Pieces().size());
   const RunContext* run = RunContext::Current();
   const LevelData* d = run ? run->Level() : nullptr;
   OnPowerProgressChanged(d ? d->PowerProgress() : 0.f);

@@ -267,8 +267,10 @@ void ObstacleOneDoorWall::CheckAfterToolLooted() {
   if (!matInstance || !_changeInRender || !IsRightToolLooted()) return;
   engine::MeshRenderer* surface = _changeInRender;
   engine::Tween::KillTweens(surface);
-  engine::MaterialPtr mat = matInstance;
-  engine::Tween::Float(0.f, 0.3f, 0.15f, [mat](float a) { mat->SetFloat("_Alpha", a); })
+  // Captures only the wall, so the fade needs no heap for its callback.
+  engine::Tween::Float(0.f, 0.3f, 0.15f, [this](float a) {
+    if (matInstance) matInstance->SetFloat("_Alpha", a);
+  })
       .SetTarget(surface)
       .SetEase(engine::Ease::InCubic)
       .OnComplete([this, surface] {

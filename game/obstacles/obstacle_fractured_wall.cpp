@@ -55,7 +55,11 @@ void ObstacleFracturedWall::SetIsWallActivated(bool value) {
   if (fullWallRoot) fullWallRoot->SetActive(!value);
 }
 
-void ObstacleFracturedWall::OnCreateObstacle() { SetIsWallActivated(false); }
+void ObstacleFracturedWall::OnCreateObstacle() {
+  SetIsWallActivated(false);
+  // Its burst is made while the road is laid; a smash in play then replays a kept copy.
+  if (_fxLink.Valid()) ParticlesPoolObject::Warm(_fxLink, 1);
+}
 
 void ObstacleFracturedWall::Update() {
   if (interactOnHit || isWallActivated) return;

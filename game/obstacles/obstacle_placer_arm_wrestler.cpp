@@ -21,7 +21,9 @@
 namespace game {
 
 namespace {
-void TraceWrestler(std::string_view action) { engine::Trace::Emit("wrestler", {{"action", action}}); }
+void TraceWrestler(std::string_view action) {
+  if (engine::Trace::Enabled()) engine::Trace::Emit("wrestler", {{"action", action}});
+}
 }  // namespace
 
 ObstacleEnemyArmwrestler* ObstaclePlacerArmWrestler::wrestler() const {

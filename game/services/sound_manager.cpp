@@ -224,11 +224,9 @@ void SoundManager::StartLoop(engine::AudioSource* loop, bool start) {
     loop->SetVolume(0.f);
     loop->gameObject()->SetActive(true);
     loop->Play();
-    engine::ObjectRef<engine::AudioSource> ref(loop);
-    engine::Tween::Float(0.f, 1.f, kLoopFadeSeconds,
-                         [ref](float v) {
-                           if (engine::AudioSource* s = ref.Get()) s->SetVolume(v);
-                         })
+    // Bound to the source (SetTarget), the fade dies with it, so it may hold it bare and its
+    // callback fits in place.
+    engine::Tween::Float(0.f, 1.f, kLoopFadeSeconds, [loop](float v) { loop->SetVolume(v); })
         .SetTarget(loop)
         .SetEase(engine::Ease::Linear);
     return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/animation/animation_player.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -631,21 +633,45 @@ TEST_F(HeroTest, WearsTheChosenHatsMeshAndNothingForNone) {
   }
 }
 
+// A replaced tool is put away, not destroyed, and the next pick-up of its kind brings back that
+// same copy in the hand's pose, whatever was done to it before.
 TEST_F(HeroTest, ToolsHangFromTheSocketAndAreReplaced) {
   for (ToolType type : {ToolType::Hammer, ToolType::Umbrella})
     tools->_allTools.push_back({type, engine::Prefab("Tool", [](engine::GameObject&) {}), {}});
   PlayersCharacter* hero = Spawn();
+  std::function<int(const engine::GameObject&)> tools = [&](const engine::GameObject& g) {
+    int n = g.Name() == "Tool" ? 1 : 0;
+    for (const auto& child : g.Children()) n += tools(*child);
+    return n;
+  };
   pc->GenerateToolByType(1);
+  // Every kind of the catalog is made by the first pick-up at the latest (with the hero when the
+  // level's catalog is reachable as it is set up).
+  EXPECT_EQ(tools(*hero->gameObject()), 2);
   engine::GameObject* first = hero->GeneratedTool();
   ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->ActiveSelf());
   EXPECT_EQ(first->GetTransform().Parent(), &hero->toolSocket->GetTransform());
+  first->GetTransform().SetLocalPosition({0.f, 3.f, 0.f});
   engine::ObjectRef<engine::GameObject> firstRef(first);
   pc->GenerateToolByType(2);
   Frames(1);
-  EXPECT_FALSE(firstRef.Get());
-  ASSERT_NE(hero->GeneratedTool(), nullptr);
+  ASSERT_TRUE(firstRef.Get());
+  EXPECT_FALSE(first->ActiveSelf());
+  engine::GameObject* second = hero->GeneratedTool();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(second->ActiveSelf());
+  pc->GenerateToolByType(1);
+  EXPECT_EQ(hero->GeneratedTool(), first);
+  EXPECT_TRUE(first->ActiveSelf());
+  EXPECT_FALSE(second->ActiveSelf());
+  EXPECT_EQ(first->GetTransform().LocalPosition(), glm::vec3(0.f));
   pc->CleanTool();
   EXPECT_EQ(hero->GeneratedTool(), nullptr);
+  EXPECT_FALSE(first->ActiveSelf());
+  Frames(1);
+  EXPECT_EQ(tools(*hero->gameObject()), 2) << "every later pick-up reused a kept copy";
 }
 
 }  // namespace
