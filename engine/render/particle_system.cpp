@@ -98,7 +98,7 @@ void ParticleSystem::Reserve(std::size_t count) {
 }
 
 void ParticleSystem::Awake() {
-  Reserve(static_cast<std::size_t>(PeakParticleCount()));
+  ReserveAhead();
   if (playOnAwake) Play();
 }
 void ParticleSystem::OnEnable() { Systems().push_back(this); }

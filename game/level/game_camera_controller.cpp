@@ -128,7 +128,7 @@ void GameCameraController::OnDisable() {
 void GameCameraController::OnDestroy() {
   DropFollower();
   // The move's tweens read this controller; a camera that outlives it stops where it is.
-  if (engine::GameObject* c = transit_.camera.Get()) engine::Tween::KillTweens(c);
+  if (engine::Camera* c = mainCamera.Get()) engine::Tween::KillTweens(c->gameObject());
   SceneSingleton<GameCameraController>::OnDestroy();
 }
 
@@ -153,24 +153,21 @@ void GameCameraController::TransitCamera(CameraPosTypes type, std::function<void
   viewSettlesAt_ = engine::Time::GameTime() + static_cast<double>(cfg.tweenTime);
   if (IsHeroEnding(type)) RebaseRigOnHero(cfg);
   engine::Transform* camTransform = cam->transform();
-  transit_.camera = engine::ObjectRef<engine::GameObject>(cam);
   transit_.from = camTransform->LocalPosition();
   transit_.to = cfg.cameraPos;
   transit_.turnSign = TurnSign(camTransform->LocalRotation(), engine::QuatFromEuler(cfg.cameraRotate));
   engine::Tween::Float(0.f, 1.f, cfg.tweenTime,
-                       [this](float t) {
-                         if (engine::GameObject* c = transit_.camera.Get())
-                           c->transform()->SetLocalPosition(ArcBetween(transit_.from, transit_.to, t, transit_.turnSign));
+                       [this, camTransform](float t) {
+                         camTransform->SetLocalPosition(ArcBetween(transit_.from, transit_.to, t, transit_.turnSign));
                        })
       .SetEase(cfg.easePos)
       .SetTarget(cam);
   transit_.fromTurn = camTransform->LocalRotation();
   transit_.toTurn = engine::QuatFromEuler(cfg.cameraRotate);
   auto turn = engine::Tween::Float(0.f, 1.f, cfg.tweenTime,
-                                   [this](float t) {
-                                     if (engine::GameObject* c = transit_.camera.Get())
-                                       c->transform()->SetLocalRotation(
-                                           t >= 1.f ? transit_.toTurn : TurnBetween(transit_.fromTurn, transit_.toTurn, t));
+                                   [this, camTransform](float t) {
+                                     camTransform->SetLocalRotation(
+                                         t >= 1.f ? transit_.toTurn : TurnBetween(transit_.fromTurn, transit_.toTurn, t));
                                    })
                   .SetEase(cfg.easeRotate)
                   .SetTarget(cam);

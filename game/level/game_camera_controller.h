@@ -158,10 +158,10 @@ class GameCameraController : public SceneSingleton<GameCameraController> {
   bool isSpeedFxOn_ = true;
   CameraPosTypes currentView_ = CameraPosTypes::None;
   double viewSettlesAt_ = 0.0;
-  // The move under way. Its tweens capture only the controller, so starting one in play needs no
-  // heap for their callbacks; a new move kills the old tweens before it overwrites this.
+  // The move under way. Its tweens capture only the controller and the camera they are bound to
+  // (they die with it), so starting one in play needs no heap for their callbacks; a new move
+  // kills the old tweens before it overwrites this.
   struct Transit {
-    engine::ObjectRef<engine::GameObject> camera;
     glm::vec3 from{0.f}, to{0.f};
     float turnSign = 1.f;
     glm::quat fromTurn{1.f, 0.f, 0.f, 0.f}, toTurn{1.f, 0.f, 0.f, 0.f};
